@@ -1,0 +1,48 @@
+// The shell's process-wide record: handles of the program's windows, paths, the current path and the
+// window placement. One instance, defined in app/startup_win.cpp, created empty at load and never freed.
+#pragma once
+
+#include <windows.h>
+
+constexpr UINT kDefaultMaxTimerPeriod = 30000;
+constexpr size_t kCurrentPathSize = 256;  // 255 characters and a terminator
+
+struct AppState {
+    HINSTANCE instance = nullptr;
+    HMODULE richEditModule = nullptr;
+    char programDir[MAX_PATH] = {};
+    char settingsPath[MAX_PATH + 16] = {};
+    char siblingSettingsPath[MAX_PATH + 16] = {};
+    UINT maxTimerPeriod = kDefaultMaxTimerPeriod;
+    HMENU mainMenu = nullptr;
+    HWND mainWindow = nullptr;
+    HACCEL accelerators = nullptr;
+    HWND viewWindow = nullptr;
+    HWND panelWindow = nullptr;
+    HWND scrollBar = nullptr;
+    HDC viewDC = nullptr;
+    char currentPath[kCurrentPathSize] = {};
+    char windowTitle[kCurrentPathSize + 32] = {};
+    WINDOWPLACEMENT windowPlacement = {sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
+    // The 3-D controls library, loaded at run time: there is no import library for it, and the
+    // program goes on without it.
+    HMODULE ctl3dModule = nullptr;
+};
+
+extern AppState appState;
+
+extern const char kMainClassName[];
+extern const char kProductName[];
+
+// Start-up steps 1 to 10: fills appState from the program file, prepares the libraries and registers
+// the main window class. Safe to call more than once (tests do).
+void initAppState(HINSTANCE instance);
+
+// Steps 11 to 14: creates and shows the main window, then loads the accelerators.
+HWND createMainWindow();
+
+// The message loop; returns the quit message's exit code.
+int runMessageLoop();
+
+// Unregisters from the 3-D controls library (shutdown).
+void releaseCtl3d();

@@ -1,0 +1,6 @@
+// The main window procedure: a short switch handing each message to its handler.
+#pragma once
+
+#include <windows.h>
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

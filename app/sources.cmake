@@ -1,0 +1,7 @@
+# Application shell: entry, main window procedure, commands, message boxes, recent files.
+list(APPEND CORE_SOURCES
+)
+list(APPEND SHELL_SOURCES
+  app/startup_win.cpp
+  app/main_window_win.cpp
+)

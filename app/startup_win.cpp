@@ -1,0 +1,109 @@
+#include "app/app_state_win.h"
+
+#include <commctrl.h>
+#include <mmsystem.h>
+
+#include "app/main_window_win.h"
+#include "res/resource.h"
+
+AppState appState;
+
+const char kMainClassName[] = "VELKORACLASS";
+const char kProductName[] = "Tevrano";
+
+namespace {
+
+typedef BOOL(WINAPI* Ctl3dCall)(HINSTANCE);
+
+Ctl3dCall ctl3dEntry(const char* name) {
+    return reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(appState.ctl3dModule, name)));
+}
+
+// Cuts a full file path at its last backslash, the backslash removed.
+void cutAtLastBackslash(char* path) {
+    for (char* p = path + lstrlenA(path); p > path;) {
+        if (*--p == '\\') {
+            *p = 0;
+            return;
+        }
+    }
+}
+
+void joinPath(char* out, size_t size, const char* dir, const char* name) {
+    lstrcpynA(out, dir, int(size));
+    size_t used = lstrlenA(out);
+    if (used + 1 < size) lstrcpynA(out + used, name, int(size - used));
+}
+
+void registerCtl3d() {
+    if (!appState.ctl3dModule) appState.ctl3dModule = LoadLibraryA("CTL3D32.DLL");
+    if (!appState.ctl3dModule) return;
+    Ctl3dCall reg = ctl3dEntry("Ctl3dRegister");
+    Ctl3dCall autoSubclass = ctl3dEntry("Ctl3dAutoSubclass");
+    if (reg) reg(appState.instance);
+    if (autoSubclass) autoSubclass(appState.instance);
+}
+
+void registerMainClass() {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = mainWindowProc;
+    wc.hInstance = appState.instance;
+    wc.hIcon = LoadIconA(appState.instance, MAKEINTRESOURCEA(IDI_MAIN));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kMainClassName;
+    RegisterClassExA(&wc);
+}
+
+}  // namespace
+
+void initAppState(HINSTANCE instance) {
+    appState.instance = instance;
+    if (!appState.richEditModule) appState.richEditModule = LoadLibraryA("RICHED32.DLL");
+
+    char modulePath[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
+    cutAtLastBackslash(modulePath);
+    lstrcpynA(appState.programDir, modulePath, sizeof appState.programDir);
+
+    TIMECAPS caps = {};
+    if (timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) appState.maxTimerPeriod = caps.wPeriodMax;
+
+    joinPath(appState.siblingSettingsPath, sizeof appState.siblingSettingsPath, appState.programDir,
+             "\\brenvikor.cfg");
+    joinPath(appState.settingsPath, sizeof appState.settingsPath, appState.programDir, "\\tevrano.ini");
+
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+    registerMainClass();
+    registerCtl3d();
+    appState.mainMenu = LoadMenuA(instance, MAKEINTRESOURCEA(IDM_MAIN));
+}
+
+HWND createMainWindow() {
+    HWND window = CreateWindowExA(0, kMainClassName, kProductName, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                  appState.mainMenu, appState.instance, nullptr);
+    UpdateWindow(window);
+    appState.accelerators = LoadAcceleratorsA(appState.instance, MAKEINTRESOURCEA(IDA_MAIN));
+    return window;
+}
+
+int runMessageLoop() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (appState.accelerators && TranslateAcceleratorA(appState.mainWindow, appState.accelerators, &msg))
+            continue;
+        if (appState.panelWindow && IsDialogMessageA(appState.panelWindow, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return int(msg.wParam);
+}
+
+void releaseCtl3d() {
+    if (!appState.ctl3dModule) return;
+    Ctl3dCall unreg = ctl3dEntry("Ctl3dUnregister");
+    if (unreg) unreg(appState.instance);
+}

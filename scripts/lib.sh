@@ -1,0 +1,55 @@
+# Shared by the scripts: the build root, a private virtual display and a private Wine prefix.
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_root=${TEVRANO_BUILD:-$top/build}
+
+export WINEPREFIX=${WINEPREFIX:-$build_root/wineprefix}
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid=""
+# Starts Xvfb on the first free display from :90 and exports DISPLAY.
+start_xvfb() {
+  local n
+  for n in $(seq 90 160); do
+    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -e /tmp/.X11-unix/X$n ] && break
+      kill -0 $xvfb_pid 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 $xvfb_pid 2>/dev/null && [ -e /tmp/.X11-unix/X$n ]; then
+      export DISPLAY=:$n
+      return 0
+    fi
+  done
+  echo "no free display for Xvfb" >&2
+  return 1
+}
+
+stop_xvfb() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+}
+
+# Creates the prefix once, then keeps one Wine server running for the whole session, its output sent
+# away so that no captured test output waits for it.
+start_wine() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "creating the Wine prefix $WINEPREFIX" >&2
+    LC_ALL=ru_RU.UTF-8 wineboot -i >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+  fi
+  wineserver -p >/dev/null 2>&1 </dev/null &
+  sleep 0.2
+  # Wine's own services and the desktop process start with the first program and inherit its output;
+  # start them here, so that no test's captured output stays open behind them.
+  "$top/scripts/wine-run" cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+}

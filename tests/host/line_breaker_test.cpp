@@ -1,0 +1,124 @@
+#include "view/line_breaker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/line_table.h"
+
+namespace {
+
+// Every byte 10 pixels wide, except a few that tests pick out.
+CharWidths fixtureWidths() {
+    CharWidths widths;
+    for (int& w : widths.width) w = 10;
+    widths.width['W'] = 100;  // wider than the text width of the table below
+    return widths;
+}
+
+std::vector<std::string> linesOf(const std::string& text, uint32_t maxWidth) {
+    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
+                                 fixtureWidths(), maxWidth);
+    std::vector<std::string> lines;
+    uint32_t count = lineCount(table);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t start = lineStart(table, i), end = lineEnd(table, i, uint32_t(text.size()));
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(table.words[count + 1], 0u) << "zero word after the last entry";
+    releaseLineTable(table);
+    return lines;
+}
+
+struct BreakCase {
+    const char* name;
+    std::string text;
+    uint32_t maxWidth;
+    std::vector<std::string> lines;
+};
+
+TEST(BreakLines, Cases) {
+    const BreakCase cases[] = {
+        {"paragraph then line", "abc\r\ndef", 1000, {"abc\r\n", "def"}},
+        {"trailing CR LF starts no line", "abc\r\n", 1000, {"abc\r\n"}},
+        {"lone CR LF", "\r\n", 1000, {"\r\n"}},
+        {"two CR LF give an empty line", "ab\r\n\r\ncd", 1000, {"ab\r\n", "\r\n", "cd"}},
+        {"lone CR and LF are characters", "a\rb\nc", 1000, {"a\rb\nc"}},
+        {"CR as the last byte", "ab\r", 1000, {"ab\r"}},
+        {"word cut where it overflows", "abcdefghij", 50, {"abcde", "fghij"}},
+        {"over-wide character alone", "aWb", 50, {"a", "W", "b"}},
+        {"over-wide character first", "Wab", 50, {"W", "ab"}},
+        {"break after hyphen", "well-known", 70, {"well-", "known"}},
+        {"space before hyphen wins when later", "well- known", 80, {"well- ", "known"}},
+        {"break after the last space", "ab cd ef", 70, {"ab cd ", "ef"}},
+        {"overflowing space stays on the line", "abcde  fg", 50, {"abcde  ", "fg"}},
+        {"leading spaces then a long word", "   abcdefg", 50, {"   ab", "cdefg"}},
+        {"spaces to the end give an empty last line", "abcde   ", 50, {"abcde   ", ""}},
+        {"hyphen at the line start is no break", "-abcdef", 50, {"-abcd", "ef"}},
+        {"hyphen at the overflow is not tested", "abcd-ef", 40, {"abcd", "-ef"}},
+        {"width below zero breaks only at CR LF", "abc def\r\nghi", uint32_t(-6), {"abc def\r\n", "ghi"}},
+        {"each line measured again", "aaaa bbbb cc", 50, {"aaaa ", "bbbb ", "cc"}},
+    };
+    for (const BreakCase& c : cases) EXPECT_EQ(linesOf(c.text, c.maxWidth), c.lines) << c.name;
+}
+
+TEST(BreakLines, EmptyTextHasNoEntries) {
+    LineTable table = breakLines(nullptr, 0, fixtureWidths(), 100);
+    ASSERT_NE(table.words, nullptr);
+    EXPECT_EQ(table.words[0], 4u);
+    EXPECT_EQ(table.words[1], 0u);
+    EXPECT_EQ(lineCount(table), 0u);
+    releaseLineTable(table);
+}
+
+TEST(BreakLines, NegativeWidthsCompareUnsigned) {
+    CharWidths widths = fixtureWidths();
+    widths.width['n'] = -20;  // the running sum goes below zero: as unsigned it is huge
+    std::string text = "anb";
+    LineTable table =
+        breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), widths, 100);
+    ASSERT_EQ(lineCount(table), 3u);
+    EXPECT_EQ(lineStart(table, 1), 1u);
+    EXPECT_EQ(lineStart(table, 2), 2u);
+    releaseLineTable(table);
+}
+
+TEST(BreakLines, LongTextCrossesTheGrowthBoundary) {
+    // 30000 lines of "line\r\n": the first block holds about 25000 entries.
+    std::string text;
+    const uint32_t lines = 30000;
+    for (uint32_t i = 0; i < lines; ++i) text += "line\r\n";
+    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
+                                 fixtureWidths(), 1000);
+    ASSERT_NE(table.words, nullptr);
+    EXPECT_GT(table.capacity, kLineTableFirstBlock);
+    EXPECT_EQ(table.capacity % kLineTableGrowth, 0u);
+    ASSERT_EQ(lineCount(table), lines);
+    EXPECT_EQ(table.words[0], 4 * (lines + 1));
+    EXPECT_EQ(table.words[1], 0u);
+    EXPECT_EQ(table.words[lines + 1], 0u);
+    for (uint32_t i = 0; i < lines; ++i) ASSERT_EQ(lineStart(table, i), 6 * i) << "entry " << i;
+    releaseLineTable(table);
+}
+
+TEST(BreakLines, WrappedLinesFitTheWidth) {
+    // A long paragraph of words of varied lengths: every line but a single over-wide character is at
+    // most maxWidth wide without its trailing spaces, and the lines cover the text exactly.
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += std::string(1 + i % 13, char('a' + i % 26)) + (i % 7 ? " " : "- ");
+    const uint32_t maxWidth = 333;
+    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
+                                 fixtureWidths(), maxWidth);
+    uint32_t count = lineCount(table);
+    ASSERT_GT(count, 100u);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t start = lineStart(table, i), end = lineEnd(table, i, uint32_t(text.size()));
+        ASSERT_LT(start, end) << i;
+        while (end > start && text[end - 1] == ' ') --end;
+        EXPECT_LE((end - start) * 10, maxWidth) << "line " << i;
+    }
+    releaseLineTable(table);
+}
+
+}  // namespace

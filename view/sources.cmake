@@ -1,0 +1,8 @@
+# Reading view: records, line breaker, painter and justification, autoscroll, panel, font and layout,
+# full screen, manual scrolling.
+list(APPEND CORE_SOURCES
+  view/line_table.cpp
+  view/line_breaker.cpp
+)
+list(APPEND SHELL_SOURCES
+)

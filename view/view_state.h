@@ -1,0 +1,101 @@
+// The records the reading view works on: the display text, the table of line starts built from it,
+// the advance widths of the view font and the view's placement, drawing and scrolling state.
+// There is one of each in the program (defined by the view's Win32 side); core routines never touch
+// those instances but take what they work on as parameters. The records use platform-neutral types
+// laid out like their Win32 counterparts, so the shell can hand them to the system unchanged.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The text being shown: single-byte Windows-1251 characters, CR LF paragraph ends, no terminator.
+// The block is allocated by whoever produces the text and released whole by whoever replaces it.
+struct DocumentText {
+    uint8_t* text = nullptr;
+    uint32_t textLength = 0;
+    void* textBlock = nullptr;
+};
+
+// Where each display line starts. words[0] is the used size in bytes without the final zero word,
+// 4 * (line count + 1); words[1 .. line count] are the line starts as offsets from the start of the
+// text, strictly ascending; then a zero word. Built only by breakLines.
+struct LineTable {
+    uint32_t* words = nullptr;
+    uint32_t capacity = 0;  // bytes in the block
+};
+
+// Advance widths in pixels of the current font, indexed by byte value.
+struct CharWidths {
+    int32_t width[256] = {};
+};
+
+// Laid out like the system's RECT and POINT.
+struct Rect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+struct Point {
+    int32_t x = 0, y = 0;
+};
+
+// Laid out like the system's LOGFONTA; height is negative (a character height).
+struct FontSpec {
+    int32_t height = 0, width = 0, escapement = 0, orientation = 0, weight = 0;
+    uint8_t italic = 0, underline = 0, strikeOut = 0, charSet = 0;
+    uint8_t outPrecision = 0, clipPrecision = 0, quality = 0, pitchAndFamily = 0;
+    char faceName[32] = {};
+};
+
+// Laid out like the system's WINDOWPLACEMENT.
+struct Placement {
+    uint32_t length = 44, flags = 0, showCmd = 0;
+    Point minPosition, maxPosition;
+    Rect normalPosition;
+};
+
+enum ScrollMode : uint32_t { Smooth = 0, HalfScreen = 1, Wave = 2 };
+
+// Values of ViewState::busy.
+enum : uint8_t { kIdle = 0, kPainting = 1, kStepping = 2 };
+
+constexpr int32_t kDefaultMargin = 5;
+constexpr uint32_t kDefaultSpeed = 20;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int32_t kScrollBarWidth = 16;
+
+struct ViewState {
+    LineTable lineTable;
+    bool documentReady = false;
+    uint32_t lineCount = 0;
+    uint32_t firstLine = 0;
+    int32_t firstLineY = kDefaultMargin;
+    uint32_t lineHeight = 0;
+    uint32_t visibleLines = 0;
+    int32_t marginLeft = kDefaultMargin, marginRight = kDefaultMargin;
+    int32_t marginTop = kDefaultMargin, marginBottom = kDefaultMargin;
+    Rect clientRect;
+    uint32_t textColor = 0;
+    uint32_t backColor = kWhite;
+    FontSpec logFont;
+    void* font = nullptr;
+    void* previousFont = nullptr;
+    uint32_t topLineOffset = 0;
+    std::atomic<uint8_t> busy{kIdle};
+    std::atomic<bool> autoscrollOn{false};
+    uint32_t scrollMode = Smooth;
+    uint32_t speed = kDefaultSpeed;
+    uint32_t tickPeriod = 0;
+    uint32_t autoscrollTimer = 0;
+    uint32_t tickCount = 0, rateWindowStart = 0;
+    uint32_t idleTimer = 0;
+    uint32_t waveRow = 0, waveNextLine = 0;
+    Point waveMarker[2];
+    bool fullScreen = false;
+    int32_t scrollBarWidth = kScrollBarWidth;
+
+    // Working fields of one paint, meaningless between paints.
+    bool wrapped = false;
+    bool paragraphEnd = false;
+    uint32_t lineLength = 0;
+    int32_t* advances = nullptr;      // one entry per byte of the line being drawn
+    uint32_t advancesCapacity = 0;    // entries in advances
+};
