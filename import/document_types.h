@@ -1,0 +1,25 @@
+// The document's format and code page, and the fields of the document being shown that the open
+// command, the loader and the settings passes share. One DocumentState lives in the program (defined
+// by the import subsystem's Win32 side); core routines take it, or the fields they need, as parameters.
+#pragma once
+
+#include <cstdint>
+
+enum DocumentFormat : uint8_t { TXT = 0, HTML = 1, RTF = 2, FB2 = 3 };
+
+enum Encoding : int32_t { EncodingNone = -1, ANSI = 0, ASCII = 1, KOI8R = 2, UTF8 = 3 };
+
+constexpr uint32_t kDocumentNameSize = 256;  // 255 characters and a terminator
+
+struct DocumentState {
+    char documentName[kDocumentNameSize] = {};          // final path component of the current document
+    char previousDocumentName[kDocumentNameSize] = {};  // documentName when an open began
+    uint8_t outgoingFormat = TXT;                       // format of the document being replaced
+    uint8_t documentFormat = TXT;
+    bool formatFixed = false;     // the format was chosen by the user, not detected
+    int32_t documentEncoding = EncodingNone;
+    bool encodingChosen = false;  // one-shot: the next load takes documentEncoding instead of guessing
+    uint32_t fileSize = 0;
+    uint32_t filterIndex = 1;
+    bool commandLineRequest = false, dropRequest = false, recentFileRequest = false;
+};
