@@ -1,5 +1,7 @@
 # Application shell: entry, main window procedure, commands, message boxes, recent files.
 list(APPEND CORE_SOURCES
+  app/command_line.cpp
+  app/message_text.cpp
 )
 list(APPEND SHELL_SOURCES
   app/startup_win.cpp

@@ -3,6 +3,8 @@
 list(APPEND CORE_SOURCES
   view/line_table.cpp
   view/line_breaker.cpp
+  view/justify.cpp
+  view/layout.cpp
 )
 list(APPEND SHELL_SOURCES
 )

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "view/justify.h"
+#include "view/layout.h"
+#include "view/line_breaker.h"
+#include "view/line_table.h"
+
+namespace {
+
+CharWidths tenPixels() {
+    CharWidths widths;
+    for (int& w : widths.width) w = 10;
+    return widths;
+}
+
+struct JustifyCase {
+    const char* name;
+    const char* line;
+    bool paragraphEnd;
+    int32_t textWidth;
+    uint32_t length;               // after trailing spaces are dropped
+    std::vector<int32_t> advances;
+};
+
+TEST(JustifyLine, Cases) {
+    const JustifyCase cases[] = {
+        {"two spaces get all on the first", "a  b", false, 43, 4, {10, 13, 10, 10}},
+        {"a b c: 2 then 1", "a b c", false, 53, 5, {10, 12, 10, 11, 10}},
+        {"leading spaces never grow", "  a b", false, 60, 5, {10, 10, 10, 20, 10}},
+        {"trailing spaces dropped before spreading", "a b   ", false, 40, 3, {10, 20, 10}},
+        {"line of spaces keeps two", "     ", false, 100, 2, {10, 10}},
+        {"single space becomes empty", " ", false, 100, 0, {}},
+        {"a single word is not stretched", "word", false, 100, 4, {10, 10, 10, 10}},
+        {"indented single word is not stretched", "  word", false, 100, 6, {10, 10, 10, 10, 10, 10}},
+        {"paragraph end keeps natural widths", "a b c", true, 100, 5, {10, 10, 10, 10, 10}},
+        {"no room left: unchanged", "a b", false, 30, 3, {10, 10, 10}},
+        {"wider than the text: unchanged", "a b", false, 20, 3, {10, 10, 10}},
+        {"many passes over few gaps", "a b c", false, 1051, 5, {10, 511, 10, 510, 10}},
+    };
+    CharWidths widths = tenPixels();
+    for (const JustifyCase& c : cases) {
+        uint32_t length = uint32_t(strlen(c.line));
+        bool paragraphEnd = c.paragraphEnd;
+        int32_t advances[16] = {};
+        justifyLine(reinterpret_cast<const uint8_t*>(c.line), length, paragraphEnd, widths, c.textWidth, advances);
+        EXPECT_FALSE(paragraphEnd) << c.name;
+        ASSERT_EQ(length, c.length) << c.name;
+        EXPECT_EQ(std::vector<int32_t>(advances, advances + length), c.advances) << c.name;
+    }
+}
+
+TEST(JustifyLine, JustifiedLinesEndAtTheTextWidth) {
+    CharWidths widths = tenPixels();
+    widths.width['i'] = 3;
+    widths.width['m'] = 17;
+    const char* line = "mim i mmm  iii m";
+    for (int32_t width : {170, 171, 199, 250, 777}) {
+        uint32_t length = uint32_t(strlen(line));
+        bool paragraphEnd = false;
+        int32_t advances[32];
+        justifyLine(reinterpret_cast<const uint8_t*>(line), length, paragraphEnd, widths, width, advances);
+        int32_t sum = 0;
+        for (uint32_t i = 0; i < length; ++i) sum += advances[i];
+        EXPECT_EQ(sum, width);
+    }
+}
+
+TEST(FitMargins, NarrowAndLowViews) {
+    ViewState view;
+    view.lineHeight = 20;
+    fitMargins(view, 40, 500);
+    EXPECT_EQ(view.marginLeft, -6);
+    EXPECT_EQ(view.marginRight, -6);
+    EXPECT_EQ(40 - view.marginLeft - view.marginRight, 52);
+    EXPECT_EQ(view.marginTop, 5);
+
+    // 5 + 5 + 40 >= 44 - 1: d = (50 - 43) / 2 + 1 = 4.
+    ViewState low;
+    low.lineHeight = 20;
+    low.firstLineY = 2;
+    fitMargins(low, 500, 44);
+    EXPECT_EQ(low.marginTop, 1);
+    EXPECT_EQ(low.marginBottom, 1);
+    EXPECT_EQ(low.firstLineY, 1);
+    EXPECT_EQ(low.marginLeft, 5);
+
+    // Much too low: both stop at 0.
+    ViewState tiny;
+    tiny.lineHeight = 20;
+    fitMargins(tiny, 500, 10);
+    EXPECT_EQ(tiny.marginTop, 0);
+    EXPECT_EQ(tiny.marginBottom, 0);
+
+    // Roomy: unchanged.
+    ViewState roomy;
+    roomy.lineHeight = 20;
+    fitMargins(roomy, 61, 52);
+    EXPECT_EQ(roomy.marginLeft, 5);
+    EXPECT_EQ(roomy.marginTop, 5);
+}
+
+TEST(Layout, LineForOffsetAndLimit) {
+    std::string text = "aaaa\r\nbb\r\ncccccc\r\nd";
+    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), tenPixels(), 1000);
+    ASSERT_EQ(lineCount(table), 4u);
+    const uint32_t offsets[][2] = {{0, 0}, {3, 0}, {6, 1}, {7, 1}, {10, 2}, {17, 2}, {18, 3}, {19, 3}, {500, 3}};
+    for (const auto& o : offsets) EXPECT_EQ(lineForOffset(table, o[0]), o[1]) << o[0];
+    releaseLineTable(table);
+
+    EXPECT_EQ(limitFirstLine(95, 100, 10), 91u);
+    EXPECT_EQ(limitFirstLine(50, 100, 10), 50u);
+    EXPECT_EQ(limitFirstLine(3, 5, 10), 3u) << "a short text in a tall window is not limited";
+    EXPECT_EQ(limitFirstLine(3, 9, 10), 0u);
+    EXPECT_EQ(visibleLinesFor(215, 5, 5, 20), 10u);
+}
+
+TEST(Layout, FontSteps) {
+    EXPECT_EQ(mulDivRound(-16, 72, 96), -12);
+    EXPECT_EQ(mulDivRound(3, 1, 2), 2) << "halves away from zero";
+    EXPECT_EQ(mulDivRound(-3, 1, 2), -2);
+    EXPECT_EQ(mulDivRound(1, 1, 0), -1);
+    int32_t height = 0;
+    ASSERT_TRUE(stepFontHeight(0, 96, +1, height));
+    EXPECT_EQ(height, -1) << "default height: one point";
+    ASSERT_TRUE(stepFontHeight(-16, 96, +1, height));
+    EXPECT_EQ(height, -17);  // 12 pt -> 13 pt = 17.33 px
+    ASSERT_TRUE(stepFontHeight(-16, 96, -1, height));
+    EXPECT_EQ(height, -15);  // 11 pt = 14.67 px
+    EXPECT_FALSE(stepFontHeight(-1, 96, -1, height)) << "one point does not get smaller";
+    EXPECT_FALSE(stepFontHeight(0, 96, -1, height));
+}
+
+TEST(Layout, BannerHasFourLines) {
+    std::string banner(kBannerText, kBannerLength);
+    EXPECT_EQ(banner.rfind("Tevrano 1.1 beta\r\nProgram for endless cyclic scrolling of text files\r\n", 0), 0u);
+    size_t lines = 0;
+    for (size_t p = 0; (p = banner.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+    EXPECT_EQ(lines, 4u);
+    EXPECT_EQ(banner.substr(banner.size() - 2), "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "view/justify.h"
+
+namespace {
+constexpr uint8_t kSpace = 32;
+}
+
+void justifyLine(const uint8_t* line, uint32_t& lineLength, bool& paragraphEnd, const CharWidths& widths,
+                 int32_t textWidth, int32_t* advances) {
+    bool natural = paragraphEnd;
+    paragraphEnd = false;
+    if (lineLength == 0) return;
+
+    // Trailing spaces go, but a line's second byte stays even when it is a space: a line of spaces
+    // keeps two of them, a single space becomes an empty line.
+    while (lineLength > 0 && lineLength != 2 && line[lineLength - 1] == kSpace) --lineLength;
+
+    uint32_t n = lineLength;
+    int64_t sum = 0;
+    for (uint32_t i = 0; i < n; ++i) sum += advances[i] = widths.width[line[i]];
+    if (natural) return;
+
+    uint32_t k = 0;
+    while (k < n && line[k] == kSpace) ++k;
+    int64_t extra = int64_t(textWidth) - sum;
+    if (extra <= 0) return;
+
+    // Indentation never grows; each run of spaces after it is one gap, widened on its first space.
+    uint32_t gaps = 0;
+    for (uint32_t i = k; i < n; ++i)
+        if (line[i] == kSpace && line[i - 1] != kSpace) ++gaps;
+    if (gaps == 0) return;  // a single word is not stretched
+
+    // One pixel per gap per pass from the left, until none is left: every gap gets extra / gaps and
+    // the first extra % gaps gaps one more.
+    int64_t each = extra / gaps;
+    uint32_t oneMore = uint32_t(extra % gaps);
+    uint32_t gap = 0;
+    for (uint32_t i = k; i < n; ++i) {
+        if (line[i] == kSpace && line[i - 1] != kSpace) {
+            advances[i] += int32_t(each + (gap < oneMore ? 1 : 0));
+            ++gap;
+        }
+    }
+}

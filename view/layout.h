@@ -1,0 +1,35 @@
+// The arithmetic of laying out the view: fitting the margins into a small window, placing the first
+// line after a re-layout, the font size steps and the default font. Pure routines.
+#pragma once
+
+#include <cstdint>
+
+#include "view/view_state.h"
+
+// Shrinks margins that leave no room in a view of width x height pixels: the text keeps at least 50
+// pixels of width (side margins may go below zero) and the band two lines of height (top and bottom
+// stop at zero; firstLineY follows marginTop). All comparisons unsigned, as the view always made them.
+void fitMargins(ViewState& view, uint32_t width, uint32_t height);
+
+// The line that holds the byte at offset: the last line starting at or before it.
+uint32_t lineForOffset(const LineTable& table, uint32_t offset);
+
+// (clientHeight - marginTop - marginBottom) / lineHeight, unsigned; 0 when lineHeight is 0.
+uint32_t visibleLinesFor(uint32_t clientHeight, int32_t marginTop, int32_t marginBottom, uint32_t lineHeight);
+
+// Keeps the bottom row free at the end of the text: firstLine at most lineCount - visibleLines + 1.
+uint32_t limitFirstLine(uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines);
+
+// The platform's MulDiv: a * b / c rounded to nearest, halves away from zero; -1 when c is 0.
+int32_t mulDivRound(int32_t a, int32_t b, int32_t c);
+
+// The font height one point larger (delta +1) or smaller (delta -1) than height at dpi pixels per
+// inch; false when the font is at one point and cannot get smaller.
+bool stepFontHeight(int32_t height, int32_t dpi, int delta, int32_t& newHeight);
+
+// The font of a first start: the system's Swiss-family TrueType font with Cyrillic at its default size.
+FontSpec defaultViewFont();
+
+// The built-in banner shown before any document: four CR LF-terminated lines in Windows-1251.
+extern const char kBannerText[];
+extern const uint32_t kBannerLength;
