@@ -5,6 +5,8 @@ list(APPEND CORE_SOURCES
   view/line_breaker.cpp
   view/justify.cpp
   view/layout.cpp
+  view/autoscroll.cpp
+  view/scrolling.cpp
 )
 list(APPEND SHELL_SOURCES
 )

@@ -1,0 +1,71 @@
+// The arithmetic of autoscroll: the timer period of a speed step in each scroll mode, the one-pixel
+// step of a tick with the endless wrap to the first line, the speed steps of the faster and slower
+// buttons and of a dragged speed thumb, and the ticks-per-second window. Pure routines: the Win32
+// side claims ViewState::busy, passes the fields in and starts, kills or invalidates what they say.
+#pragma once
+
+#include <cstdint>
+
+#include "view/view_state.h"
+
+constexpr uint32_t kSpeedMinimum = 1;
+constexpr uint32_t kSmoothSpeedMaximum = 20;
+constexpr uint32_t kOtherSpeedMaximum = 61;    // HalfScreen and Wave
+constexpr uint32_t kRateWindowMs = 2000;       // the ticks-per-second display counts over two seconds
+
+// The mode a stored scrollMode value stands for: Smooth, HalfScreen, or Wave for 2 and anything
+// larger (a damaged settings file), the reading the properties dialog gives such a value too.
+ScrollMode effectiveScrollMode(uint32_t scrollMode);
+
+// The top of the speed range: 20 in the Smooth mode, 61 otherwise.
+uint32_t speedMaximum(uint32_t scrollMode);
+
+// speed brought into 1 .. speedMaximum(scrollMode).
+uint32_t clampSpeed(uint32_t speed, uint32_t scrollMode);
+
+// Milliseconds per one-pixel step. Smooth: the fixed table. HalfScreen: (61 - speed) x 3000, 3000 for
+// 0. Wave: (61 - speed) x 200, 100 for 0. For HalfScreen and Wave a period p not below maxTimerPeriod
+// becomes p / k for the smallest k >= 2 that brings it to at most maxTimerPeriod. maxTimerPeriod 0
+// means the timer's limits are unknown and nothing is divided (a period of 0 is no timer at all).
+// The speed is clamped first; the result is never 0.
+uint32_t tickPeriodFor(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod);
+
+// One tick: the text moves up one pixel. While the first line still shows more than one pixel row
+// in the band, firstLineY -= 1; otherwise the next line takes the top at marginTop, and after the
+// last line (firstLine >= lineCount) the first one follows again (firstLine = 0).
+void autoscrollStep(uint32_t& firstLine, int32_t& firstLineY, uint32_t lineHeight, int32_t marginTop,
+                    uint32_t lineCount);
+
+// The tick's step on the view's own fields; the line count comes from the table, as the tick has it.
+// Call only while holding busy.
+inline void autoscrollStep(ViewState& view) {
+    uint32_t count = view.lineTable.words ? view.lineTable.words[0] / 4 - 1 : 0;
+    autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop, count);
+}
+
+// The ticks-per-second window, counted by each tick at the system time now (milliseconds, may wrap).
+// While fewer than 2000 ms have passed since rateWindowStart the tick is counted and the result is
+// false. Otherwise the window closes: shown = tickCount / 2 rounded up (pixels per second), the
+// window restarts at now with a count of 0 (the closing tick is not counted) and the result is true.
+bool countRateTick(uint32_t& tickCount, uint32_t& rateWindowStart, uint32_t now, uint32_t& shown);
+
+// The faster (direction +1) and slower (direction -1) buttons: speed = the trackbar's position
+// (clamped to the mode's range); if that is already at the end of the range in the direction, the
+// result is false and nothing more happens. Otherwise speed steps once and the result is true: the
+// caller moves the trackbar to speed and, while autoscroll runs, restarts the timer with the new
+// period.
+bool stepSpeed(uint32_t trackbarPosition, int direction, uint32_t scrollMode, uint32_t& speed);
+
+// The speed left by one thumb-track notification of the speed trackbar at position while the speed
+// was oldSpeed: one step beyond the position in the direction of the drag (within the range), or
+// the position itself when it did not move.
+uint32_t speedAfterThumbTrack(uint32_t oldSpeed, uint32_t position, uint32_t scrollMode);
+
+// What the autoscroll command (menu, Insert) is to do.
+enum AutoscrollCommandAction : uint8_t {
+    kAutoscrollToggle = 0,      // post the panel's command 107
+    kAutoscrollWarnLowWindow,   // the window is lower than two lines: the warning, nothing else
+    kAutoscrollNothing,         // the whole text is in view
+};
+AutoscrollCommandAction autoscrollCommandAction(uint32_t clientHeight, uint32_t lineHeight, uint32_t visibleLines,
+                                                uint32_t lineCount);
