@@ -40,3 +40,80 @@
 
 // String table: message number n is entry IDS_MESSAGE_BASE + n.
 #define IDS_MESSAGE_BASE 631
+
+// Toolbar panel, dialog 510: the autoscroll controller and its (invisible) buttons and fields.
+#define IDD_PANEL 510
+#define IDC_PANEL_OPEN 101
+#define IDC_PANEL_FONT 102
+#define IDC_PANEL_BACKGROUND 103
+#define IDC_PANEL_SLOWER 104
+#define IDC_PANEL_FASTER 105
+#define IDC_PANEL_PROPERTIES 106
+#define IDC_PANEL_AUTOSCROLL 107
+#define IDC_PANEL_SPEED 150
+#define IDC_PANEL_RATE 401
+#define IDC_PANEL_POSITION 402
+// Panel button images: button 101 + n shows IDB_BUTTON_FIRST + 2n, pressed IDB_BUTTON_FIRST + 2n + 1.
+#define IDB_BUTTON_FIRST 700
+#define IDB_OPEN 700
+#define IDB_OPEN_PRESSED 701
+#define IDB_FONT 702
+#define IDB_FONT_PRESSED 703
+#define IDB_BACKGROUND 704
+#define IDB_BACKGROUND_PRESSED 705
+#define IDB_SLOWER 706
+#define IDB_SLOWER_PRESSED 707
+#define IDB_FASTER 708
+#define IDB_FASTER_PRESSED 709
+#define IDB_PROPERTIES 710
+#define IDB_PROPERTIES_PRESSED 711
+#define IDB_AUTOSCROLL_OFF 720
+#define IDB_AUTOSCROLL_ON 721
+
+// About box, dialog 540, and the pointing hand shown over its links.
+#define IDD_ABOUT 540
+#define IDC_ABOUT_OK 101
+#define IDC_ABOUT_BANNER 102
+#define IDC_ABOUT_WEB 103
+#define IDC_ABOUT_MAIL 104
+#define IDR_LINK_CURSOR 10
+
+// Properties, dialog 560 (the hidden controls carry options the dialog passes through unchanged).
+#define IDD_PROPERTIES 560
+#define IDC_PROP_SMOOTH 101
+#define IDC_PROP_HALFSCREEN 102
+#define IDC_PROP_WAVE 103
+#define IDC_PROP_LANGUAGE 104
+#define IDC_PROP_HOT_BUTTONS 109
+#define IDC_PROP_INSTANT_HALF_SHIFT 110
+#define IDC_PROP_SMOOTH_NEW_LINE 111
+#define IDC_PROP_PLUGINS 112
+#define IDC_PROP_SCROLL_TYPE_GROUP 120
+#define IDC_PROP_MARGINS_GROUP 121
+#define IDC_PROP_AUTO_OPEN_LAST 130
+#define IDC_PROP_ESCAPE_MINIMIZES 131
+#define IDC_PROP_CLICK_SCROLLING 132
+#define IDC_PROP_REPEAT_LAST_LINE 133
+#define IDC_PROP_SHOW_TOOLBAR 134
+#define IDC_PROP_AUTO_FULL_SCREEN 135
+#define IDC_PROP_AUTO_START 136
+#define IDC_PROP_MARGIN_TOP 140
+#define IDC_PROP_MARGIN_BOTTOM 141
+#define IDC_PROP_MARGIN_LEFT 142
+#define IDC_PROP_MARGIN_RIGHT 143
+#define IDC_PROP_MARGIN_TOP_SPIN 150
+#define IDC_PROP_MARGIN_BOTTOM_SPIN 151
+#define IDC_PROP_MARGIN_LEFT_SPIN 152
+#define IDC_PROP_MARGIN_RIGHT_SPIN 153
+#define IDC_PROP_TOP_LABEL 200
+#define IDC_PROP_BOTTOM_LABEL 201
+#define IDC_PROP_LEFT_LABEL 202
+#define IDC_PROP_RIGHT_LABEL 203
+#define IDC_PROP_LANGUAGE_LABEL 205
+
+// Full screen, dialog 570: the menu strip and the scroll bar's holder, both without controls.
+#define IDD_FULL_SCREEN_STRIP 570
+
+// Format selection, dialog 580: the list position is the DocumentFormat value.
+#define IDD_FORMAT 580
+#define IDC_FORMAT_LIST 101
