@@ -20,6 +20,7 @@ struct DocumentState {
     int32_t documentEncoding = EncodingNone;
     bool encodingChosen = false;  // one-shot: the next load takes documentEncoding instead of guessing
     uint32_t fileSize = 0;
+    uint8_t markupLastBreak = 0;  // kind of the breaks the markup converter wrote last; kept across loads
     uint32_t filterIndex = 1;
     bool commandLineRequest = false, dropRequest = false, recentFileRequest = false;
 };

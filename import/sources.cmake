@@ -1,7 +1,15 @@
 # Document import: open command, loader and format detection, code pages, markup, entities, RTF,
 # plain-text reflow.
 list(APPEND CORE_SOURCES
+  import/codepages.cpp
   import/cp1251.cpp
+  import/entities.cpp
+  import/format_detection.cpp
+  import/loader.cpp
+  import/markup.cpp
+  import/output_block.cpp
+  import/reflow.cpp
+  import/rtf_text.cpp
 )
 list(APPEND SHELL_SOURCES
 )

@@ -1,0 +1,52 @@
+// The loader: reads a whole document through a DocumentFile, detects its format unless it is fixed,
+// converts it to raw text (paragraphs with CR LF ends, still in the file's code page) and guesses the
+// code page unless one was chosen. The result is one malloc'd block that becomes the document's
+// DocumentText; the caller owns it and releases it with free.
+#pragma once
+
+#include <cstdint>
+
+#include "import/document_types.h"
+#include "view/view_state.h"
+
+constexpr uint32_t kSamplePrefix = 30000;     // bytes sampled for detection and the layout hints
+constexpr uint32_t kDetectionWindow = 3000;   // bytes of the sample the format detection looks at
+constexpr uint32_t kBlockReserve = 20000;     // bytes the output and raw blocks get beyond the file size
+
+// The file being loaded, as the loader sees it: the shell passes an open file, tests pass memory.
+// read copies up to `count` bytes from `offset` into `buffer` and returns the number copied (fewer at
+// the end of the file or on a read error).
+struct DocumentFile {
+    uint64_t size = 0;
+    uint32_t (*read)(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) = nullptr;
+    void* context = nullptr;
+};
+
+// Turns an RTF document into the system's plain text (CR LF paragraph ends, Windows-1251) in `scratch`
+// (capacity bytes, file size + kBlockReserve) and returns the number of bytes written there; 0 when
+// nothing could be read or converted. The shell's converter drives the rich edit control.
+typedef uint32_t (*RtfConverter)(void* context, const DocumentFile& file, uint8_t* scratch, uint32_t capacity);
+
+enum LoadFailure : uint8_t {
+    LoadOk = 0,
+    LoadTooLarge,   // the file does not fit the 32-bit text the program works with
+    LoadNoMemory,   // a block could not be allocated or grown
+};
+
+// The format of a document from its first bytes (at most kSamplePrefix of them).
+DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
+
+// Loads the file: sets state.fileSize, may change state.documentFormat (unless formatFixed) and
+// state.documentEncoding (unless encodingChosen and an encoding is known), keeps
+// state.markupLastBreak, and clears state.encodingChosen. On success fills `text` (text, textLength,
+// textBlock; at least one byte) and returns true. On failure returns false with `text` empty, nothing
+// allocated, encodingChosen untouched and the reason in *failure (when given).
+bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
+                  DocumentText& text, LoadFailure* failure);
+
+// A DocumentFile over bytes in memory (tests, and any caller that has the file already).
+struct MemoryFile {
+    const uint8_t* bytes;
+    uint64_t size;
+};
+DocumentFile memoryDocumentFile(const MemoryFile& memory);

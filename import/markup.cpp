@@ -1,0 +1,176 @@
+#include "import/markup.h"
+
+#include <cstring>
+
+#include "import/cp1251.h"
+
+const char kLineBreakTags[] = "BR,EMPTY-LINE/";
+const char kBlockTags[] =
+    "DIV,/DIV,V,/V,STANZA,/STANZA,P,/P,LI,/LI,TEXT-AUTHOR,/TEXT-AUTHOR,EPIGRAPH,/EPIGRAPH,SECTION,/SECTION,UL,/UL,"
+    "/TR";
+const char kHeadingTags[] = "TITLE,/TITLE,H1,H2,H3,H4,H5,H6,/H1,/H2,/H3,/H4,/H5,/H6,OL,/OL";
+const char kSkippedBlocks[] = "HEAD,STYLESHEET,BINARY,SCRIPT,DESCRIPTION";
+const char kEndTags[] = "/HTML,/FICTIONBOOK";
+
+namespace {
+
+// A paragraph end and the indent of the next paragraph.
+const uint8_t kBreak[] = {'\r', '\n', ' ', ' ', ' ', ' '};
+constexpr uint32_t kBreakSize = sizeof kBreak;
+const uint8_t kIndent[] = {' ', ' ', ' ', ' '};
+
+// "/" and the longest name of the skipped blocks, and a terminator.
+constexpr uint32_t kAwaitedSize = 16;
+
+enum : uint8_t { kOther = 0, kWhite = 1, kLineEnd = 2 };
+
+constexpr struct ByteClasses {
+    uint8_t c[256];
+} kClasses = [] {
+    ByteClasses t = {};
+    t.c[' '] = t.c['\t'] = kWhite;
+    t.c['\r'] = t.c['\n'] = kLineEnd;
+    return t;
+}();
+
+inline bool isWhite(uint8_t c) { return kClasses.c[c] != kOther; }
+
+inline bool endsName(uint8_t c) { return c == ' ' || c == '>' || c == '\r' || c == '\n'; }
+
+// Writes one text run with its white space collapsed. The run never grows, so one reservation does.
+void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t& lastBreak) {
+    while (run < end && isWhite(*run)) ++run;
+    if (run == end || !reserveOutput(out, uint32_t(end - run))) return;
+    uint8_t* write = out.data + out.length;
+    bool space = false, lineEnd = false;
+    while (run < end) {
+        uint8_t c = *run;
+        uint8_t kind = kClasses.c[c];
+        if (kind == kOther) {
+            do {
+                *write++ = *run++;
+            } while (run < end && kClasses.c[*run] == kOther);
+            space = lineEnd = false;
+            lastBreak = 0;
+            continue;
+        }
+        if (kind == kLineEnd) {
+            run += (c == '\r' && run + 1 < end && run[1] == '\n') ? 2 : 1;
+            if (lineEnd) continue;
+            lineEnd = true;
+            if (!space) *write++ = ' ';
+        } else {
+            ++run;
+            lineEnd = false;
+            if (!space) *write++ = ' ';
+            space = true;
+        }
+    }
+    out.length = uint32_t(write - out.data);
+}
+
+void writeBreaks(uint32_t count, OutputBlock& out) {
+    if (!count || !reserveOutput(out, count * kBreakSize)) return;
+    for (uint32_t i = 0; i < count; ++i) putBytes(out, kBreak, kBreakSize);
+}
+
+// The breaks after a tag of `kind`: as many as the kind after text, one more when the kind is
+// stronger than the breaks just written, none otherwise.
+void breaksFor(uint8_t kind, OutputBlock& out, uint8_t& lastBreak) {
+    if (lastBreak == 0) {
+        writeBreaks(kind, out);
+    } else if (kind > lastBreak) {
+        writeBreaks(1, out);
+    }
+    lastBreak = kind;
+}
+
+}  // namespace
+
+const char* findTag(const uint8_t* tagText, const char* list, uint32_t tagLength) {
+    const char* entry = list;
+    while (*entry) {
+        uint32_t i = 0;
+        while (entry[i] && entry[i] != ',' && i < tagLength && tagText[i] == uint8_t(entry[i])) ++i;
+        bool whole = !entry[i] || entry[i] == ',';
+        if (whole && i < tagLength && endsName(tagText[i])) return entry;
+        while (entry[i] && entry[i] != ',') ++i;
+        entry += entry[i] ? i + 1 : i;
+    }
+    return nullptr;
+}
+
+uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, uint8_t& lastBreak) {
+    const uint8_t* end = input + length;
+    const uint8_t* at = input;
+    while (at < end && isWhite(*at)) ++at;
+    if (!reserveOutput(out, sizeof kIndent)) return out.length;
+    putBytes(out, kIndent, sizeof kIndent);
+
+    bool skipping = false;
+    uint8_t awaited[kAwaitedSize] = {};
+    uint32_t awaitedLength = 0;
+    const uint8_t* savedRun = nullptr;
+    const uint8_t* savedRunEnd = nullptr;
+    uint8_t lastKind = 0;  // kind of the last tag met; none is kind 0
+    uint8_t tag[kTagTextSize];
+
+    while (!out.failed) {
+        const uint8_t* run = at;
+        const auto* open = static_cast<const uint8_t*>(std::memchr(at, '<', size_t(end - at)));
+        if (!open) {
+            // The last text run. Inside a skipped block whose end tag never comes, the rest belongs
+            // to the block and is dropped; the run before the block is still written.
+            if (skipping) {
+                writeRun(savedRun, savedRunEnd, out, lastBreak);
+            } else {
+                writeRun(run, end, out, lastBreak);
+            }
+            breaksFor(lastKind, out, lastBreak);
+            break;
+        }
+        const auto* close = static_cast<const uint8_t*>(std::memchr(open + 1, '>', size_t(end - open - 1)));
+        if (!close) break;  // a cut-off tag: the run before it is lost
+
+        auto tagLength = uint32_t(close - open);  // bytes after "<" up to and including ">"
+        if (tagLength > kTagTextSize) tagLength = kTagTextSize;
+        for (uint32_t i = 0; i < tagLength; ++i) tag[i] = toUpper1251(open[1 + i]);
+        at = close + 1;
+
+        uint8_t kind = kOther;
+        bool endReached = false;
+        if (skipping) {
+            if (!findTag(tag, reinterpret_cast<const char*>(awaited), tagLength)) continue;
+            skipping = false;
+            run = savedRun;
+            open = savedRunEnd;
+        } else if (findTag(tag, kLineBreakTags, tagLength)) {
+            lastBreak = 0;
+            kind = 1;
+        } else if (findTag(tag, kBlockTags, tagLength)) {
+            kind = 1;
+        } else if (findTag(tag, kHeadingTags, tagLength)) {
+            kind = 2;
+        } else if (const char* block = findTag(tag, kSkippedBlocks, tagLength)) {
+            awaited[0] = '/';
+            awaitedLength = 1;
+            while (block[awaitedLength - 1] && block[awaitedLength - 1] != ',' && awaitedLength + 1 < kAwaitedSize) {
+                awaited[awaitedLength] = uint8_t(block[awaitedLength - 1]);
+                ++awaitedLength;
+            }
+            awaited[awaitedLength] = 0;
+            skipping = true;
+            savedRun = run;
+            savedRunEnd = open;
+            continue;
+        } else {
+            endReached = findTag(tag, kEndTags, tagLength) != nullptr;
+            lastBreak = 0;
+        }
+        lastKind = kind;
+        writeRun(run, open, out, lastBreak);
+        if (endReached) break;
+        breaksFor(kind, out, lastBreak);
+    }
+    return out.length;
+}

@@ -1,0 +1,43 @@
+#include "import/output_block.h"
+
+#include <cstdlib>
+#include <cstring>
+
+uint8_t* growBuffer(uint8_t* block, uint32_t used, uint32_t& capacity, uint32_t needed) {
+    uint64_t wanted = uint64_t(used) + needed + kGrowthHeadroom;
+    if (wanted < capacity) return block;
+    // The steps of growth taken at once: the smallest number of kGrowthStep that leaves wanted below
+    // the capacity.
+    uint64_t steps = (wanted - capacity) / kGrowthStep + 1;
+    uint64_t grown = uint64_t(capacity) + steps * kGrowthStep;
+    if (grown > UINT32_MAX || used > capacity) return nullptr;
+    auto* fresh = static_cast<uint8_t*>(std::malloc(size_t(grown)));
+    if (!fresh) return nullptr;
+    // Whole 4-byte words, as far as the old block reaches.
+    uint64_t copied = (uint64_t(used) + 3) & ~uint64_t(3);
+    if (copied > capacity) copied = capacity;
+    if (copied) std::memcpy(fresh, block, size_t(copied));
+    std::free(block);
+    capacity = uint32_t(grown);
+    return fresh;
+}
+
+bool openOutput(OutputBlock& out, uint32_t capacity) {
+    out.data = static_cast<uint8_t*>(std::malloc(capacity ? capacity : 1));
+    out.capacity = out.data ? capacity : 0;
+    out.length = 0;
+    out.failed = !out.data;
+    return out.data != nullptr;
+}
+
+bool reserveOutputSlow(OutputBlock& out, uint32_t needed) {
+    uint32_t capacity = out.capacity;
+    uint8_t* block = growBuffer(out.data, out.length, capacity, needed);
+    if (!block) {
+        out.failed = true;
+        return false;
+    }
+    out.data = block;
+    out.capacity = capacity;
+    return true;
+}

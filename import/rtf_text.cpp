@@ -1,0 +1,49 @@
+#include "import/rtf_text.h"
+
+namespace {
+
+const uint8_t kCrLf[] = {'\r', '\n'};
+const uint8_t kFourSpaces[] = {' ', ' ', ' ', ' '};
+constexpr uint32_t kSmallWrite = 100;
+
+inline bool isIndent(uint8_t c) { return c == ' ' || c == '\t'; }
+
+inline bool putSmall(OutputBlock& out, const uint8_t* bytes, uint32_t count) {
+    if (!reserveOutput(out, kSmallWrite)) return false;
+    putBytes(out, bytes, count);
+    return true;
+}
+
+}  // namespace
+
+uint32_t layoutRtfPlainText(const uint8_t* plain, uint32_t length, OutputBlock& out) {
+    if (length == 0) {
+        plain = kCrLf;
+        length = sizeof kCrLf;
+    }
+    const uint8_t* end = plain + length;
+    const uint8_t* at = plain;
+    if (!isIndent(*at) && !putSmall(out, kFourSpaces, sizeof kFourSpaces)) return out.length;
+    while (!out.failed) {
+        const uint8_t* stop = at;
+        while (stop < end && *stop != '\t' && !(*stop == '\r' && stop + 1 < end && stop[1] == '\n')) ++stop;
+        auto segment = uint32_t(stop - at);
+        if (stop < end && *stop == '\t') {
+            if (!reserveOutput(out, segment)) break;
+            putBytes(out, at, segment);
+            if (!putSmall(out, kFourSpaces, sizeof kFourSpaces)) break;
+            at = stop + 1;
+            continue;
+        }
+        uint32_t trimmed = segment;
+        while (trimmed && at[trimmed - 1] == ' ') --trimmed;
+        if (!reserveOutput(out, trimmed)) break;
+        putBytes(out, at, trimmed);
+        if (stop == end) break;
+        if (!putSmall(out, kCrLf, sizeof kCrLf)) break;
+        at = stop + 2;
+        if (at < end && !isIndent(*at) && !putSmall(out, kFourSpaces, sizeof kFourSpaces)) break;
+        if (at == end) break;
+    }
+    return out.length;
+}
