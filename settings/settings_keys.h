@@ -1,0 +1,87 @@
+// Which settings the program keeps under which keys of tevrano.ini, and the two passes that move them
+// between the file and the program's records: loadSettings and saveSettings, plus the per-document
+// records (file name and size -> reading position, format, encoding). The passes work on the records
+// handed to them in a SettingsScope and never call the platform: what only the platform can do
+// (fetch or apply the window placement, set the speed trackbar) is left to the caller, before the
+// pass or as told by SettingsEffects after it. Each pass owns its SettingsText for its duration only.
+#pragma once
+
+#include <cstdint>
+
+#include "app/recent_files.h"
+#include "import/document_types.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
+#include "view/view_state.h"
+
+// Extra room of the settings text for one pass.
+constexpr uint32_t kPassRoom = 10000;
+// Show states and flags of a window placement.
+constexpr uint32_t kShowNormal = 1;
+constexpr uint32_t kShowMaximized = 3;
+constexpr uint32_t kRestoreToMaximized = 2;
+constexpr uint32_t kPlacementLength = 44;
+
+// The program's records a pass reads and writes. None of them is owned by the scope.
+struct SettingsScope {
+    ViewState* view = nullptr;          // font, colours, margins, scrollMode, speed, topLineOffset, fullScreen
+    Options* options = nullptr;
+    RecentFiles* recent = nullptr;
+    Placement* placement = nullptr;     // the main window's placement (AppState::windowPlacement)
+    DocumentState* document = nullptr;  // names, formats, encoding, fileSize
+    SettingsFields* fields = nullptr;   // profile, version, counts, speedByMode, windowMaximized, fileShown
+    int32_t pixelsPerInch = 96;         // vertical resolution of the view's device context
+};
+
+// What the caller has to do on the platform after loadSettings or the sibling import.
+struct SettingsEffects {
+    bool applyPlacement = false;    // apply *placement to the main window (SetWindowPlacement)
+    bool wideSpeedRange = false;    // the panel's speed trackbar gets the range 1 to 61
+    uint32_t trackbarPosition = 0;  // then its position becomes this, redrawn (always done)
+};
+
+// Start-up with neither settings file: the font the system is asked for (Swiss family, Cyrillic,
+// TrueType, default height, no face name). Every other field keeps its start value.
+void setDefaultFont(FontSpec& font);
+
+// An empty profile name becomes the standard one ("Standard" in Russian), as before every save.
+void setStandardProfileName(SettingsFields& fields);
+
+// The platform's MulDiv: a * b / c with a 64-bit product, rounded to the nearest integer with halves
+// away from zero; -1 when c is 0 or the result does not fit.
+int32_t mulDiv(int32_t a, int32_t b, int32_t c);
+
+// The font size conversions: FH (points, signed) to a character height and back.
+int32_t heightFromPoints(uint32_t storedPoints, int32_t pixelsPerInch);
+uint32_t pointsFromHeight(int32_t height, int32_t pixelsPerInch);
+
+// The load pass. Before it the caller fetches the main window's current placement into
+// *scope.placement (GetWindowPlacement), so that what the file does not set stays the window's own.
+// Reads section H, the profile, the recent files and looks up the record of document->documentName
+// and document->fileSize. False when the file could not be read: then only the record lookup's
+// "no record" rule runs and every other field keeps its value. `effects` is always filled.
+bool loadSettings(const SettingsFileIo& io, SettingsScope& scope, SettingsEffects* effects);
+
+// The save pass. Before it the caller fetches the window's current placement into *scope.placement
+// unless view->fullScreen is set (full screen keeps the placement saved when it was entered), and at
+// shutdown sets previousDocumentName = documentName and outgoingFormat = documentFormat. Writes every
+// key and the outgoing document's record under previousDocumentName. True when the file was written.
+bool saveSettings(const SettingsFileIo& io, SettingsScope& scope);
+
+// Steps of the save pass that the sibling import shares: section H, the profile section with every
+// key, and the recent-files section when the list is not empty.
+void writeGeneralSettings(SettingsText& text, SettingsScope& scope);
+
+// The record update of the save pass: updates the record of previousDocumentName and fileSize, or
+// makes a new one when none matches and fields->fileShown is set.
+void updateDocumentRecord(SettingsText& text, SettingsScope& scope);
+
+// Number k of the first record of profile `profileNumber` among 1 .. recordCount whose L equals
+// `fileSize` and whose N equals `name` without letter case; 0 when none does.
+uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount, const char* name,
+                            uint32_t fileSize);
+
+// The section names the passes use, built into kNameSize bytes.
+char* profileSectionName(char* out, uint32_t profileNumber);
+char* recentSectionName(char* out, uint32_t profileNumber);
+char* recordSectionName(char* out, uint32_t profileNumber, uint32_t record);

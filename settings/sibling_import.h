@@ -1,0 +1,71 @@
+// The first-start import of the sibling reader's binary settings file, brenvikor.cfg: a parser of its
+// fixed layout (little-endian fields: a 189-byte header, the document entries, the recent list) and
+// the import pass that turns it into the program's records and writes them as tevrano.ini at once.
+// The sibling file is only read. Every field is checked against the bytes read: a damaged file stops
+// the walk where the damage begins and never makes the parser read outside the data. The parser works
+// on the caller's bytes and owns nothing; the import reads the file into a block of its own and
+// releases it before it returns.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/settings_keys.h"
+
+constexpr uint32_t kSiblingHeaderSize = 189;
+constexpr uint32_t kSiblingNameSize = 256;  // a document name is kept to 255 characters
+
+// Option bits of the header.
+constexpr uint32_t kSiblingReopenLast = 1;
+constexpr uint32_t kSiblingSmoothNewLine = 2;
+constexpr uint32_t kSiblingInstantHalfShift = 4;
+constexpr uint32_t kSiblingMaximized = 8;
+
+struct SiblingHeader {
+    FontSpec logFont;  // a pixel height; the face name is always terminated
+    uint32_t textColor = 0, backColor = 0;
+    uint8_t scrollMode = 0;
+    uint8_t speedByMode[3] = {};
+    uint32_t optionBits = 0;
+    Rect normalPosition;
+};
+
+// False when the data is shorter than the header.
+bool parseSiblingHeader(const uint8_t* data, uint32_t size, SiblingHeader* header);
+
+struct SiblingDocument {
+    uint32_t readingPosition = 0;
+    uint32_t fileSize = 0;
+    const uint8_t* name = nullptr;  // inside the data, no terminator
+    uint32_t nameLength = 0;
+};
+
+// A walk over the document list, then the recent list.
+struct SiblingCursor {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    uint32_t offset = 0;   // next entry
+    uint32_t left = 0;     // document entries still to come
+    bool damaged = false;  // an entry ran past the data: the walk ended early
+};
+
+// Starts at the document count after the header (no count: an empty list).
+SiblingCursor startSiblingDocuments(const uint8_t* data, uint32_t size);
+
+// The next document entry; false at the end of the list or at the first entry that does not lie
+// wholly inside the data (then `damaged` is set).
+bool nextSiblingDocument(SiblingCursor& cursor, SiblingDocument* document);
+
+// After the last document: the recent list into `recent` (at most ten paths, each cut to 299
+// characters). Only whole entries are taken; returns the number taken, and leaves `recent` alone
+// when there is no list, it is empty, or the document walk was damaged.
+uint32_t readSiblingRecentFiles(SiblingCursor& cursor, RecentFiles& recent);
+
+// The import pass: reads the sibling file through `sibling`, sets the records of `scope` (font,
+// colours, mode and speeds, options, window placement, recent files), writes tevrano.ini through
+// `own` (section H, the profile, the recent files and one record per document entry) and returns
+// true. Before it the caller fetches the main window's current placement into *scope.placement;
+// after it the caller carries out `effects` and creates the view font. When the sibling file cannot
+// be read or is shorter than its header, nothing is changed or written and the result is false. A
+// file damaged further on keeps everything read up to the damage.
+bool importSiblingSettings(const SettingsFileIo& sibling, const SettingsFileIo& own, SettingsScope& scope,
+                           SettingsEffects* effects);
