@@ -84,6 +84,9 @@ void expectDialog(const Dialog& dialog, const DialogSpec& spec) {
     LONG style = GetWindowLongA(dialog.window, GWL_STYLE);
     EXPECT_EQ(DWORD(style) & spec.styleRequired, spec.styleRequired) << "dialog " << spec.id;
     EXPECT_EQ(DWORD(style) & spec.styleForbidden, 0u) << "dialog " << spec.id;
+    if (spec.styleRequired & WS_CAPTION) {
+        EXPECT_NE(GetWindowLongA(dialog.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0) << "dialog " << spec.id;
+    }
     if (spec.caption) {
         EXPECT_EQ(windowText(dialog.window), spec.caption);
     }
@@ -149,6 +152,7 @@ TEST(Resources, PanelDialog510) {
     Dialog dialog(IDD_PANEL, true);
     expectDialog(dialog, {IDD_PANEL, nullptr, 305, 17, WS_CHILD | WS_VISIBLE | WS_BORDER, WS_POPUP});
     EXPECT_NE(GetWindowLongA(dialog.window, GWL_STYLE) & WS_CAPTION, LONG(WS_CAPTION));
+    EXPECT_NE(GetWindowLongA(dialog.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
     const DWORD ownerDrawn = BS_OWNERDRAW;
     expectControls(dialog, {
         {IDC_PANEL_OPEN, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 4, 2, 12, 12},
@@ -277,6 +281,13 @@ TEST(Resources, FullScreenStrip570) {
     Dialog dialog(IDD_FULL_SCREEN_STRIP);
     expectDialog(dialog, {IDD_FULL_SCREEN_STRIP, "", 457, 17, WS_POPUP, WS_VISIBLE | WS_CAPTION | WS_CHILD});
     EXPECT_EQ(GetWindow(dialog.window, GW_CHILD), nullptr);
+    EXPECT_NE(GetWindowLongA(dialog.window, GWL_STYLE) & DS_3DLOOK, 0);
+    // A popup can carry a menu bar, which is what the strip is for.
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDM_MAIN));
+    EXPECT_TRUE(SetMenu(dialog.window, menu));
+    EXPECT_EQ(GetMenu(dialog.window), menu);
+    SetMenu(dialog.window, nullptr);
+    DestroyMenu(menu);
     EXPECT_FALSE(IsWindowVisible(dialog.window));
 }
 
