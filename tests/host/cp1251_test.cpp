@@ -1,6 +1,7 @@
 #include "import/cp1251.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 TEST(Cp1251Case, PairsAndNonLetters) {
     struct Row {
@@ -26,4 +27,37 @@ TEST(Cp1251Case, CompareIgnoresCase) {
     const uint8_t a[] = {'A', 0xA8}, b[] = {'a', 0xB8, 'x'};
     EXPECT_EQ(compareNoCase1251(a, 2, b, 2), 0);
     EXPECT_LT(compareNoCase1251(a, 2, b, 3), 0);
+}
+
+// Every UTF-16 unit against glibc's iconv: the same byte, or "?" where Windows-1251 has no character.
+TEST(Cp1251Unicode, MatchesIconvForEveryUnit) {
+    iconv_t cd = iconv_open("CP1251", "UCS-2LE");
+    ASSERT_NE(cd, iconv_t(-1));
+    int mismatches = 0;
+    for (uint32_t u = 0; u < 65536; ++u) {
+        char in[2] = {char(u & 0xFF), char(u >> 8)}, out[4] = {};
+        char* inPtr = in;
+        char* outPtr = out;
+        size_t inLeft = 2, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        uint8_t expected = (r == size_t(-1) || outPtr - out != 1) ? uint8_t('?') : uint8_t(out[0]);
+        if (unicodeTo1251(uint16_t(u)) != expected && ++mismatches < 10) {
+            ADD_FAILURE() << std::hex << "U+" << u << " gives " << int(unicodeTo1251(uint16_t(u))) << ", iconv "
+                          << int(expected);
+        }
+    }
+    iconv_close(cd);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(Cp1251Unicode, BothWaysAgree) {
+    for (int c = 0; c < 256; ++c) {
+        if (c == 0x98) continue;
+        EXPECT_EQ(unicodeTo1251(kUnicodeOf1251.unit[c]), c) << std::hex << c;
+    }
+    EXPECT_EQ(kUnicodeOf1251.unit[0x98], 0);
+    EXPECT_EQ(unicodeTo1251(0x98), '?');  // the unassigned byte is no character
+    EXPECT_EQ(kUnicodeOf1251.unit[0xC0], 0x410);
+    EXPECT_EQ(kUnicodeOf1251.unit[0x88], 0x20AC);
 }
