@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "view/line_table.h"
 #include "view/view_state.h"
 
 constexpr uint32_t kSpeedMinimum = 1;
@@ -39,8 +40,7 @@ void autoscrollStep(uint32_t& firstLine, int32_t& firstLineY, uint32_t lineHeigh
 // The tick's step on the view's own fields; the line count comes from the table, as the tick has it.
 // Call only while holding busy.
 inline void autoscrollStep(ViewState& view) {
-    uint32_t count = view.lineTable.words ? view.lineTable.words[0] / 4 - 1 : 0;
-    autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop, count);
+    autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop, lineCount(view.lineTable));
 }
 
 // The ticks-per-second window, counted by each tick at the system time now (milliseconds, may wrap).
