@@ -27,6 +27,8 @@ struct AppState {
     // The 3-D controls library, loaded at run time: there is no import library for it, and the
     // program goes on without it.
     HMODULE ctl3dModule = nullptr;
+    // The command-line text the creation handler reads; null means the process's own (tests set it).
+    const char* commandLine = nullptr;
 };
 
 extern AppState appState;

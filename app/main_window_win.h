@@ -4,3 +4,6 @@
 #include <windows.h>
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Puts the check mark of the Encoding menu on the item at position (0 ANSI .. 3 UTF-8).
+void markEncoding(int position);

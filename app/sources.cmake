@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   app/message_text.cpp
 )
 list(APPEND SHELL_SOURCES
+  app/messages_win.cpp
   app/startup_win.cpp
   app/main_window_win.cpp
 )

@@ -48,6 +48,12 @@ start_wine() {
   # Wine's own services and the desktop process start with the first program and inherit its output;
   # start them here, so that no test's captured output stays open behind them.
   "$top/scripts/wine-run" cmd /c exit >/dev/null 2>&1 </dev/null || true
+  # Without a window manager on the virtual display, Wine waits two seconds for every managed window
+  # it hides or destroys; unmanaged windows behave the same for the program and close at once.
+  if [ ! -f "$WINEPREFIX/.tevrano-configured" ]; then
+    "$top/scripts/wine-run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null &&
+      touch "$WINEPREFIX/.tevrano-configured"
+  fi
 }
 
 stop_wine() {

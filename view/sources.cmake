@@ -9,4 +9,8 @@ list(APPEND CORE_SOURCES
   view/scrolling.cpp
 )
 list(APPEND SHELL_SOURCES
+  view/view_win.cpp
+  view/painter_win.cpp
+  view/font_layout_win.cpp
+  view/position_win.cpp
 )

@@ -1,6 +1,8 @@
 #include "support_win.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/app_state_win.h"
 
@@ -87,7 +89,11 @@ void pumpMessages(DWORD milliseconds) {
 }
 
 HWND startMainWindow(const std::string& programDir, const std::string& commandLine) {
-    (void)commandLine;
+    static std::string line;
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
+    line = std::string("\"") + module + "\"" + (commandLine.empty() ? "" : " " + commandLine);
+    appState.commandLine = line.c_str();
     initAppState(GetModuleHandleA(nullptr));
     lstrcpynA(appState.programDir, programDir.c_str(), sizeof appState.programDir);
     lstrcpynA(appState.settingsPath, (programDir + "\\tevrano.ini").c_str(), sizeof appState.settingsPath);
@@ -173,4 +179,140 @@ Program::~Program() {
         CloseHandle(info.hProcess);
         CloseHandle(info.hThread);
     }
+}
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "app/messages_win.h"
+#include "view/view_win.h"
+
+void installText(const std::string& text) {
+    claimBusy();
+    releaseDocument();
+    auto* block = static_cast<uint8_t*>(malloc(text.size() ? text.size() : 1));
+    memcpy(block, text.data(), text.size());
+    documentText.textBlock = block;
+    documentText.text = block;
+    documentText.textLength = uint32_t(text.size());
+    releaseBusy();
+    relayout(Relayout::Load);
+    pumpMessages();
+}
+
+int ViewPicture::rightmostInk(int top, int bottom, uint32_t background) const {
+    int best = -1;
+    for (int y = top < 0 ? 0 : top; y < bottom && y < height; ++y)
+        for (int x = width - 1; x > best; --x)
+            if (pixel(x, y) != background) {
+                best = x;
+                break;
+            }
+    return best;
+}
+
+bool ViewPicture::rowsAre(int top, int bottom, uint32_t colour) const {
+    for (int y = top < 0 ? 0 : top; y < bottom && y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixel(x, y) != colour) return false;
+    return true;
+}
+
+ViewPicture captureView() {
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    UpdateWindow(appState.viewWindow);
+    GdiFlush();
+    RECT client;
+    GetClientRect(appState.viewWindow, &client);
+    ViewPicture picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    if (picture.width <= 0 || picture.height <= 0) return picture;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(appState.viewDC);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.width, picture.height, appState.viewDC, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    picture.pixels.assign(p, p + size_t(picture.width) * size_t(picture.height));
+    for (uint32_t& px : picture.pixels) px &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return picture;
+}
+
+namespace {
+struct WatcherState {
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::vector<std::string> texts;
+    std::thread thread;
+};
+
+BOOL CALLBACK closeProgramBoxes(HWND window, LPARAM param) {
+    auto* state = reinterpret_cast<WatcherState*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != GetCurrentProcessId()) return TRUE;
+    // InternalGetWindowText sends no message: the user-interface thread may be waiting for this one.
+    WCHAR caption[64] = {};
+    InternalGetWindowText(window, caption, 64);
+    char narrow[64] = {};
+    WideCharToMultiByte(CP_ACP, 0, caption, -1, narrow, sizeof narrow, nullptr, nullptr);
+    if (lstrcmpA(narrow, kMessageCaption) == 0 && IsWindowVisible(window)) {
+        WCHAR wide[1024] = {};
+        InternalGetWindowText(GetDlgItem(window, 0xFFFF), wide, 1024);
+        char text[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        {
+            std::lock_guard<std::mutex> guard(state->lock);
+            state->texts.push_back(text);
+        }
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+    }
+    return TRUE;
+}
+}  // namespace
+
+MessageWatcher::MessageWatcher() {
+    auto* s = new WatcherState;
+    state = s;
+    s->thread = std::thread([s] {
+        while (!s->stop) {
+            EnumWindows(closeProgramBoxes, LPARAM(s));
+            Sleep(20);
+        }
+    });
+}
+
+MessageWatcher::~MessageWatcher() {
+    auto* s = static_cast<WatcherState*>(state);
+    s->stop = true;
+    s->thread.join();
+    delete s;
+}
+
+std::vector<std::string> MessageWatcher::texts() const {
+    auto* s = static_cast<WatcherState*>(state);
+    std::lock_guard<std::mutex> guard(s->lock);
+    return s->texts;
+}
+
+void setViewClientSize(int width, int height) {
+    RECT window, client;
+    GetWindowRect(appState.mainWindow, &window);
+    GetClientRect(appState.viewWindow, &client);
+    int dw = width - client.right, dh = height - client.bottom;
+    SetWindowPos(appState.mainWindow, nullptr, 0, 0, window.right - window.left + dw, window.bottom - window.top + dh,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    pumpMessages();
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A fresh folder under the temporary directory, removed with its files when the object goes.
 struct TempFolder {
@@ -39,3 +40,29 @@ struct Program {
     DWORD wait(DWORD timeoutMs = 20000);
     ~Program();
 };
+
+// Installs text as the shown document the way a load does (text block, line table, placement).
+void installText(const std::string& text);
+
+// Paints the view now and copies its client area; pixel(x, y) is 0x00RRGGBB.
+struct ViewPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t pixel(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // Rightmost column in rows [top, bottom) with a pixel other than background, or -1.
+    int rightmostInk(int top, int bottom, uint32_t background) const;
+    bool rowsAre(int top, int bottom, uint32_t colour) const;
+};
+ViewPicture captureView();
+
+// Watches for message boxes of this process with the program's caption, records their texts and
+// closes them, so that a test can go on past a modal box.
+struct MessageWatcher {
+    MessageWatcher();
+    ~MessageWatcher();
+    std::vector<std::string> texts() const;
+    void* state;
+};
+
+// Resizes the main window so that the view's client area is width x height.
+void setViewClientSize(int width, int height);

@@ -1,0 +1,12 @@
+// Message boxes: the program tells the user of trouble only through these, with one OK button.
+#pragma once
+
+#include <windows.h>
+
+extern const char kMessageCaption[];  // "Message from Tevrano"
+
+// Message numbers: n selects the string-table entry IDS_MESSAGE_BASE + n.
+constexpr UINT kMessageCannotOpen = 3;
+
+// Shows message number with the current document's path inserted for every file marker; no owner.
+int showMessage(UINT number, UINT type);

@@ -1,0 +1,3 @@
+#include "import/document_state_win.h"
+
+DocumentState documentState;

@@ -1,0 +1,178 @@
+// The main window as a user sees it: the banner, justified painting, re-layout, font steps, drops.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "app/app_state_win.h"
+#include "import/document_state_win.h"
+#include "res/resource.h"
+#include "support_win.h"
+#include "view/line_table.h"
+#include "view/view_win.h"
+
+namespace {
+
+constexpr uint32_t kWhitePixel = 0xFFFFFF;
+
+struct MainWindow : ::testing::Test {
+    TempFolder folder;
+    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
+    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
+};
+
+std::string paragraph(int words) {
+    std::string text;
+    const char* vocabulary[] = {"Мороз", "и", "солнце;", "день", "чудесный!", "Еще", "ты", "дремлешь,", "друг", "прелестный"};
+    for (int i = 0; i < words; ++i) text += std::string(vocabulary[i % 10]) + (i + 1 < words ? " " : "");
+    return text;
+}
+
+TEST_F(MainWindow, TitleAndBannerAtStart) {
+    char title[128] = {};
+    GetWindowTextA(appState.mainWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Tevrano - Без имени");
+    EXPECT_TRUE(viewState.documentReady);
+    EXPECT_EQ(viewState.lineCount, 4u);
+    EXPECT_EQ(appState.currentPath[0], 0);
+    EXPECT_GT(viewState.lineHeight, 5u);
+
+    ViewPicture picture = captureView();
+    int top = viewState.marginTop, h = int(viewState.lineHeight);
+    for (int line = 0; line < 4; ++line)
+        EXPECT_GT(picture.rightmostInk(top + line * h, top + (line + 1) * h, kWhitePixel), 20) << "banner line " << line;
+    EXPECT_TRUE(picture.rowsAre(top + 4 * h, picture.height, kWhitePixel));
+    EXPECT_TRUE(picture.rowsAre(0, top, kWhitePixel));
+
+    HMENU encodings = GetSubMenu(appState.mainMenu, 1);
+    EXPECT_EQ(GetMenuState(encodings, 0, MF_BYPOSITION) & MF_CHECKED, UINT(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(encodings, 3, MF_BYPOSITION) & MF_CHECKED, 0u);
+}
+
+TEST_F(MainWindow, JustifiedLinesEndAtTheRightMargin) {
+    setViewClientSize(600, 400);
+    installText(paragraph(200) + "\r\nshort last\r\n" + paragraph(40));
+    ASSERT_GT(viewState.lineCount, 5u);
+    ViewPicture picture = captureView();
+    int right = picture.width - viewState.marginRight;
+    int h = int(viewState.lineHeight), top = viewState.marginTop;
+
+    // A justified line's last glyph ends at its advance minus the glyph's right bearing.
+    for (uint32_t line = 0; line < 3; ++line) {
+        uint32_t start = lineStart(viewState.lineTable, line), end = lineStart(viewState.lineTable, line + 1);
+        while (end > start && documentText.text[end - 1] == ' ') --end;
+        ABC abc = {};
+        GetCharABCWidthsA(appState.viewDC, documentText.text[end - 1], documentText.text[end - 1], &abc);
+        int ink = picture.rightmostInk(top + int(line) * h, top + int(line + 1) * h, kWhitePixel);
+        EXPECT_NEAR(ink, right - abc.abcC - 1, 1) << "line " << line;
+    }
+    // The paragraph's last line keeps its natural widths: it ends well before the margin.
+    uint32_t shortLine = 0;
+    while (shortLine < viewState.lineCount &&
+           memcmp(documentText.text + lineStart(viewState.lineTable, shortLine), "short", 5) != 0)
+        ++shortLine;
+    ASSERT_LT(shortLine, viewState.lineCount);
+    int ink = picture.rightmostInk(top + int(shortLine) * h, top + int(shortLine + 1) * h, kWhitePixel);
+    EXPECT_LT(ink, picture.width / 2);
+}
+
+TEST_F(MainWindow, RowsBelowTheLastLineAreBackground) {
+    setViewClientSize(500, 400);
+    installText("one\r\ntwo\r\nthree");
+    ViewPicture picture = captureView();
+    int below = viewState.marginTop + 3 * int(viewState.lineHeight);
+    EXPECT_GT(picture.rightmostInk(viewState.marginTop, below, kWhitePixel), 0);
+    EXPECT_TRUE(picture.rowsAre(below, picture.height, kWhitePixel));
+}
+
+TEST_F(MainWindow, WindowLowerThanOneLineDrawsOneLine) {
+    installText("first line\r\nsecond line\r\nthird line");
+    setViewClientSize(400, int(viewState.lineHeight) / 2 + 10);
+    ViewPicture picture = captureView();
+    EXPECT_EQ(viewState.visibleLines, 1u);
+    EXPECT_EQ(viewState.firstLine, 0u);
+    EXPECT_EQ(picture.height, int(viewState.lineHeight) / 2 + 10);
+}
+
+TEST_F(MainWindow, ResizeReturnsToTheLineHoldingTheReadingPosition) {
+    setViewClientSize(800, 300);
+    installText(paragraph(3000));
+    ASSERT_GT(viewState.lineCount, 40u);
+    uint32_t offset = lineStart(viewState.lineTable, 30) + 3;
+    viewState.topLineOffset = offset;
+    viewState.firstLine = 2;  // scrolled elsewhere since
+    setViewClientSize(500, 300);
+    uint32_t line = viewState.firstLine;
+    ASSERT_LT(line + 1, viewState.lineCount);
+    EXPECT_LE(lineStart(viewState.lineTable, line), offset);
+    EXPECT_GT(lineStart(viewState.lineTable, line + 1), offset);
+    EXPECT_EQ(viewState.firstLineY, viewState.marginTop);
+}
+
+TEST_F(MainWindow, NarrowViewFitsTheMargins) {
+    RECT outer, inner;
+    GetWindowRect(appState.viewWindow, &outer);
+    GetClientRect(appState.viewWindow, &inner);
+    int border = outer.right - outer.left - inner.right;
+    SendMessageA(appState.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(40 + border + kScrollBarWidth, 300));
+    EXPECT_EQ(viewState.marginLeft, -6);
+    EXPECT_EQ(viewState.marginRight, -6);
+}
+
+TEST_F(MainWindow, FontSteps) {
+    int dpi = GetDeviceCaps(appState.viewDC, LOGPIXELSY);
+    viewState.logFont.height = 0;
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT, 0);
+    EXPECT_EQ(viewState.logFont.height, -MulDiv(1, dpi, 72));
+    uint32_t small = viewState.lineHeight;
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_DECREASE_FONT + 200, 0);
+    EXPECT_EQ(viewState.logFont.height, -MulDiv(1, dpi, 72)) << "one point does not get smaller";
+    viewState.logFont.height = -MulDiv(12, dpi, 72);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT + 200, 0);
+    EXPECT_EQ(viewState.logFont.height, -MulDiv(13, dpi, 72));
+    EXPECT_GT(viewState.lineHeight, small);
+}
+
+HGLOBAL dropBlock(const std::vector<std::string>& paths) {
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths) size += p.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    char* p = reinterpret_cast<char*>(drop + 1);
+    for (const std::string& path : paths) {
+        memcpy(p, path.c_str(), path.size() + 1);
+        p += path.size() + 1;
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+TEST_F(MainWindow, DroppingTwoFilesWarnsAndOpensNothing) {
+    MessageWatcher watcher;
+    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({folder.file("a.txt"), folder.file("b.txt")})), 0);
+    pumpMessages(100);
+    ASSERT_EQ(watcher.texts().size(), 1u);
+    EXPECT_EQ(watcher.texts()[0], "Программа может открыть одновременно только один файл!");
+    EXPECT_FALSE(documentState.dropRequest);
+    EXPECT_EQ(appState.currentPath[0], 0);
+    EXPECT_EQ(viewState.lineCount, 4u) << "the banner stays";
+}
+
+TEST_F(MainWindow, OverlongDroppedPathNeverOverrunsCurrentPath) {
+    MessageWatcher watcher;
+    std::string path = "C:\\" + std::string(300, 'x') + ".txt";
+    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({path})), 0);
+    pumpMessages(100);
+    EXPECT_EQ(strlen(appState.currentPath), 255u);
+    EXPECT_FALSE(documentState.dropRequest);
+    EXPECT_EQ(watcher.texts().size(), 1u);
+}
+
+TEST(Messages, FileMessageNamesTheFile) {
+    char text[256] = {};
+    ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + 3, text, sizeof text), 0);
+    EXPECT_NE(strstr(text, "\x01" "f"), nullptr) << "message 3 names the file";
+}
+
+}  // namespace

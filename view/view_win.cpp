@@ -1,0 +1,96 @@
+#include "view/view_win.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <thread>
+
+#include "app/app_state_win.h"
+#include "app/messages_win.h"
+#include "import/document_state_win.h"
+#include "res/resource.h"
+#include "view/layout.h"
+#include "view/line_table.h"
+
+ViewState viewState;
+DocumentText documentText;
+CharWidths charWidths;
+
+const char kViewClassName[] = "KELVIEWCLASS";
+
+namespace {
+
+void onDropFiles(HDROP drop) {
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    if (count != 1) {
+        DragFinish(drop);  // released on this way out too: the handle is the program's to free
+        MessageBoxA(appState.mainWindow, "Программа может открыть одновременно только один файл!", kMessageCaption,
+                    MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // currentPath holds 255 characters; a longer path is not cut into the name of some other file.
+    UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    DragQueryFileA(drop, 0, appState.currentPath, sizeof appState.currentPath);
+    DragFinish(drop);
+    if (length >= sizeof appState.currentPath) {
+        showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
+        return;
+    }
+    documentState.dropRequest = true;
+    PostMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+}
+
+}  // namespace
+
+void registerViewClass() {
+    WNDCLASSA wc = {};
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
+    wc.lpfnWndProc = viewWindowProc;
+    wc.hInstance = appState.instance;
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // the arrow
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kViewClassName;
+    RegisterClassA(&wc);
+}
+
+LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: paintView(); return 0;
+    case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void resetViewDefaults() {
+    viewState.marginLeft = viewState.marginRight = kDefaultMargin;
+    viewState.marginTop = viewState.marginBottom = kDefaultMargin;
+    viewState.firstLineY = kDefaultMargin;
+    viewState.textColor = 0;
+    viewState.backColor = kWhite;
+    viewState.logFont = defaultViewFont();
+    viewState.topLineOffset = 0;
+    viewState.firstLine = 0;
+    viewState.autoscrollOn = false;
+    viewState.scrollMode = Smooth;
+    viewState.speed = kDefaultSpeed;
+    viewState.fullScreen = false;
+    viewState.scrollBarWidth = kScrollBarWidth;
+}
+
+void claimBusy() {
+    for (;;) {
+        uint8_t idle = kIdle;
+        if (viewState.busy.compare_exchange_weak(idle, kPainting)) return;
+        std::this_thread::yield();
+    }
+}
+
+void releaseBusy() { viewState.busy.store(kIdle); }
+
+void releaseDocument() {
+    releaseLineTable(viewState.lineTable);
+    free(documentText.textBlock);
+    documentText = DocumentText();
+    viewState.lineCount = 0;
+}
