@@ -166,7 +166,7 @@ bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t roo
     }
     bool read = false;
     if (size + room <= UINT32_MAX) {
-        text.bytes = static_cast<uint8_t*>(malloc(size_t(size + room)));
+        text.bytes = static_cast<uint8_t*>(malloc(size + room ? size_t(size + room) : 1));
         if (text.bytes) {
             text.capacity = uint32_t(size + room);
             read = size == 0 || io.readAll(io.context, text.bytes, uint32_t(size));

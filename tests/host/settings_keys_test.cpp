@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "settings/memory_file.h"
+#include "settings/settings_keys.h"
+
+namespace {
+
+// The program's records as they are at start, before any pass.
+struct Program {
+    ViewState view;
+    Options options;
+    RecentFiles recent;
+    Placement placement;
+    DocumentState document;
+    SettingsFields fields;
+    SettingsScope scope;
+
+    Program() {
+        scope.view = &view;
+        scope.options = &options;
+        scope.recent = &recent;
+        scope.placement = &placement;
+        scope.document = &document;
+        scope.fields = &fields;
+        scope.pixelsPerInch = 96;
+    }
+};
+
+struct File {
+    MemoryFile memory;
+    SettingsFileIo io = memoryFileIo(&memory);
+    File() = default;
+    explicit File(const std::string& bytes) { setMemoryFile(memory, bytes.data(), uint32_t(bytes.size())); }
+    ~File() { releaseMemoryFile(memory); }
+    std::string str() const { return std::string(reinterpret_cast<const char*>(memory.bytes), memory.length); }
+    std::string get(const char* section, const char* key) const {
+        SettingsText text;
+        loadSettingsText(text, io, 0);
+        char out[512];
+        getValue(text, section, key, "<none>", out, sizeof out);
+        releaseSettingsText(text);
+        return out;
+    }
+};
+
+std::string fixture(const char* name) { return std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name; }
+
+// Compares with a golden file; TEVRANO_WRITE_GOLDEN=1 rewrites it from the actual bytes.
+void expectGolden(const std::string& actual, const char* name) {
+    if (getenv("TEVRANO_WRITE_GOLDEN")) {
+        std::ofstream(fixture(name), std::ios::binary) << actual;
+    }
+    std::ifstream in(fixture(name), std::ios::binary);
+    ASSERT_TRUE(in.good()) << fixture(name);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(actual, golden.str()) << name;
+}
+
+// The keys of one section in file order.
+std::vector<std::string> keysOf(const std::string& text, const std::string& section) {
+    std::vector<std::string> keys;
+    size_t at = text.find("[" + section + "]\r\n");
+    if (at == std::string::npos) return keys;
+    at += section.size() + 4;
+    while (at < text.size() && text[at] != '[') {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty()) keys.push_back(line.substr(0, line.find('=')));
+        at = end + 2;
+    }
+    return keys;
+}
+
+const std::vector<std::string> kProfileKeys = {"N",   "FN",  "FH",  "FW",  "FO",  "FE",  "FWE", "FI",  "FU",  "FS",
+                                               "FC",  "FOP", "FCP", "FQ",  "FPF", "FTC", "FNC", "A",   "SAP", "HAP",
+                                               "WAP", "AO",  "CS",  "EM",  "AFS", "AST", "SS",  "MS",  "MW",  "WL",
+                                               "WT",  "WR",  "WB",  "ML",  "MT",  "MR",  "MB"};
+
+TEST(SettingsPasses, MulDivRoundsHalvesAwayFromZero) {
+    struct Case {
+        int32_t a, b, c, result;
+    };
+    const Case cases[] = {
+        {-18, 72, 96, -14}, {18, 72, 96, 14},  {-19, 72, 96, -14}, {14, 96, 72, 19}, {1, 1, 2, 1},
+        {-1, 1, 2, -1},     {3, 1, -2, -2},    {0, 72, 96, 0},     {5, 5, 0, -1},    {INT32_MAX, 2, 1, -1},
+        {INT32_MIN, 1, 1, -1}, {-INT32_MAX, 1, 1, -INT32_MAX},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+    EXPECT_EQ(pointsFromHeight(-18, 96), 14u);        // a character height is stored as positive points
+    EXPECT_EQ(pointsFromHeight(16, 96), uint32_t(-12));  // a cell height as negative points
+    EXPECT_EQ(heightFromPoints(14, 96), -19);
+    EXPECT_EQ(heightFromPoints(uint32_t(-12), 96), 16);
+    EXPECT_EQ(heightFromPoints(12, 120), -20);
+}
+
+TEST(SettingsPasses, FirstShutdownWithoutAnySettingsFile) {
+    Program p;
+    setDefaultFont(p.view.logFont);
+    p.placement = Placement{};
+    p.placement.showCmd = kShowNormal;
+    p.placement.normalPosition = {88, 66, 1012, 758};
+    File file;
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    const std::string written = file.str();
+    expectGolden(written, "first_shutdown.ini");
+
+    EXPECT_EQ(written.rfind("[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\n"
+                            "N=\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\r\nFN=\r\nFH=0\r\n",
+                            0),
+              0u);
+    EXPECT_EQ(keysOf(written, "P1"), kProfileKeys);
+    EXPECT_NE(written.substr(written.size() - 2), "\r\n");
+    EXPECT_EQ(written.find("[L10-1]"), std::string::npos);  // empty recent list
+    EXPECT_EQ(written.find("[F1-"), std::string::npos);     // the banner makes no record
+    EXPECT_EQ(file.get("P1", "FNC"), "16777215");
+    EXPECT_EQ(file.get("P1", "SAP"), "20");
+    EXPECT_EQ(file.get("P1", "AO"), "1");
+    EXPECT_EQ(file.get("P1", "ML"), "5");
+
+    // After the first document has been shown, the next save makes its record and SFN follows MB.
+    p.fields.fileShown = 1;
+    strcpy(p.document.previousDocumentName, "Book.txt");
+    p.document.fileSize = 1000;
+    p.document.outgoingFormat = HTML;
+    p.document.documentEncoding = KOI8R;
+    p.view.topLineOffset = 4321;
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    std::vector<std::string> withCount = kProfileKeys;
+    withCount.push_back("SFN");
+    EXPECT_EQ(keysOf(file.str(), "P1"), withCount);
+    EXPECT_EQ(file.str().substr(written.size()),
+              "\r\nSFN=1\r\n\r\n[F1-1]\r\nN=Book.txt\r\nL=1000\r\nP=4321\r\nT=1\r\nC=2");
+    EXPECT_EQ(file.str().substr(0, written.size()), written);
+}
+
+TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
+    Program a;
+    setDefaultFont(a.view.logFont);
+    a.view.logFont.height = -18;
+    a.view.logFont.weight = 700;
+    a.view.logFont.italic = 1;
+    strcpy(a.view.logFont.faceName, "Times New Roman");
+    a.view.textColor = 0x00112233;
+    a.view.backColor = 0x00C0FFEE;
+    a.view.marginLeft = -3;
+    a.view.marginTop = 7;
+    a.view.marginRight = 12;
+    a.view.marginBottom = 0;
+    a.view.scrollMode = HalfScreen;
+    a.view.speed = 33;
+    a.options.autoStart = 1;
+    a.options.clickScrolling = 1;
+    a.options.autoOpenLastFile = 0;
+    a.placement.showCmd = kShowMaximized;
+    a.placement.normalPosition = {-1200, -8, -100, 700};  // a monitor left of the primary one
+    addRecentFile(a.recent, "C:\\b\\two.txt");
+    addRecentFile(a.recent, "C:\\b\\one.txt");
+    strcpy(a.fields.profileName, "Mine");
+    File file;
+    ASSERT_TRUE(saveSettings(file.io, a.scope));
+    EXPECT_EQ(file.get("P1", "WL"), "4294966096");
+    EXPECT_EQ(file.get("P1", "FH"), "14");
+    EXPECT_EQ(file.get("P1", "MW"), "1");
+    EXPECT_EQ(file.get("L10-1", "P1"), "C:\\b\\one.txt");
+
+    Program b;
+    b.placement.normalPosition = {1, 2, 3, 4};
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(file.io, b.scope, &effects));
+    EXPECT_EQ(b.view.logFont.height, -19);  // 14 points at 96 pixels per inch
+    EXPECT_EQ(b.view.logFont.weight, 700);
+    EXPECT_EQ(b.view.logFont.italic, 1);
+    EXPECT_EQ(b.view.logFont.charSet, 204);
+    EXPECT_EQ(b.view.logFont.outPrecision, 7);
+    EXPECT_EQ(b.view.logFont.pitchAndFamily, 32);
+    EXPECT_STREQ(b.view.logFont.faceName, "Times New Roman");
+    EXPECT_EQ(b.view.textColor, 0x00112233u);
+    EXPECT_EQ(b.view.backColor, 0x00C0FFEEu);
+    EXPECT_EQ(b.view.marginLeft, -3);
+    EXPECT_EQ(b.view.marginTop, 7);
+    EXPECT_EQ(b.view.marginRight, 12);
+    EXPECT_EQ(b.view.marginBottom, 0);
+    EXPECT_EQ(b.view.scrollMode, uint32_t(HalfScreen));
+    EXPECT_EQ(b.view.speed, 33u);
+    EXPECT_TRUE(effects.wideSpeedRange);
+    EXPECT_EQ(effects.trackbarPosition, 33u);
+    EXPECT_TRUE(effects.applyPlacement);
+    EXPECT_EQ(b.options.autoStart, 1);
+    EXPECT_EQ(b.options.clickScrolling, 1);
+    EXPECT_EQ(b.options.autoOpenLastFile, 0);
+    EXPECT_EQ(b.placement.normalPosition.left, -1200);
+    EXPECT_EQ(b.placement.normalPosition.top, -8);
+    EXPECT_EQ(b.placement.normalPosition.right, -100);
+    EXPECT_EQ(b.placement.normalPosition.bottom, 700);
+    EXPECT_EQ(b.placement.showCmd, kShowMaximized);
+    EXPECT_EQ(b.placement.flags, kRestoreToMaximized);
+    EXPECT_EQ(b.placement.length, kPlacementLength);
+    EXPECT_EQ(b.fields.windowMaximized, 1);
+    EXPECT_STREQ(b.fields.profileName, "Mine");
+    EXPECT_STREQ(b.fields.settingsVersion, "1.1");
+    EXPECT_EQ(b.fields.speedByMode[0], 20u);
+    EXPECT_EQ(b.fields.speedByMode[1], 33u);
+    EXPECT_EQ(b.fields.speedByMode[2], 61u);
+    ASSERT_EQ(b.recent.count, 2u);
+    EXPECT_STREQ(b.recent.slots[0], "C:\\b\\one.txt");
+    EXPECT_STREQ(b.recent.slots[1], "C:\\b\\two.txt");
+}
+
+TEST(SettingsPasses, FullScreenKeepsTheWindowedPlacement) {
+    Program p;
+    p.view.fullScreen = true;
+    // Entering full screen saved the windowed placement; the caller does not fetch it again.
+    p.placement.showCmd = kShowNormal;
+    p.placement.normalPosition = {10, 20, 810, 620};
+    File file;
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    EXPECT_EQ(file.get("P1", "WL"), "10");
+    EXPECT_EQ(file.get("P1", "WB"), "620");
+    EXPECT_EQ(file.get("P1", "MW"), "0");
+
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    EXPECT_FALSE(effects.applyPlacement);  // the full-screen window stays as it is
+    EXPECT_EQ(p.placement.normalPosition.right, 810);
+}
+
+TEST(SettingsPasses, SpeedIsKeptPerMode) {
+    File file(
+        "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nA=1\r\nSAP=7\r\nHAP=40\r\nWAP=50\r\nFNC=255");
+    Program p;
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    EXPECT_EQ(p.view.speed, 40u);
+    EXPECT_TRUE(effects.wideSpeedRange);
+
+    p.view.speed = 45;  // moved while in HalfScreen
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    EXPECT_EQ(file.get("P1", "SAP"), "7");
+    EXPECT_EQ(file.get("P1", "HAP"), "45");
+    EXPECT_EQ(file.get("P1", "WAP"), "50");
+
+    // Modes above Wave pick the Wave step.
+    struct Case {
+        const char* mode;
+        uint32_t speed;
+        bool wide;
+    };
+    for (const Case& c : {Case{"0", 7, false}, Case{"2", 50, true}, Case{"9", 50, true}}) {
+        SettingsText text;
+        loadSettingsText(text, file.io, 0);
+        setValue(text, "P1", "A", c.mode);
+        saveSettingsText(text);
+        ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+        EXPECT_EQ(p.view.speed, c.speed) << c.mode;
+        EXPECT_EQ(effects.wideSpeedRange, c.wide) << c.mode;
+        EXPECT_EQ(effects.trackbarPosition, c.speed) << c.mode;
+    }
+}
+
+TEST(SettingsPasses, MissingKeysReadAsZero) {
+    File file("[H]\r\nV=2.0");
+    Program p;
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    EXPECT_EQ(p.fields.profileNumber, 0u);
+    EXPECT_EQ(p.view.backColor, 0u);
+    EXPECT_EQ(p.view.speed, 0u);
+    EXPECT_EQ(p.options.autoOpenLastFile, 0);
+    EXPECT_STREQ(p.fields.settingsVersion, "2.0");
+    // The next save writes every key, into the sections of profile 0, and keeps the version.
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    EXPECT_EQ(keysOf(file.str(), "P0"), kProfileKeys);
+    EXPECT_EQ(file.get("H", "V"), "2.0");
+    EXPECT_EQ(file.get("H", "CP"), "0");
+}
+
+TEST(SettingsPasses, UnreadableFileKeepsTheSettingsInEffect) {
+    File file("[H]\r\nCP=1\r\n\r\n[P1]\r\nFNC=0");
+    file.memory.readFails = true;
+    Program p;
+    p.view.topLineOffset = 77;
+    p.fields.fileShown = 1;
+    p.document.formatFixed = true;
+    SettingsEffects effects;
+    EXPECT_FALSE(loadSettings(file.io, p.scope, &effects));
+    EXPECT_EQ(p.view.backColor, kWhite);
+    EXPECT_EQ(p.view.speed, kDefaultSpeed);
+    EXPECT_FALSE(effects.applyPlacement);
+    EXPECT_EQ(effects.trackbarPosition, kDefaultSpeed);
+    // No record can match: the document starts at its top and its format is detected.
+    EXPECT_EQ(p.view.topLineOffset, 0u);
+    EXPECT_FALSE(p.document.formatFixed);
+}
+
+const char kTwoRecords[] =
+    "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nN=x\r\nSFN=3\r\n\r\n"
+    "[F1-1]\r\nN=Book.txt\r\nL=999\r\nP=1\r\nT=0\r\nC=0\r\n\r\n"
+    "[F1-2]\r\nN=Book.txt\r\nL=1000\r\nP=5000\r\nT=3\r\nC=4294967295\r\n\r\n"
+    "[F1-3]\r\nN=\xCA\xED\xE8\xE3\xE0.txt\r\nL=1000\r\nP=42\r\nT=2\r\nC=1";
+
+TEST(SettingsPasses, RecordLookupByNameWithoutLetterCaseAndSize) {
+    struct Case {
+        const char* name;
+        uint32_t size;
+        uint8_t fileShown;
+        bool found;
+        uint32_t offset;
+        uint8_t format;
+        int32_t encoding;
+    };
+    const Case cases[] = {
+        {"BOOK.TXT", 1000, 1, true, 5000, FB2, EncodingNone},
+        {"book.txt", 999, 1, true, 1, TXT, ANSI},
+        {"\xEA\xcd\xc8\xc3\xc0.TXT", 1000, 1, true, 42, RTF, ASCII},  // Cyrillic letters in other case
+        {"Book.txt", 1001, 1, false, 0, HTML, UTF8},                      // same name, other size
+        {"Book.txt", 1001, 0, false, 77, HTML, UTF8},                     // nothing shown yet: unchanged
+        {"Book.tx", 1000, 1, false, 0, HTML, UTF8},
+    };
+    for (const Case& c : cases) {
+        File file(kTwoRecords);
+        Program p;
+        strcpy(p.document.documentName, c.name);
+        p.document.fileSize = c.size;
+        p.document.documentFormat = HTML;
+        p.document.formatFixed = true;
+        p.document.documentEncoding = UTF8;
+        p.fields.fileShown = c.fileShown;
+        p.view.topLineOffset = 77;
+        SettingsEffects effects;
+        ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+        EXPECT_EQ(p.fields.recordCount, 3u);
+        EXPECT_EQ(p.view.topLineOffset, c.offset) << c.name;
+        EXPECT_EQ(p.document.documentFormat, c.format) << c.name;
+        EXPECT_EQ(p.document.documentEncoding, c.encoding) << c.name;
+        EXPECT_EQ(p.document.encodingChosen, c.found) << c.name;
+        EXPECT_EQ(p.document.formatFixed, c.found || !c.fileShown) << c.name;
+    }
+}
+
+TEST(SettingsPasses, RecordUpdateRewritesOnlyPositionFormatAndEncoding) {
+    File file(kTwoRecords);
+    Program p;
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    strcpy(p.document.previousDocumentName, "BOOK.TXT");
+    p.document.fileSize = 1000;
+    p.document.outgoingFormat = HTML;
+    p.document.documentEncoding = UTF8;
+    p.view.topLineOffset = 6000;
+    p.fields.fileShown = 1;
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    EXPECT_EQ(file.get("F1-2", "N"), "Book.txt");
+    EXPECT_EQ(file.get("F1-2", "L"), "1000");
+    EXPECT_EQ(file.get("F1-2", "P"), "6000");
+    EXPECT_EQ(file.get("F1-2", "T"), "1");
+    EXPECT_EQ(file.get("F1-2", "C"), "3");
+    EXPECT_EQ(file.get("F1-1", "P"), "1");
+    EXPECT_EQ(file.get("P1", "SFN"), "3");
+    EXPECT_EQ(file.get("F1-4", "N"), "<none>");
+
+    // The banner after a document: no new record.
+    p.fields.fileShown = 0;
+    strcpy(p.document.previousDocumentName, "Other.txt");
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    EXPECT_EQ(file.get("P1", "SFN"), "3");
+}
+
+TEST(SettingsPasses, HugeRecordCountDoesNotHang) {
+    File file("[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=4294967295\r\n\r\n[F1-1]\r\nN=a.txt\r\nL=5\r\nP=9");
+    Program p;
+    strcpy(p.document.documentName, "b.txt");
+    p.document.fileSize = 5;
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    strcpy(p.document.documentName, "A.TXT");
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    EXPECT_EQ(p.view.topLineOffset, 9u);
+}
+
+}  // namespace
