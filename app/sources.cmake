@@ -2,6 +2,7 @@
 list(APPEND CORE_SOURCES
   app/command_line.cpp
   app/message_text.cpp
+  app/recent_files.cpp
 )
 list(APPEND SHELL_SOURCES
   app/messages_win.cpp
