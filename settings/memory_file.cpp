@@ -7,11 +7,12 @@ namespace {
 
 MemoryFile& fileOf(void* context) { return *static_cast<MemoryFile*>(context); }
 
-bool openForReading(void* context, uint64_t* size) {
+FileOpenResult openForReading(void* context, uint64_t* size) {
     MemoryFile& f = fileOf(context);
-    if (!f.exists || f.openFails) return false;
+    if (!f.exists) return kFileMissing;
+    if (f.openFails) return kFileUnreadable;
     *size = f.length;
-    return true;
+    return kFileOpened;
 }
 
 bool readAll(void* context, uint8_t* buffer, uint32_t length) {

@@ -160,8 +160,10 @@ bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t roo
     text = SettingsText{};
     text.io = &io;
     uint64_t size = 0;
-    if (!io.openForReading || !io.openForReading(io.context, &size)) {
+    FileOpenResult opened = io.openForReading ? io.openForReading(io.context, &size) : kFileMissing;
+    if (opened != kFileOpened) {
         startEmpty(text, room);
+        text.unreadable = opened != kFileMissing;
         return false;
     }
     bool read = false;

@@ -15,10 +15,16 @@
 // How the engine reaches the file. Every operation gets `context` back. A save never writes over the
 // settings file directly: it writes a temporary file beside it and then puts that in its place in one
 // step, so a crash or a full disk during the write leaves the old file whole.
+enum FileOpenResult : uint8_t {
+    kFileOpened = 0,
+    kFileMissing = 1,     // there is no such file: a save creates it
+    kFileUnreadable = 2,  // it exists but cannot be opened (locked, no access): a save leaves it alone
+};
+
 struct SettingsFileIo {
     void* context = nullptr;
-    // Opens the file for reading and gives its size; false when it cannot be opened.
-    bool (*openForReading)(void* context, uint64_t* size) = nullptr;
+    // Opens the file for reading and gives its size.
+    FileOpenResult (*openForReading)(void* context, uint64_t* size) = nullptr;
     // Reads exactly `length` bytes from the start of the open file; false when fewer could be read.
     bool (*readAll)(void* context, uint8_t* buffer, uint32_t length) = nullptr;
     void (*closeReading)(void* context) = nullptr;
@@ -42,8 +48,8 @@ struct SettingsText {
     uint32_t length = 0;
     uint32_t capacity = 0;
     const SettingsFileIo* io = nullptr;
-    // The file exists but could not be read whole (read error, no memory): a save of this text would
-    // lose its contents, so saveSettingsText leaves the file alone.
+    // The file exists but could not be opened or read whole (locked, read error, no memory): a save of
+    // this text would lose its contents, so saveSettingsText leaves the file alone.
     bool unreadable = false;
 };
 

@@ -64,8 +64,10 @@ bool loadSettings(const SettingsFileIo& io, SettingsScope& scope, SettingsEffect
 
 // The save pass. Before it the caller fetches the window's current placement into *scope.placement
 // unless view->fullScreen is set (full screen keeps the placement saved when it was entered), and at
-// shutdown sets previousDocumentName = documentName and outgoingFormat = documentFormat. Writes every
-// key and the outgoing document's record under previousDocumentName. True when the file was written.
+// shutdown sets previousDocumentName = documentName and outgoingFormat = documentFormat. An empty
+// profile name becomes the standard one first. Writes every key and the outgoing document's record
+// under previousDocumentName. True when the file was written; a file that exists but could not be
+// read is never overwritten.
 bool saveSettings(const SettingsFileIo& io, SettingsScope& scope);
 
 // Steps of the save pass that the sibling import shares: section H, the profile section with every

@@ -215,15 +215,18 @@ TEST(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
 
 TEST(SettingsFile, UnreadableFileIsNeverOverwritten) {
     const std::string old = "[H]\r\nN=Tevrano ini";
-    Pass p(old);
-    p.file.readFails = true;
-    SettingsText text;
-    EXPECT_FALSE(loadSettingsText(text, p.io, 10));
-    EXPECT_EQ(text.length, 0u);
-    EXPECT_TRUE(text.unreadable);
-    setValue(text, "H", "N", "new");
-    EXPECT_FALSE(saveSettingsText(text));
-    EXPECT_EQ(p.fileBytes(), old);
+    for (bool locked : {false, true}) {
+        Pass p(old);
+        p.file.readFails = !locked;
+        p.file.openFails = locked;
+        SettingsText text;
+        EXPECT_FALSE(loadSettingsText(text, p.io, 10));
+        EXPECT_EQ(text.length, 0u);
+        EXPECT_TRUE(text.unreadable);
+        setValue(text, "H", "N", "new");
+        EXPECT_FALSE(saveSettingsText(text));
+        EXPECT_EQ(p.fileBytes(), old);
+    }
 }
 
 }  // namespace
