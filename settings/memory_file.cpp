@@ -5,7 +5,9 @@
 
 namespace {
 
-MemoryFile& fileOf(void* context) { return *static_cast<MemoryFile*>(context); }
+MemoryFile& fileOf(void* context) {
+    return *static_cast<MemoryFile*>(context);
+}
 
 FileOpenResult openForReading(void* context, uint64_t* size) {
     MemoryFile& f = fileOf(context);
@@ -67,7 +69,7 @@ void discardTemporary(void* context) {
     f.temporaryExists = false;
 }
 
-}  // namespace
+} // namespace
 
 bool setMemoryFile(MemoryFile& file, const void* bytes, uint32_t length) {
     void* p = malloc(length ? length : 1);

@@ -16,10 +16,10 @@ struct MemoryFile {
     uint8_t* temporary = nullptr;
     uint32_t temporaryLength = 0;
     // Faults a test can ask for.
-    bool openFails = false;     // the file exists but cannot be opened (locked)
-    bool readFails = false;     // it opens, but reading it fails
-    bool replaceFails = false;  // the final replace step fails
-    uint32_t saves = 0;         // completed replaces
+    bool openFails = false;    // the file exists but cannot be opened (locked)
+    bool readFails = false;    // it opens, but reading it fails
+    bool replaceFails = false; // the final replace step fails
+    uint32_t saves = 0;        // completed replaces
 };
 
 // Gives the file these bytes (it then exists); false when memory runs out.

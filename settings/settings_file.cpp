@@ -20,7 +20,9 @@ bool lengthOf(const char* text, uint32_t* length) {
     return true;
 }
 
-bool isLineStart(const uint8_t* b, uint32_t i) { return i == 0 || (i >= 2 && b[i - 2] == '\r' && b[i - 1] == '\n'); }
+bool isLineStart(const uint8_t* b, uint32_t i) {
+    return i == 0 || (i >= 2 && b[i - 2] == '\r' && b[i - 1] == '\n');
+}
 
 // The first CR LF at or after `from` whose CR lies before `limit`; `limit` when there is none.
 uint32_t findLineEnd(const uint8_t* b, uint32_t from, uint32_t limit) {
@@ -49,7 +51,7 @@ uint32_t findBodyEnd(const uint8_t* b, uint32_t length, uint32_t start) {
 
 struct Section {
     uint32_t bodyStart, bodyEnd;
-    bool headerEndsText;  // "[name]" is the last thing in the text, without CR LF
+    bool headerEndsText; // "[name]" is the last thing in the text, without CR LF
 };
 
 bool findSection(const SettingsText& t, const char* name, uint32_t nameLength, Section* s) {
@@ -61,7 +63,7 @@ bool findSection(const SettingsText& t, const char* name, uint32_t nameLength, S
         uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
         from = i + 1;
         if (!isLineStart(b, i)) continue;
-        if (t.length - from < nameLength + 1) return false;  // no later header fits either
+        if (t.length - from < nameLength + 1) return false; // no later header fits either
         if (memcmp(b + from, name, nameLength) != 0 || b[from + nameLength] != ']') continue;
         uint32_t j = from + nameLength + 1;
         if (j == t.length) {
@@ -80,7 +82,7 @@ struct KeyLine {
     bool found;
     uint32_t valueStart, valueEnd;
     bool hasNonEmpty;
-    uint32_t lastNonEmptyEnd;  // end of the last non-empty line of the body (before its CR LF)
+    uint32_t lastNonEmptyEnd; // end of the last non-empty line of the body (before its CR LF)
 };
 
 KeyLine findKey(const SettingsText& t, const Section& s, const char* key, uint32_t keyLength) {
@@ -120,7 +122,8 @@ bool ensureCapacity(SettingsText& t, uint64_t needed) {
 // Replaces `removed` bytes at `at` with the pieces, moving the tail.
 bool splice(SettingsText& t, uint32_t at, uint32_t removed, const Piece* pieces, int count) {
     uint64_t inserted = 0;
-    for (int i = 0; i < count; ++i) inserted += pieces[i].length;
+    for (int i = 0; i < count; ++i)
+        inserted += pieces[i].length;
     uint64_t newLength = uint64_t(t.length) - removed + inserted;
     if (!ensureCapacity(t, newLength)) return false;
     uint32_t tail = t.length - at - removed;
@@ -150,11 +153,11 @@ void startEmpty(SettingsText& t, uint32_t room) {
     uint64_t capacity = uint64_t(room) + kEmptyTextExtra;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
     t.bytes = static_cast<uint8_t*>(malloc(size_t(capacity)));
-    t.capacity = t.bytes ? uint32_t(capacity) : 0;  // a later change grows it, or fails
+    t.capacity = t.bytes ? uint32_t(capacity) : 0; // a later change grows it, or fails
     t.length = 0;
 }
 
-}  // namespace
+} // namespace
 
 bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room) {
     text = SettingsText{};
@@ -214,7 +217,8 @@ uint32_t getValue(const SettingsText& text, const char* section, const char* key
         sectionLength == 0 || keyLength == 0)
         return store(fallback, defaultLength, out, outCapacity);
     Section s;
-    if (!findSection(text, section, sectionLength, &s)) return store(fallback, defaultLength, out, outCapacity);
+    if (!findSection(text, section, sectionLength, &s))
+        return store(fallback, defaultLength, out, outCapacity);
     KeyLine k = findKey(text, s, key, keyLength);
     if (!k.found) return store(fallback, defaultLength, out, outCapacity);
     return store(text.bytes + k.valueStart, k.valueEnd - k.valueStart, out, outCapacity);
@@ -244,8 +248,8 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
             separator = crlf;
         else
             separator = {"\r\n\r\n", 4};
-        const Piece pieces[] = {separator, {"[", 1}, {section, sectionLength}, {"]\r\n", 3}, keyEq[0], keyEq[1],
-                                valuePiece};
+        const Piece pieces[] = {separator, {"[", 1},  {section, sectionLength}, {"]\r\n", 3}, keyEq[0],
+                                keyEq[1],  valuePiece};
         return splice(text, text.length, 0, pieces, 7);
     }
     KeyLine k = findKey(text, s, key, keyLength);
@@ -273,7 +277,8 @@ char* numberToText(uint32_t number, char* out) {
         reversed[n++] = char('0' + number % 10);
         number /= 10;
     } while (number);
-    for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
+    for (int i = 0; i < n; ++i)
+        out[i] = reversed[n - 1 - i];
     out[n] = 0;
     return out;
 }
@@ -290,8 +295,10 @@ char* makeKeyName(char* out, uint32_t outCapacity, const char* prefix, uint32_t 
     char digits[kNumberTextSize];
     numberToText(number, digits);
     uint32_t n = 0;
-    for (const char* p = prefix; *p && n + 1 < outCapacity; ++p) out[n++] = *p;
-    for (const char* p = digits; *p && n + 1 < outCapacity; ++p) out[n++] = *p;
+    for (const char* p = prefix; *p && n + 1 < outCapacity; ++p)
+        out[n++] = *p;
+    for (const char* p = digits; *p && n + 1 < outCapacity; ++p)
+        out[n++] = *p;
     out[n] = 0;
     return out;
 }

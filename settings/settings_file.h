@@ -17,8 +17,8 @@
 // step, so a crash or a full disk during the write leaves the old file whole.
 enum FileOpenResult : uint8_t {
     kFileOpened = 0,
-    kFileMissing = 1,     // there is no such file: a save creates it
-    kFileUnreadable = 2,  // it exists but cannot be opened (locked, no access): a save leaves it alone
+    kFileMissing = 1,    // there is no such file: a save creates it
+    kFileUnreadable = 2, // it exists but cannot be opened (locked, no access): a save leaves it alone
 };
 
 struct SettingsFileIo {
@@ -44,7 +44,7 @@ struct SettingsFileIo {
 
 // The in-memory copy of the settings file during one pass.
 struct SettingsText {
-    uint8_t* bytes = nullptr;  // no terminator
+    uint8_t* bytes = nullptr; // no terminator
     uint32_t length = 0;
     uint32_t capacity = 0;
     const SettingsFileIo* io = nullptr;

@@ -14,16 +14,19 @@ constexpr char kHeaderSection[] = "H";
 constexpr uint32_t kFaceNameSize = 32;
 constexpr uint32_t kRecordNameSize = 256;
 
-constexpr int32_t kDefaultWeight = 400;  // normal
+constexpr int32_t kDefaultWeight = 400; // normal
 constexpr uint8_t kCyrillicCharSet = 204;
 constexpr uint8_t kTrueTypeOnly = 7;
 constexpr uint8_t kSwissDefaultPitch = 32;
 
-uint32_t modeIndex(uint32_t scrollMode) { return scrollMode == Smooth ? 0 : scrollMode == HalfScreen ? 1 : 2; }
+uint32_t modeIndex(uint32_t scrollMode) {
+    return scrollMode == Smooth ? 0 : scrollMode == HalfScreen ? 1 : 2;
+}
 
 uint32_t boundedLength(const char* text, uint32_t limit) {
     uint32_t n = 0;
-    while (n < limit && text[n]) ++n;
+    while (n < limit && text[n])
+        ++n;
     return n;
 }
 
@@ -105,8 +108,8 @@ struct OptionKey {
     uint8_t Options::*field;
 };
 constexpr OptionKey kOptionKeys[] = {
-    {"AO", &Options::autoOpenLastFile}, {"CS", &Options::clickScrolling},  {"EM", &Options::escapeMinimizes},
-    {"AFS", &Options::autoFullScreen},  {"AST", &Options::autoStart},      {"SS", &Options::smoothNewLine},
+    {"AO", &Options::autoOpenLastFile}, {"CS", &Options::clickScrolling}, {"EM", &Options::escapeMinimizes},
+    {"AFS", &Options::autoFullScreen},  {"AST", &Options::autoStart},     {"SS", &Options::smoothNewLine},
     {"MS", &Options::instantHalfShift},
 };
 
@@ -117,14 +120,16 @@ void readRecentFiles(const SettingsText& text, uint32_t profileNumber, RecentFil
     recent.count = count > kRecentSlots ? kRecentSlots : count;
     for (uint32_t i = 1; i <= recent.count; ++i) {
         char key[kNameSize];
-        getValue(text, section, makeKeyName(key, sizeof key, "P", i), "", recent.slots[i - 1], kRecentSlotSize);
+        getValue(text, section, makeKeyName(key, sizeof key, "P", i), "", recent.slots[i - 1],
+                 kRecentSlotSize);
     }
 }
 
 // The end of the lookup: the incoming document's record, or the rule for a document without one.
 void lookupDocumentRecord(const SettingsText& text, SettingsScope& s) {
     DocumentState& d = *s.document;
-    uint32_t k = findDocumentRecord(text, s.fields->profileNumber, s.fields->recordCount, d.documentName, d.fileSize);
+    uint32_t k =
+        findDocumentRecord(text, s.fields->profileNumber, s.fields->recordCount, d.documentName, d.fileSize);
     if (k == 0) {
         if (s.fields->fileShown) {
             s.view->topLineOffset = 0;
@@ -163,7 +168,8 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     effects->wideSpeedRange = v.scrollMode != Smooth;
     effects->trackbarPosition = v.speed;
 
-    for (const OptionKey& o : kOptionKeys) s.options->*o.field = getByte(text, profile, o.key);
+    for (const OptionKey& o : kOptionKeys)
+        s.options->*o.field = getByte(text, profile, o.key);
 
     Placement& p = *s.placement;
     p.length = kPlacementLength;
@@ -188,7 +194,7 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     f.recordCount = getNumber(text, profile, "SFN");
 }
 
-}  // namespace
+} // namespace
 
 void setDefaultFont(FontSpec& font) {
     font = FontSpec{};
@@ -199,7 +205,8 @@ void setDefaultFont(FontSpec& font) {
 }
 
 void setStandardProfileName(SettingsFields& fields) {
-    if (fields.profileName[0] == 0) memcpy(fields.profileName, kStandardProfileName, sizeof kStandardProfileName);
+    if (fields.profileName[0] == 0)
+        memcpy(fields.profileName, kStandardProfileName, sizeof kStandardProfileName);
 }
 
 int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
@@ -223,7 +230,9 @@ uint32_t pointsFromHeight(int32_t height, int32_t pixelsPerInch) {
     return uint32_t(-mulDiv(height, 72, pixelsPerInch));
 }
 
-char* profileSectionName(char* out, uint32_t profileNumber) { return makeKeyName(out, kNameSize, "P", profileNumber); }
+char* profileSectionName(char* out, uint32_t profileNumber) {
+    return makeKeyName(out, kNameSize, "P", profileNumber);
+}
 
 char* recentSectionName(char* out, uint32_t profileNumber) {
     return makeKeyName(out, kNameSize, "L10-", profileNumber);
@@ -238,8 +247,8 @@ char* recordSectionName(char* out, uint32_t profileNumber, uint32_t record) {
     return makeKeyName(out, kNameSize, prefix, record);
 }
 
-uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount, const char* name,
-                            uint32_t fileSize) {
+uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount,
+                            const char* name, uint32_t fileSize) {
     uint32_t sections = countSections(text);
     if (recordCount > sections) recordCount = sections;
     const auto* wanted = reinterpret_cast<const uint8_t*>(name);
@@ -250,7 +259,8 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
         if (getNumber(text, section, "L") != fileSize) continue;
         char stored[kRecordNameSize];
         uint32_t n = getValue(text, section, "N", "", stored, sizeof stored);
-        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n, wanted, wantedLength) == 0) return k;
+        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n, wanted, wantedLength) == 0)
+            return k;
     }
     return 0;
 }
@@ -295,7 +305,8 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
     setNumber(text, profile, "HAP", f.speedByMode[1]);
     setNumber(text, profile, "WAP", f.speedByMode[2]);
 
-    for (const OptionKey& o : kOptionKeys) setNumber(text, profile, o.key, s.options->*o.field);
+    for (const OptionKey& o : kOptionKeys)
+        setNumber(text, profile, o.key, s.options->*o.field);
 
     Placement& p = *s.placement;
     p.length = kPlacementLength;

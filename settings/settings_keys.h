@@ -24,20 +24,20 @@ constexpr uint32_t kPlacementLength = 44;
 
 // The program's records a pass reads and writes. None of them is owned by the scope.
 struct SettingsScope {
-    ViewState* view = nullptr;          // font, colours, margins, scrollMode, speed, topLineOffset, fullScreen
+    ViewState* view = nullptr; // font, colours, margins, scrollMode, speed, topLineOffset, fullScreen
     Options* options = nullptr;
     RecentFiles* recent = nullptr;
-    Placement* placement = nullptr;     // the main window's placement (AppState::windowPlacement)
-    DocumentState* document = nullptr;  // names, formats, encoding, fileSize
-    SettingsFields* fields = nullptr;   // profile, version, counts, speedByMode, windowMaximized, fileShown
-    int32_t pixelsPerInch = 96;         // vertical resolution of the view's device context
+    Placement* placement = nullptr;    // the main window's placement (AppState::windowPlacement)
+    DocumentState* document = nullptr; // names, formats, encoding, fileSize
+    SettingsFields* fields = nullptr;  // profile, version, counts, speedByMode, windowMaximized, fileShown
+    int32_t pixelsPerInch = 96;        // vertical resolution of the view's device context
 };
 
 // What the caller has to do on the platform after loadSettings or the sibling import.
 struct SettingsEffects {
-    bool applyPlacement = false;    // apply *placement to the main window (SetWindowPlacement)
-    bool wideSpeedRange = false;    // the panel's speed trackbar gets the range 1 to 61
-    uint32_t trackbarPosition = 0;  // then its position becomes this, redrawn (always done)
+    bool applyPlacement = false;   // apply *placement to the main window (SetWindowPlacement)
+    bool wideSpeedRange = false;   // the panel's speed trackbar gets the range 1 to 61
+    uint32_t trackbarPosition = 0; // then its position becomes this, redrawn (always done)
 };
 
 // Start-up with neither settings file: the font the system is asked for (Swiss family, Cyrillic,
@@ -80,8 +80,8 @@ void updateDocumentRecord(SettingsText& text, SettingsScope& scope);
 
 // Number k of the first record of profile `profileNumber` among 1 .. recordCount whose L equals
 // `fileSize` and whose N equals `name` without letter case; 0 when none does.
-uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount, const char* name,
-                            uint32_t fileSize);
+uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount,
+                            const char* name, uint32_t fileSize);
 
 // The section names the passes use, built into kNameSize bytes.
 char* profileSectionName(char* out, uint32_t profileNumber);

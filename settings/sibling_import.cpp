@@ -25,7 +25,9 @@ uint32_t read32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-int32_t readSigned(const uint8_t* p) { return int32_t(read32(p)); }
+int32_t readSigned(const uint8_t* p) {
+    return int32_t(read32(p));
+}
 
 void readFont(const uint8_t* p, FontSpec& f) {
     f.height = readSigned(p);
@@ -52,7 +54,8 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
     v.textColor = h.textColor;
     v.backColor = h.backColor;
     v.scrollMode = h.scrollMode;
-    for (int i = 0; i < 3; ++i) f.speedByMode[i] = h.speedByMode[i];
+    for (int i = 0; i < 3; ++i)
+        f.speedByMode[i] = h.speedByMode[i];
     v.speed = f.speedByMode[v.scrollMode == Smooth ? 0 : v.scrollMode == HalfScreen ? 1 : 2];
     effects->wideSpeedRange = v.scrollMode != Smooth;
     effects->trackbarPosition = v.speed;
@@ -89,7 +92,7 @@ void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, Settin
     }
 }
 
-}  // namespace
+} // namespace
 
 bool parseSiblingHeader(const uint8_t* data, uint32_t size, SiblingHeader* h) {
     if (!data || size < kSiblingHeaderSize) return false;
@@ -97,7 +100,8 @@ bool parseSiblingHeader(const uint8_t* data, uint32_t size, SiblingHeader* h) {
     h->textColor = read32(data + kTextColorOffset);
     h->backColor = read32(data + kBackColorOffset);
     h->scrollMode = data[kScrollModeOffset];
-    for (int i = 0; i < 3; ++i) h->speedByMode[i] = data[kSpeedsOffset + i];
+    for (int i = 0; i < 3; ++i)
+        h->speedByMode[i] = data[kSpeedsOffset + i];
     h->optionBits = read32(data + kOptionBitsOffset);
     h->normalPosition.left = readSigned(data + kWindowOffset);
     h->normalPosition.top = readSigned(data + kWindowOffset + 4);

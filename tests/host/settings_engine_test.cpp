@@ -26,7 +26,9 @@ struct Pass {
         releaseMemoryFile(file);
     }
     std::string str() const { return std::string(reinterpret_cast<const char*>(text.bytes), text.length); }
-    std::string fileBytes() const { return std::string(reinterpret_cast<const char*>(file.bytes), file.length); }
+    std::string fileBytes() const {
+        return std::string(reinterpret_cast<const char*>(file.bytes), file.length);
+    }
     std::string get(const char* section, const char* key, const char* fallback = "<none>") const {
         char out[512];
         getValue(text, section, key, fallback, out, sizeof out);
@@ -66,16 +68,21 @@ TEST(SettingsText, SetValueCases) {
         {"new key at the end of the text", "[A]\r\nK=1", "A", "L", "2", "[A]\r\nK=1\r\nL=2"},
         {"new key before several empty lines", "[A]\r\nK=1\r\n\r\n\r\n[B]", "A", "L", "2",
          "[A]\r\nK=1\r\nL=2\r\n\r\n\r\n[B]"},
-        {"empty body before another section", "[A]\r\n\r\n[B]\r\nM=2", "A", "K", "v", "[A]\r\nK=v\r\n\r\n[B]\r\nM=2"},
+        {"empty body before another section", "[A]\r\n\r\n[B]\r\nM=2", "A", "K", "v",
+         "[A]\r\nK=v\r\n\r\n[B]\r\nM=2"},
         {"header directly before another", "[A]\r\n[B]", "A", "K", "v", "[A]\r\nK=v\r\n[B]"},
         {"header ending the text", "[A]", "A", "K", "v", "[A]\r\nK=v"},
         {"header with its line end ending the text", "[A]\r\n", "A", "K", "v", "[A]\r\nK=v"},
-        {"new section after a text ending in CR LF", "[A]\r\nK=1\r\n", "B", "K", "v", "[A]\r\nK=1\r\n\r\n[B]\r\nK=v"},
-        {"new section after an empty line", "[A]\r\nK=1\r\n\r\n", "B", "K", "v", "[A]\r\nK=1\r\n\r\n[B]\r\nK=v"},
+        {"new section after a text ending in CR LF", "[A]\r\nK=1\r\n", "B", "K", "v",
+         "[A]\r\nK=1\r\n\r\n[B]\r\nK=v"},
+        {"new section after an empty line", "[A]\r\nK=1\r\n\r\n", "B", "K", "v",
+         "[A]\r\nK=1\r\n\r\n[B]\r\nK=v"},
         {"P1 is not P10", "[P10]\r\nN=ten", "P1", "N", "one", "[P10]\r\nN=ten\r\n\r\n[P1]\r\nN=one"},
         {"key P is not PN", "[L]\r\nPN=5", "L", "P", "x", "[L]\r\nPN=5\r\nP=x"},
-        {"header followed by other bytes is no header", "[A] \r\nK=1", "A", "K", "2", "[A] \r\nK=1\r\n\r\n[A]\r\nK=2"},
-        {"bracket after a bare LF is no header", "X=1\n[A]\r\nK=1", "A", "K", "2", "X=1\n[A]\r\nK=1\r\n\r\n[A]\r\nK=2"},
+        {"header followed by other bytes is no header", "[A] \r\nK=1", "A", "K", "2",
+         "[A] \r\nK=1\r\n\r\n[A]\r\nK=2"},
+        {"bracket after a bare LF is no header", "X=1\n[A]\r\nK=1", "A", "K", "2",
+         "X=1\n[A]\r\nK=1\r\n\r\n[A]\r\nK=2"},
         {"first matching section and key win", "[A]\r\nK=1\r\nK=2\r\n\r\n[A]\r\nK=3", "A", "K", "9",
          "[A]\r\nK=9\r\nK=2\r\n\r\n[A]\r\nK=3"},
     };
@@ -87,30 +94,31 @@ TEST(SettingsText, SetValueCases) {
 }
 
 TEST(SettingsText, GetValueCases) {
-    const std::string text =
-        "K=outside\r\n[A]\r\nnoequals\r\nK=a=b[c\r\nPN=5\r\n\r\n[P10]\r\nN=ten\r\n\r\n[B]\r\nOnly=here\r\nK=2\r\n"
-        "[A]\r\nM=second";
+    const std::string text = "K=outside\r\n[A]\r\nnoequals\r\nK=a=b[c\r\nPN=5\r\n\r\n[P10]\r\nN=ten\r\n\r\n["
+                             "B]\r\nOnly=here\r\nK=2\r\n"
+                             "[A]\r\nM=second";
     struct Case {
         const char* section;
         const char* key;
         std::string value;
     };
     const Case cases[] = {
-        {"A", "K", "a=b[c"},       // value keeps = and [
-        {"A", "P", "<none>"},      // a prefix of PN does not match
+        {"A", "K", "a=b[c"},  // value keeps = and [
+        {"A", "P", "<none>"}, // a prefix of PN does not match
         {"A", "PN", "5"},
-        {"P1", "N", "<none>"},     // P1 does not find P10
+        {"P1", "N", "<none>"}, // P1 does not find P10
         {"P10", "N", "ten"},
-        {"A", "Only", "<none>"},   // another section's key
+        {"A", "Only", "<none>"}, // another section's key
         {"B", "K", "2"},
-        {"A", "M", "<none>"},      // the first [A] wins
+        {"A", "M", "<none>"}, // the first [A] wins
         {"A", "noequals", "<none>"},
-        {"a", "K", "<none>"},      // names keep their letter case
+        {"a", "K", "<none>"}, // names keep their letter case
         {"", "K", "<none>"},
         {"A", "", "<none>"},
     };
     Pass p(text);
-    for (const Case& c : cases) EXPECT_EQ(p.get(c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(p.get(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
 
 TEST(SettingsText, ValueIsCutToItsBuffer) {
@@ -140,7 +148,7 @@ TEST(SettingsNumbers, TextAndBack) {
     EXPECT_EQ(textToNumber(""), 0u);
     EXPECT_EQ(textToNumber("-5"), 5u);
     EXPECT_EQ(textToNumber("12 "), 12u);
-    EXPECT_EQ(textToNumber("4294967296"), 0u);  // wraps modulo 2^32
+    EXPECT_EQ(textToNumber("4294967296"), 0u); // wraps modulo 2^32
 
     Pass p(nullptr);
     ASSERT_TRUE(setNumber(p.text, "A", "N", uint32_t(-8)));
@@ -201,7 +209,8 @@ TEST(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
         const char* name;
         bool halfway, replace;
     };
-    for (const Fault& fault : {Fault{"write fails halfway", true, false}, Fault{"replace fails", false, true}}) {
+    for (const Fault& fault :
+         {Fault{"write fails halfway", true, false}, Fault{"replace fails", false, true}}) {
         Pass p(old);
         p.io.failWriteHalfway = fault.halfway;
         p.file.replaceFails = fault.replace;
@@ -229,4 +238,4 @@ TEST(SettingsFile, UnreadableFileIsNeverOverwritten) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,9 @@ struct File {
     File() = default;
     explicit File(const std::string& bytes) { setMemoryFile(memory, bytes.data(), uint32_t(bytes.size())); }
     ~File() { releaseMemoryFile(memory); }
-    std::string str() const { return std::string(reinterpret_cast<const char*>(memory.bytes), memory.length); }
+    std::string str() const {
+        return std::string(reinterpret_cast<const char*>(memory.bytes), memory.length);
+    }
     std::string get(const char* section, const char* key) const {
         SettingsText text;
         loadSettingsText(text, io, 0);
@@ -50,7 +52,9 @@ struct File {
     }
 };
 
-std::string fixture(const char* name) { return std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name; }
+std::string fixture(const char* name) {
+    return std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name;
+}
 
 // Compares with a golden file; TEVRANO_WRITE_GOLDEN=1 rewrites it from the actual bytes.
 void expectGolden(const std::string& actual, const char* name) {
@@ -80,23 +84,24 @@ std::vector<std::string> keysOf(const std::string& text, const std::string& sect
     return keys;
 }
 
-const std::vector<std::string> kProfileKeys = {"N",   "FN",  "FH",  "FW",  "FO",  "FE",  "FWE", "FI",  "FU",  "FS",
-                                               "FC",  "FOP", "FCP", "FQ",  "FPF", "FTC", "FNC", "A",   "SAP", "HAP",
-                                               "WAP", "AO",  "CS",  "EM",  "AFS", "AST", "SS",  "MS",  "MW",  "WL",
-                                               "WT",  "WR",  "WB",  "ML",  "MT",  "MR",  "MB"};
+const std::vector<std::string> kProfileKeys = {
+    "N",  "FN",  "FH",  "FW",  "FO", "FE",  "FWE", "FI",  "FU", "FS", "FC", "FOP", "FCP",
+    "FQ", "FPF", "FTC", "FNC", "A",  "SAP", "HAP", "WAP", "AO", "CS", "EM", "AFS", "AST",
+    "SS", "MS",  "MW",  "WL",  "WT", "WR",  "WB",  "ML",  "MT", "MR", "MB"};
 
 TEST(SettingsPasses, MulDivRoundsHalvesAwayFromZero) {
     struct Case {
         int32_t a, b, c, result;
     };
     const Case cases[] = {
-        {-18, 72, 96, -14}, {18, 72, 96, 14},  {-19, 72, 96, -14}, {14, 96, 72, 19}, {1, 1, 2, 1},
-        {-1, 1, 2, -1},     {3, 1, -2, -2},    {0, 72, 96, 0},     {5, 5, 0, -1},    {INT32_MAX, 2, 1, -1},
-        {INT32_MIN, 1, 1, -1}, {-INT32_MAX, 1, 1, -INT32_MAX},
+        {-18, 72, 96, -14}, {18, 72, 96, 14},      {-19, 72, 96, -14},    {14, 96, 72, 19},
+        {1, 1, 2, 1},       {-1, 1, 2, -1},        {3, 1, -2, -2},        {0, 72, 96, 0},
+        {5, 5, 0, -1},      {INT32_MAX, 2, 1, -1}, {INT32_MIN, 1, 1, -1}, {-INT32_MAX, 1, 1, -INT32_MAX},
     };
-    for (const Case& c : cases) EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
-    EXPECT_EQ(pointsFromHeight(-18, 96), 14u);        // a character height is stored as positive points
-    EXPECT_EQ(pointsFromHeight(16, 96), uint32_t(-12));  // a cell height as negative points
+    for (const Case& c : cases)
+        EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+    EXPECT_EQ(pointsFromHeight(-18, 96), 14u);          // a character height is stored as positive points
+    EXPECT_EQ(pointsFromHeight(16, 96), uint32_t(-12)); // a cell height as negative points
     EXPECT_EQ(heightFromPoints(14, 96), -19);
     EXPECT_EQ(heightFromPoints(uint32_t(-12), 96), 16);
     EXPECT_EQ(heightFromPoints(12, 120), -20);
@@ -119,8 +124,8 @@ TEST(SettingsPasses, FirstShutdownWithoutAnySettingsFile) {
               0u);
     EXPECT_EQ(keysOf(written, "P1"), kProfileKeys);
     EXPECT_NE(written.substr(written.size() - 2), "\r\n");
-    EXPECT_EQ(written.find("[L10-1]"), std::string::npos);  // empty recent list
-    EXPECT_EQ(written.find("[F1-"), std::string::npos);     // the banner makes no record
+    EXPECT_EQ(written.find("[L10-1]"), std::string::npos); // empty recent list
+    EXPECT_EQ(written.find("[F1-"), std::string::npos);    // the banner makes no record
     EXPECT_EQ(file.get("P1", "FNC"), "16777215");
     EXPECT_EQ(file.get("P1", "SAP"), "20");
     EXPECT_EQ(file.get("P1", "AO"), "1");
@@ -161,7 +166,7 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     a.options.clickScrolling = 1;
     a.options.autoOpenLastFile = 0;
     a.placement.showCmd = kShowMaximized;
-    a.placement.normalPosition = {-1200, -8, -100, 700};  // a monitor left of the primary one
+    a.placement.normalPosition = {-1200, -8, -100, 700}; // a monitor left of the primary one
     addRecentFile(a.recent, "C:\\b\\two.txt");
     addRecentFile(a.recent, "C:\\b\\one.txt");
     strcpy(a.fields.profileName, "Mine");
@@ -176,7 +181,7 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     b.placement.normalPosition = {1, 2, 3, 4};
     SettingsEffects effects;
     ASSERT_TRUE(loadSettings(file.io, b.scope, &effects));
-    EXPECT_EQ(b.view.logFont.height, -19);  // 14 points at 96 pixels per inch
+    EXPECT_EQ(b.view.logFont.height, -19); // 14 points at 96 pixels per inch
     EXPECT_EQ(b.view.logFont.weight, 700);
     EXPECT_EQ(b.view.logFont.italic, 1);
     EXPECT_EQ(b.view.logFont.charSet, 204);
@@ -229,20 +234,20 @@ TEST(SettingsPasses, FullScreenKeepsTheWindowedPlacement) {
 
     SettingsEffects effects;
     ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
-    EXPECT_FALSE(effects.applyPlacement);  // the full-screen window stays as it is
+    EXPECT_FALSE(effects.applyPlacement); // the full-screen window stays as it is
     EXPECT_EQ(p.placement.normalPosition.right, 810);
 }
 
 TEST(SettingsPasses, SpeedIsKeptPerMode) {
-    File file(
-        "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nA=1\r\nSAP=7\r\nHAP=40\r\nWAP=50\r\nFNC=255");
+    File file("[H]\r\nN=Tevrano "
+              "ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nA=1\r\nSAP=7\r\nHAP=40\r\nWAP=50\r\nFNC=255");
     Program p;
     SettingsEffects effects;
     ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
     EXPECT_EQ(p.view.speed, 40u);
     EXPECT_TRUE(effects.wideSpeedRange);
 
-    p.view.speed = 45;  // moved while in HalfScreen
+    p.view.speed = 45; // moved while in HalfScreen
     ASSERT_TRUE(saveSettings(file.io, p.scope));
     EXPECT_EQ(file.get("P1", "SAP"), "7");
     EXPECT_EQ(file.get("P1", "HAP"), "45");
@@ -301,11 +306,10 @@ TEST(SettingsPasses, UnreadableFileKeepsTheSettingsInEffect) {
     EXPECT_FALSE(p.document.formatFixed);
 }
 
-const char kTwoRecords[] =
-    "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nN=x\r\nSFN=3\r\n\r\n"
-    "[F1-1]\r\nN=Book.txt\r\nL=999\r\nP=1\r\nT=0\r\nC=0\r\n\r\n"
-    "[F1-2]\r\nN=Book.txt\r\nL=1000\r\nP=5000\r\nT=3\r\nC=4294967295\r\n\r\n"
-    "[F1-3]\r\nN=\xCA\xED\xE8\xE3\xE0.txt\r\nL=1000\r\nP=42\r\nT=2\r\nC=1";
+const char kTwoRecords[] = "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nN=x\r\nSFN=3\r\n\r\n"
+                           "[F1-1]\r\nN=Book.txt\r\nL=999\r\nP=1\r\nT=0\r\nC=0\r\n\r\n"
+                           "[F1-2]\r\nN=Book.txt\r\nL=1000\r\nP=5000\r\nT=3\r\nC=4294967295\r\n\r\n"
+                           "[F1-3]\r\nN=\xCA\xED\xE8\xE3\xE0.txt\r\nL=1000\r\nP=42\r\nT=2\r\nC=1";
 
 TEST(SettingsPasses, RecordLookupByNameWithoutLetterCaseAndSize) {
     struct Case {
@@ -320,9 +324,9 @@ TEST(SettingsPasses, RecordLookupByNameWithoutLetterCaseAndSize) {
     const Case cases[] = {
         {"BOOK.TXT", 1000, 1, true, 5000, FB2, EncodingNone},
         {"book.txt", 999, 1, true, 1, TXT, ANSI},
-        {"\xEA\xcd\xc8\xc3\xc0.TXT", 1000, 1, true, 42, RTF, ASCII},  // Cyrillic letters in other case
-        {"Book.txt", 1001, 1, false, 0, HTML, UTF8},                      // same name, other size
-        {"Book.txt", 1001, 0, false, 77, HTML, UTF8},                     // nothing shown yet: unchanged
+        {"\xEA\xcd\xc8\xc3\xc0.TXT", 1000, 1, true, 42, RTF, ASCII}, // Cyrillic letters in other case
+        {"Book.txt", 1001, 1, false, 0, HTML, UTF8},                 // same name, other size
+        {"Book.txt", 1001, 0, false, 77, HTML, UTF8},                // nothing shown yet: unchanged
         {"Book.tx", 1000, 1, false, 0, HTML, UTF8},
     };
     for (const Case& c : cases) {
@@ -386,4 +390,4 @@ TEST(SettingsPasses, HugeRecordCountDoesNotHang) {
     EXPECT_EQ(p.view.topLineOffset, 9u);
 }
 
-}  // namespace
+} // namespace
