@@ -391,3 +391,29 @@ TEST(SettingsPasses, HugeRecordCountDoesNotHang) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SettingsPasses, RecentListFromTheFileFillsAtMostTenSlots) {
+    std::string text = "[H]\r\nCP=1\r\n\r\n[L10-1]\r\nPN=12";
+    for (int i = 1; i <= 12; ++i)
+        text += "\r\nP" + std::to_string(i) + "=C:\\" + std::to_string(i) + ".txt";
+    text += "\r\nP2=ignored"; // the first P2 wins
+    const std::string longPath = "C:\\" + std::string(400, 'x');
+    text.replace(text.find("C:\\3.txt"), 8, longPath);
+    File file(text);
+    Program p;
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    ASSERT_EQ(p.recent.count, 10u);
+    EXPECT_STREQ(p.recent.slots[0], "C:\\1.txt");
+    EXPECT_STREQ(p.recent.slots[1], "C:\\2.txt");
+    EXPECT_EQ(std::string(p.recent.slots[2]), longPath.substr(0, 299));
+    EXPECT_STREQ(p.recent.slots[9], "C:\\10.txt");
+    // Saved back, the list holds the ten.
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    EXPECT_EQ(file.get("L10-1", "PN"), "10");
+    EXPECT_EQ(file.get("L10-1", "P3"), longPath.substr(0, 299));
+}
+
+} // namespace
