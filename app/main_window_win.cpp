@@ -4,8 +4,12 @@
 
 #include "app/app_state_win.h"
 #include "app/command_line.h"
+#include "app/recent_menu_win.h"
 #include "import/document_state_win.h"
+#include "import/open_win.h"
 #include "res/resource.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/view_win.h"
@@ -27,6 +31,7 @@ void createChildren(HWND window) {
                                           nullptr);
     UpdateWindow(appState.viewWindow);
     appState.viewDC = GetDC(appState.viewWindow);
+    appState.panelWindow = nullptr;
     appState.panelWindow = CreateDialogParamA(appState.instance, MAKEINTRESOURCEA(kPanelTemplate), window,
                                               panelProcedure, 0);
     appState.scrollBar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT,
@@ -40,24 +45,34 @@ void setTitle(const char* documentName) {
     SetWindowTextA(appState.mainWindow, appState.windowTitle);
 }
 
-void onCommandLine() {
+// A file named on the command line is opened; otherwise, with the option on, the last one. A named
+// file always takes the last one's place, even when it cannot be opened.
+void openStartupDocument(HWND window) {
     char programPath[256] = {};
     GetModuleFileNameA(nullptr, programPath, sizeof programPath);
     const char* line = appState.commandLine ? appState.commandLine : GetCommandLineA();
-    if (!parseCommandLine(line, programPath, appState.programDir, appState.currentPath)) return;
-    documentState.commandLineRequest = true;
+    if (parseCommandLine(line, programPath, appState.programDir, appState.currentPath)) {
+        documentState.commandLineRequest = true;
+        openCommand();
+    } else if (options.autoOpenLastFile) {
+        documentState.recentFileRequest = true;
+        SendMessageA(window, WM_COMMAND, CMD_RECENT_FIRST, 0);
+    }
 }
 
 LRESULT onCreate(HWND window) {
     appState.mainWindow = window;
     createChildren(window);
     markEncoding(0);
+    appState.currentPath[0] = 0;
     resetViewDefaults();
+    loadStartupSettings();
     selectViewFont();
     showBanner();
+    addRecentFile(appState.currentPath);
     SetFocus(window);
     setTitle("Без имени");
-    onCommandLine();
+    openStartupDocument(window);
     return 0;
 }
 
@@ -65,6 +80,9 @@ void onClose(HWND window) { DestroyWindow(window); }
 
 void onDestroy() {
     memcpy(documentState.previousDocumentName, documentState.documentName, sizeof documentState.documentName);
+    if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
+    documentState.outgoingFormat = documentState.documentFormat;
+    saveSettingsPass();
     if (viewState.lineTable.words) releaseDocument();
     DestroyMenu(appState.mainMenu);
     releaseCtl3d();
@@ -76,10 +94,20 @@ bool onCommand(WORD command) {
     if (command >= 300 && command < 400) command = WORD(command - 200);
     switch (command) {
     case CMD_EXIT: SendMessageA(appState.mainWindow, WM_CLOSE, 0, 0); return true;
+    case CMD_OPEN: openCommand(); return true;
+    case CMD_SELECT_FORMAT: selectFormatCommand(); return true;
+    case CMD_ENCODING_ANSI: encodingCommand(ANSI); return true;
+    case CMD_ENCODING_ASCII: encodingCommand(ASCII); return true;
+    case CMD_ENCODING_KOI8R: encodingCommand(KOI8R); return true;
+    case CMD_ENCODING_UTF8: encodingCommand(UTF8); return true;
     case CMD_CHANGE_FONT: chooseViewFont(); return true;
     case CMD_INCREASE_FONT: stepFont(+1); return true;
     case CMD_DECREASE_FONT: stepFont(-1); return true;
     case CMD_CHANGE_BACKGROUND: chooseBackground(); return true;
+    }
+    if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
+        openRecentFile(command - CMD_RECENT_FIRST);
+        return true;
     }
     return false;
 }

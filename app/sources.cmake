@@ -6,6 +6,7 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND SHELL_SOURCES
   app/messages_win.cpp
+  app/recent_menu_win.cpp
   app/startup_win.cpp
   app/main_window_win.cpp
 )

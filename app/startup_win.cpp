@@ -5,6 +5,7 @@
 
 #include "app/main_window_win.h"
 #include "res/resource.h"
+#include "settings/settings_win.h"
 
 AppState appState;
 
@@ -86,6 +87,11 @@ HWND createMainWindow() {
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                   appState.mainMenu, appState.instance, nullptr);
     UpdateWindow(window);
+    if (settingsFields.windowMaximized) {
+        appState.windowPlacement.length = sizeof appState.windowPlacement;
+        appState.windowPlacement.showCmd = SW_SHOWMAXIMIZED;
+        SetWindowPlacement(window, &appState.windowPlacement);
+    }
     appState.accelerators = LoadAcceleratorsA(appState.instance, MAKEINTRESOURCEA(IDA_MAIN));
     return window;
 }

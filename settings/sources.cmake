@@ -6,4 +6,5 @@ list(APPEND CORE_SOURCES
   settings/sibling_import.cpp
 )
 list(APPEND SHELL_SOURCES
+  settings/settings_win.cpp
 )

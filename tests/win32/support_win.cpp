@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/app_state_win.h"
+#include "import/document_state_win.h"
+#include "settings/settings_win.h"
 
 namespace {
 
@@ -94,6 +96,11 @@ HWND startMainWindow(const std::string& programDir, const std::string& commandLi
     GetModuleFileNameA(nullptr, module, MAX_PATH);
     line = std::string("\"") + module + "\"" + (commandLine.empty() ? "" : " " + commandLine);
     appState.commandLine = line.c_str();
+    // A fresh start of the program: its records hold their start values.
+    options = Options();
+    recentFiles = RecentFiles();
+    settingsFields = SettingsFields();
+    documentState = DocumentState();
     initAppState(GetModuleHandleA(nullptr));
     lstrcpynA(appState.programDir, programDir.c_str(), sizeof appState.programDir);
     lstrcpynA(appState.settingsPath, (programDir + "\\tevrano.ini").c_str(), sizeof appState.settingsPath);

@@ -1,0 +1,25 @@
+// The settings on the Win32 side: real files behind the settings engine, the program's settings
+// records, and the passes as the creation handler, the open command and the destroy handler run them.
+#pragma once
+
+#include "app/recent_files.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
+
+extern Options options;
+extern RecentFiles recentFiles;
+extern SettingsFields settingsFields;
+
+// Test hook: the next saves fail halfway through writing, as on a full disk.
+extern bool failSettingsWriteHalfway;
+
+// Creation handler: the settings file, else the sibling program's file, else the defaults. Applies
+// the window placement and the speed range the settings give.
+void loadStartupSettings();
+
+// The load and save passes around an open and at shutdown.
+bool loadSettingsPass();
+bool saveSettingsPass();
+
+// Sets the panel's trackbar range for the current mode and its position to the speed.
+void applySpeedRange();
