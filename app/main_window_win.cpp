@@ -4,14 +4,18 @@
 
 #include "app/app_state_win.h"
 #include "app/command_line.h"
+#include "app/keys_win.h"
 #include "app/recent_menu_win.h"
 #include "import/document_state_win.h"
 #include "import/open_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
+#include "view/autoscroll_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
+#include "view/panel_win.h"
+#include "view/scrolling_win.h"
 #include "view/view_win.h"
 
 namespace {
@@ -20,7 +24,6 @@ constexpr int kViewId = 1, kScrollBarId = 2;
 constexpr int kPanelTemplate = 510;
 constexpr int kEncodingMenu = 1;
 
-INT_PTR CALLBACK panelProcedure(HWND, UINT, WPARAM, LPARAM);
 
 void createChildren(HWND window) {
     RECT client;
@@ -83,6 +86,7 @@ void onDestroy() {
     if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
     documentState.outgoingFormat = documentState.documentFormat;
     saveSettingsPass();
+    stopViewTimers();
     if (viewState.lineTable.words) releaseDocument();
     DestroyMenu(appState.mainMenu);
     releaseCtl3d();
@@ -104,17 +108,15 @@ bool onCommand(WORD command) {
     case CMD_INCREASE_FONT: stepFont(+1); return true;
     case CMD_DECREASE_FONT: stepFont(-1); return true;
     case CMD_CHANGE_BACKGROUND: chooseBackground(); return true;
+    case CMD_AUTOSCROLL: autoscrollCommand(); return true;
+    case CMD_SLOWER: slowerCommand(); return true;
+    case CMD_FASTER: fasterCommand(); return true;
     }
     if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
         openRecentFile(command - CMD_RECENT_FIRST);
         return true;
     }
     return false;
-}
-
-INT_PTR CALLBACK panelProcedure(HWND panel, UINT message, WPARAM, LPARAM) {
-    if (!appState.panelWindow) appState.panelWindow = panel;
-    return message == WM_INITDIALOG;
 }
 
 }  // namespace
@@ -134,6 +136,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         if (onCommand(LOWORD(wParam))) return 0;
         break;
+    case WM_KEYDOWN: return onKeyDown(wParam);
+    case WM_MOUSEWHEEL: return onMouseWheel(wParam);
+    case WM_VSCROLL:
+        if (onVScroll(wParam)) return 0;
+        break;
+    case kWaveStepMessage: waveLineStep(); return 0;
+    case kHideCursorMessage: return hideCursor();
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

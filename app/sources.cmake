@@ -9,4 +9,5 @@ list(APPEND SHELL_SOURCES
   app/recent_menu_win.cpp
   app/startup_win.cpp
   app/main_window_win.cpp
+  app/keys_win.cpp
 )

@@ -13,4 +13,7 @@ list(APPEND SHELL_SOURCES
   view/painter_win.cpp
   view/font_layout_win.cpp
   view/position_win.cpp
+  view/autoscroll_win.cpp
+  view/panel_win.cpp
+  view/scrolling_win.cpp
 )

@@ -11,6 +11,7 @@
 #include "res/resource.h"
 #include "view/layout.h"
 #include "view/line_table.h"
+#include "view/scrolling_win.h"
 
 ViewState viewState;
 DocumentText documentText;
@@ -57,6 +58,8 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_PAINT: paintView(); return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_MOUSEMOVE: onViewMouseMove(); return 0;
+    case WM_LBUTTONDOWN: onViewClick(short(HIWORD(lParam))); return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -1,0 +1,33 @@
+#include "app/keys_win.h"
+
+#include "app/app_state_win.h"
+#include "view/autoscroll_win.h"
+#include "view/scrolling_win.h"
+
+LRESULT onKeyDown(WPARAM key) {
+    switch (key) {
+    case VK_INSERT:
+    case VK_NUMPAD0: autoscrollCommand(); break;
+    case VK_LEFT: slowerCommand(); break;
+    case VK_RIGHT: fasterCommand(); break;
+    case VK_UP: scrollLineUp(); break;
+    case VK_DOWN: scrollLineDown(); break;
+    case VK_PRIOR: scrollPageUp(); break;
+    case VK_NEXT:
+    case VK_SPACE: scrollPageDown(); break;
+    case VK_HOME: scrollHome(); break;
+    case VK_END: scrollEnd(); break;
+    }
+    return 0;
+}
+
+LRESULT onMouseWheel(WPARAM wParam) {
+    auto distance = short(HIWORD(wParam));
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, distance > 0 ? VK_UP : VK_DOWN, 0);
+    return 0;
+}
+
+LRESULT hideCursor() {
+    SetCursor(nullptr);
+    return 0;
+}

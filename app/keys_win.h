@@ -1,0 +1,14 @@
+// The main window's keys, wheel and cursor: the key table, one line per wheel message, and hiding
+// the cursor when the mouse has rested over the view. User-interface thread; no state of their own.
+#pragma once
+
+#include <windows.h>
+
+// WM_KEYDOWN: the key table; every key, known or not, answers 0 without default processing.
+LRESULT onKeyDown(WPARAM key);
+
+// WM_MOUSEWHEEL: one line whatever the distance, as an Up or Down key sent to the main window.
+LRESULT onMouseWheel(WPARAM wParam);
+
+// WM_USER + 10 from the mouse-idle timer.
+LRESULT hideCursor();

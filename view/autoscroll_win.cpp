@@ -1,0 +1,186 @@
+// The autoscroll engine on the multimedia timer. The tick runs on the timer thread and the user-
+// interface thread kills and replaces timers under it, so three rules keep the two apart:
+// - The tick steps the text only while it holds busy, claimed by compare-and-exchange; it never
+//   waits while holding it. The rate text (a synchronous call into this thread) is set after busy is
+//   released, so the user-interface thread's claimBusy never spins against a tick that waits for it.
+// - liveTimer names the one timer whose ticks count. A tick of any other timer (an old one still
+//   firing while a speed change replaces it, or one that fires after it was killed) does nothing.
+// - timeKillEvent may return while the routine is still running, so every timer routine counts
+//   itself in routinesInside, and whoever must know that no routine runs any more (stopping, the
+//   destroy handler before the text is released) waits for the count to drop to zero while it keeps
+//   serving the messages a tick may be sending. Each routine raises the count before it reads
+//   liveTimer, and the killer clears liveTimer before it reads the count, so a routine that the
+//   waiter did not see can only find liveTimer changed and leave.
+#include "view/autoscroll_win.h"
+
+#include <commctrl.h>
+#include <mmsystem.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "app/app_state_win.h"
+#include "app/messages_win.h"
+#include "res/resource.h"
+#include "view/autoscroll.h"
+#include "view/scrolling.h"
+#include "view/view_win.h"
+
+namespace {
+
+constexpr UINT kTickResolution = 10;
+constexpr UINT kIdleDelay = 10000;
+constexpr UINT kIdleResolution = 1000;
+
+std::atomic<UINT> liveTimer{0};
+std::atomic<UINT> liveIdleTimer{0};
+std::atomic<int> routinesInside{0};
+
+void setRateText(uint32_t shown) {
+    char text[12];
+    snprintf(text, sizeof text, "%u", shown);
+    SetDlgItemTextA(appState.panelWindow, IDC_PANEL_RATE, text);
+}
+
+// The tick proper, for a timer that is the live one.
+void tick() {
+    if (IsIconic(appState.mainWindow)) return;
+    uint8_t idle = kIdle;
+    if (!viewState.busy.compare_exchange_strong(idle, kStepping)) return;  // a paint runs: skipped, not queued
+    autoscrollStep(viewState);
+    viewState.wrapped = false;
+    uint32_t shown = 0;
+    bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, GetTickCount(), shown);
+    releaseBusy();
+    // Asking for the repaint needs nothing of the painter's fields, so it is done outside busy too.
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    if (windowClosed) setRateText(shown);
+}
+
+void CALLBACK autoscrollTick(UINT timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    routinesInside.fetch_add(1);
+    if (timer != 0 && timer == liveTimer.load()) tick();
+    routinesInside.fetch_sub(1);
+}
+
+void CALLBACK idleTimerFired(UINT timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    routinesInside.fetch_add(1);
+    // Taking the identifier out tells restartIdleTimer that this one-shot timer is spent.
+    UINT expected = timer;
+    if (timer != 0 && liveIdleTimer.compare_exchange_strong(expected, 0))
+        PostMessageA(appState.mainWindow, kHideCursorMessage, 0, 0);
+    routinesInside.fetch_sub(1);
+}
+
+// Serves sent messages (a tick setting the rate text waits for this thread) until no timer routine
+// is running.
+void waitForTimerRoutines() {
+    while (routinesInside.load() != 0) {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        Sleep(1);
+    }
+}
+
+UINT startTickTimer(UINT period) {
+    return timeSetEvent(period, kTickResolution, autoscrollTick, 0, TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+}
+
+void redrawAutoscrollButton() { InvalidateRect(GetDlgItem(appState.panelWindow, IDC_PANEL_AUTOSCROLL), nullptr, FALSE); }
+
+void stepSpeedBy(int direction) {
+    HWND trackbar = GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
+    auto position = uint32_t(SendMessageA(trackbar, TBM_GETPOS, 0, 0));
+    if (!stepSpeed(position, direction, viewState.scrollMode, viewState.speed)) return;
+    SendMessageA(trackbar, TBM_SETPOS, TRUE, LPARAM(viewState.speed));
+    SetFocus(appState.mainWindow);
+    if (!viewState.autoscrollOn) return;
+    uint32_t period = tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
+    // The new timer first, so that the text never stands still between the two.
+    UINT fresh = startTickTimer(period);
+    if (!fresh) return;  // the old timer goes on at the old period
+    UINT old = viewState.autoscrollTimer;
+    viewState.tickPeriod = period;
+    viewState.autoscrollTimer = fresh;
+    liveTimer.store(fresh);
+    if (old) timeKillEvent(old);
+}
+
+}  // namespace
+
+void startAutoscroll() {
+    if (viewState.autoscrollTimer) killAutoscrollTimer();
+    viewState.autoscrollOn = true;
+    ScrollMode mode = effectiveScrollMode(viewState.scrollMode);
+    viewState.tickPeriod = tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
+    if (mode != Smooth) InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    if (mode == Wave) {
+        viewState.waveNextLine = waveNextLineAfterMove(viewState.firstLine, viewState.visibleLines);
+        viewState.waveRow = 1;
+    }
+    UINT timer = startTickTimer(viewState.tickPeriod);
+    viewState.autoscrollTimer = timer;
+    liveTimer.store(timer);
+    if (!timer) viewState.autoscrollOn = false;  // no timer, no autoscroll: the button says so
+    redrawAutoscrollButton();
+    SetFocus(appState.mainWindow);
+}
+
+void killAutoscrollTimer() {
+    UINT timer = viewState.autoscrollTimer;
+    liveTimer.store(0);
+    viewState.autoscrollTimer = 0;
+    if (timer) timeKillEvent(timer);
+    viewState.autoscrollOn = false;
+    waitForTimerRoutines();
+}
+
+void stopAutoscroll() {
+    killAutoscrollTimer();
+    SetDlgItemTextA(appState.panelWindow, IDC_PANEL_RATE, "");
+    if (effectiveScrollMode(viewState.scrollMode) == Wave) InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    redrawAutoscrollButton();
+    SetFocus(appState.mainWindow);
+}
+
+void faster() { stepSpeedBy(+1); }
+void slower() { stepSpeedBy(-1); }
+
+void autoscrollCommand() {
+    RECT client = {};
+    GetClientRect(appState.viewWindow, &client);
+    switch (autoscrollCommandAction(uint32_t(client.bottom), viewState.lineHeight, viewState.visibleLines,
+                                    viewState.lineCount)) {
+    case kAutoscrollWarnLowWindow:
+        MessageBoxA(appState.mainWindow, "Автопрокрутка при высоте окна меньшем, чем 2 строки работает некорректно!",
+                    kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    case kAutoscrollNothing: return;
+    case kAutoscrollToggle: PostMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0); return;
+    }
+}
+
+void slowerCommand() {
+    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_SLOWER, 0);
+    SetFocus(appState.mainWindow);
+}
+
+void fasterCommand() {
+    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_FASTER, 0);
+    SetFocus(appState.mainWindow);
+}
+
+void restartIdleTimer() {
+    UINT pending = liveIdleTimer.exchange(0);
+    if (pending) timeKillEvent(pending);  // only a timer that has not fired: a spent one was taken out
+    UINT timer = timeSetEvent(kIdleDelay, kIdleResolution, idleTimerFired, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
+    viewState.idleTimer = timer;
+    liveIdleTimer.store(timer);
+}
+
+void stopViewTimers() {
+    UINT pending = liveIdleTimer.exchange(0);
+    if (pending) timeKillEvent(pending);
+    viewState.idleTimer = 0;
+    killAutoscrollTimer();
+}

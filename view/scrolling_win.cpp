@@ -1,0 +1,159 @@
+// The scroll operations wired to the view, and the Wave mode's in-place line steps.
+#include "view/scrolling_win.h"
+
+#include "app/app_state_win.h"
+#include "view/autoscroll.h"
+#include "view/autoscroll_win.h"
+#include "view/line_table.h"
+#include "view/view_win.h"
+
+namespace {
+
+bool waveMode() { return effectiveScrollMode(viewState.scrollMode) == Wave; }
+bool waveStepping() { return waveMode() && viewState.autoscrollOn; }
+
+void fetchClientRect() { GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect)); }
+
+void drawWaveRow(uint32_t line, int32_t y) {
+    HDC dc = appState.viewDC;
+    HBRUSH brush = CreateSolidBrush(viewState.backColor);
+    HGDIOBJ previous = SelectObject(dc, brush);
+    SetBkColor(dc, viewState.backColor);
+    uint32_t start = lineStart(viewState.lineTable, line);
+    viewState.topLineOffset = start;
+    viewState.paragraphEnd = line + 1 == viewState.lineCount;  // the text's last line is never justified
+    drawLine(start, lineEnd(viewState.lineTable, line, documentText.textLength), y);
+    SelectObject(dc, previous);
+    DeleteObject(brush);
+}
+
+void strokeMarker(COLORREF colour) {
+    HDC dc = appState.viewDC;
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ previous = SelectObject(dc, pen);
+    MoveToEx(dc, viewState.waveMarker[0].x, viewState.waveMarker[0].y, nullptr);
+    LineTo(dc, viewState.waveMarker[1].x, viewState.waveMarker[1].y);
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+}
+
+void moveMarker(int32_t y) {
+    strokeMarker(viewState.backColor);
+    viewState.waveMarker[0] = {3, y};
+    viewState.waveMarker[1] = {viewState.clientRect.right - 3, y};
+    strokeMarker(RGB(0, 0, 0));
+}
+
+void waveLineDownStep() {
+    claimBusy();
+    viewState.firstLineY = viewState.marginTop;
+    fetchClientRect();
+    WaveStep step = waveLineDown(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
+                                 viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
+    if (step.endReached) {
+        releaseBusy();
+        setScrollBar(viewState.visibleLines);
+        showPosition();
+        killAutoscrollTimer();
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+        return;
+    }
+    if (step.drawLine) drawWaveRow(step.line, step.rowY);
+    moveMarker(step.markerY);
+    releaseBusy();
+}
+
+void waveLineUpStep() {
+    claimBusy();
+    viewState.firstLineY = viewState.marginTop;
+    fetchClientRect();
+    WaveStep step = waveLineUp(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
+                               viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
+    if (step.backAtStart) {
+        strokeMarker(viewState.backColor);
+        releaseBusy();
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+        return;
+    }
+    if (step.drawLine) drawWaveRow(step.line, step.rowY);
+    moveMarker(step.markerY);
+    releaseBusy();
+}
+
+}  // namespace
+
+void refreshPosition() {
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    setScrollBar(viewState.visibleLines);
+    showPosition();
+}
+
+void scrollView(ScrollOperation operation, int32_t trackPosition) {
+    claimBusy();
+    viewState.firstLineY = viewState.marginTop;
+    bool page = operation == kScrollPageUp || operation == kScrollPageDown;
+    if (waveMode() && (operation == kScrollPageDown || (operation == kScrollPageUp && viewState.firstLine != 0)))
+        viewState.waveRow = 1;
+    ScrollTarget target =
+        scrollTarget(operation, viewState.firstLine, viewState.lineCount, viewState.visibleLines, trackPosition);
+    if (target.moved) {
+        viewState.firstLine = target.firstLine;
+        if (page) viewState.waveNextLine = waveNextLineAfterMove(viewState.firstLine, viewState.visibleLines);
+    }
+    releaseBusy();
+    if (target.moved) refreshPosition();
+}
+
+void scrollLineUp() {
+    if (viewState.firstLine != 0 && waveStepping()) return waveLineUpStep();
+    scrollView(kScrollLineUp);
+}
+
+void scrollLineDown() {
+    if (waveStepping()) return waveLineDownStep();
+    scrollView(kScrollLineDown);
+}
+
+void scrollPageUp() { scrollView(kScrollPageUp); }
+void scrollPageDown() { scrollView(kScrollPageDown); }
+void scrollHome() { scrollView(kScrollHome); }
+void scrollEnd() { scrollView(kScrollEnd); }
+
+bool onVScroll(WPARAM request) {
+    if (!viewState.documentReady) return false;
+    switch (LOWORD(request)) {
+    case SB_LINEUP: scrollLineUp(); break;
+    case SB_LINEDOWN: scrollLineDown(); break;
+    case SB_PAGEUP: scrollPageUp(); break;
+    case SB_PAGEDOWN: scrollPageDown(); break;
+    case SB_THUMBTRACK: {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(appState.scrollBar, SB_CTL, &info);
+        scrollView(kScrollThumbTrack, info.nTrackPos);
+        break;
+    }
+    }
+    return true;
+}
+
+void waveLineStep() {
+    if (waveStepping()) waveLineDownStep();
+}
+
+void onViewClick(int y) {
+    restartIdleTimer();
+    if (!clickScrollingOn()) return;
+    RECT client = {};
+    GetClientRect(appState.viewWindow, &client);
+    WPARAM key = y < client.bottom / 2 ? VK_PRIOR : VK_NEXT;
+    PostMessageA(appState.mainWindow, WM_KEYDOWN, key, 0);
+    PostMessageA(appState.mainWindow, WM_KEYUP, key, 0);
+}
+
+void onViewMouseMove() { restartIdleTimer(); }
+
+// The Options record has no program-wide instance yet; until the settings side provides one, click
+// scrolling stays off, which is also the option's default.
+bool clickScrollingOn() { return false; }

@@ -1,0 +1,40 @@
+// Manual scrolling on the view: the scroll operations of the scroll bar, the keys, the wheel and the
+// clicks, each ending in refreshPosition, and the Wave mode's line steps that rewrite single rows in
+// place. User-interface thread; each move holds busy while it changes the placement, so a tick
+// running at the same time steps on from the move's values.
+#pragma once
+
+#include <windows.h>
+
+#include "view/scrolling.h"
+
+// Invalidates the view, sets the scroll bar (range 0 .. lineCount, page visibleLines, position
+// firstLine) and the position field.
+void refreshPosition();
+
+// The operations lineUp, lineDown, pageUp, pageDown, goHome and goEnd on the view (the core has the
+// arithmetic under those names). One scroll operation; trackPosition only for kScrollThumbTrack. Every operation first puts the
+// top line back at marginTop, ending any pixel offset left by autoscroll.
+void scrollView(ScrollOperation operation, int32_t trackPosition = 0);
+void scrollLineUp();
+void scrollLineDown();
+void scrollPageUp();
+void scrollPageDown();
+void scrollHome();
+void scrollEnd();
+
+// The main window's WM_VSCROLL from the scroll bar; false while no document is laid out (the message
+// then goes to the default handling).
+bool onVScroll(WPARAM request);
+
+// The main window's WM_USER + 8: a Wave line step down while autoscroll runs in that mode.
+void waveLineStep();
+
+// The view's left click: restarts the mouse-idle timer and, with click scrolling on, pages up (upper
+// half) or down (lower half) through the main window's keys.
+void onViewClick(int y);
+// The view's mouse move.
+void onViewMouseMove();
+
+// The click-scrolling option (CS).
+bool clickScrollingOn();
