@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kRichEditId = 4;
+
+// The path of the document on screen (empty for the banner): what a failed open returns to.
+char shownPath[kCurrentPathSize];
 constexpr WPARAM kAutoscrollButton = 107;
 
 uint32_t readHandle(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
@@ -163,8 +166,6 @@ void openCommand() {
     DocumentState& doc = documentState;
     bool requested = doc.commandLineRequest || doc.dropRequest || doc.recentFileRequest;
     memcpy(doc.previousDocumentName, doc.documentName, sizeof doc.documentName);
-    char shownPath[sizeof appState.currentPath];
-    memcpy(shownPath, appState.currentPath, sizeof shownPath);
     if (requested) {
         doc.outgoingFormat = doc.documentFormat;
         normaliseCurrentPath();
@@ -215,6 +216,7 @@ void openCommand() {
         return;
     }
     settingsFields.fileShown = 1;
+    memcpy(shownPath, appState.currentPath, sizeof shownPath);
     setDocumentTitle();
     markEncoding(doc.documentEncoding);
     presentDocument(true);

@@ -323,3 +323,78 @@ void setViewClientSize(int width, int height) {
                  SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     pumpMessages();
 }
+
+#include "view/line_table.h"
+
+namespace {
+struct DriverState {
+    std::string caption;
+    void (*act)(HWND, void*);
+    void* context;
+    std::atomic<bool> stop{false}, found{false};
+    std::thread thread;
+};
+struct DriverSearch {
+    const char* caption;
+    HWND window;
+};
+BOOL CALLBACK findCaption(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DriverSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+    WCHAR caption[128] = {};
+    InternalGetWindowText(window, caption, 128);
+    char narrow[128] = {};
+    WideCharToMultiByte(CP_ACP, 0, caption, -1, narrow, sizeof narrow, nullptr, nullptr);
+    if (lstrcmpA(narrow, search->caption) == 0) {
+        search->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+DialogDriver::DialogDriver(const char* caption, void (*act)(HWND, void*), void* context) {
+    auto* s = new DriverState;
+    s->caption = caption;
+    s->act = act;
+    s->context = context;
+    state = s;
+    s->thread = std::thread([s] {
+        for (int i = 0; i < 500 && !s->stop; ++i) {
+            DriverSearch search = {s->caption.c_str(), nullptr};
+            EnumWindows(findCaption, LPARAM(&search));
+            if (search.window) {
+                s->found = true;
+                s->act(search.window, s->context);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+}
+
+DialogDriver::~DialogDriver() {
+    auto* s = static_cast<DriverState*>(state);
+    s->stop = true;
+    s->thread.join();
+    delete s;
+}
+
+bool DialogDriver::found() const { return static_cast<DriverState*>(state)->found; }
+
+std::string copyCorpusFile(const char* relative, const TempFolder& folder, const char* name) {
+    std::string target = folder.file(name);
+    CopyFileA(corpusPath(relative).c_str(), target.c_str(), FALSE);
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return target;
+}
+
+std::string shownLine(uint32_t i) {
+    if (i >= viewState.lineCount) return "";
+    uint32_t start = lineStart(viewState.lineTable, i), end = lineEnd(viewState.lineTable, i, documentText.textLength);
+    std::string line(reinterpret_cast<const char*>(documentText.text) + start, end - start);
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
+    return line;
+}

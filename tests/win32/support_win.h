@@ -66,3 +66,19 @@ struct MessageWatcher {
 
 // Resizes the main window so that the view's client area is width x height.
 void setViewClientSize(int width, int height);
+
+// Waits on a thread of its own for a window of this process with the given caption (a modal dialog
+// the test is about to open), hands it to `act` there, and is joined when it goes. `act` may send
+// messages to the dialog: its thread runs the dialog's modal loop meanwhile.
+struct DialogDriver {
+    DialogDriver(const char* caption, void (*act)(HWND dialog, void* context), void* context = nullptr);
+    ~DialogDriver();
+    bool found() const;
+    void* state;
+};
+
+// Copies a corpus file into folder under the given name; returns the new path.
+std::string copyCorpusFile(const char* relative, const TempFolder& folder, const char* name);
+
+// The text of line i of the shown document, without its CR LF.
+std::string shownLine(uint32_t i);

@@ -1,0 +1,215 @@
+// Opening documents: every way in, the normalised path, the formats, the reloads, the failures.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "app/app_state_win.h"
+#include "import/document_state_win.h"
+#include "res/resource.h"
+#include "settings/settings_win.h"
+#include "support_win.h"
+#include "view/layout.h"
+#include "view/line_table.h"
+#include "view/view_win.h"
+
+namespace {
+
+struct Open : ::testing::Test {
+    TempFolder folder;
+    void start(const std::string& commandLine = "") { ASSERT_NE(startMainWindow(folder.path, commandLine), nullptr); }
+    void TearDown() override { closeMainWindow(); }
+};
+
+std::string title() {
+    char text[300] = {};
+    GetWindowTextA(appState.mainWindow, text, sizeof text);
+    return text;
+}
+
+int checkedEncoding() {
+    HMENU encodings = GetSubMenu(appState.mainMenu, 1);
+    for (int i = 0; i < 4; ++i)
+        if (GetMenuState(encodings, i, MF_BYPOSITION) & MF_CHECKED) return i;
+    return -1;
+}
+
+std::string documentString() { return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength); }
+
+void drop(const std::string& path) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + path.size() + 2);
+    auto* files = static_cast<DROPFILES*>(GlobalLock(block));
+    files->pFiles = sizeof(DROPFILES);
+    memcpy(files + 1, path.c_str(), path.size() + 1);
+    GlobalUnlock(block);
+    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(block), 0);
+    pumpMessages(50);
+}
+
+TEST_F(Open, CommandLineNameIsFoundInTheProgramFolder) {
+    std::string path = copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "Book.txt");
+    start("book.txt");
+    EXPECT_EQ(std::string(appState.currentPath), path) << "the letter case on disk";
+    EXPECT_STREQ(documentState.documentName, "Book.txt");
+    EXPECT_EQ(title(), "Tevrano - Book.txt");
+    EXPECT_EQ(checkedEncoding(), ANSI);
+    EXPECT_GT(viewState.lineCount, 100u);
+    EXPECT_EQ(recentFiles.count, 1u);
+    EXPECT_EQ(std::string(recentFiles.slots[0]), path);
+}
+
+TEST_F(Open, EveryWayInGivesTheSameNormalisedPath) {
+    std::string path = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "Long Document Name.txt");
+    start();
+    char shortPath[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA(path.c_str(), shortPath, MAX_PATH), 0u);
+    ASSERT_NE(std::string(shortPath), path);
+
+    drop(shortPath);
+    EXPECT_EQ(std::string(appState.currentPath), path) << "from the 8.3 name";
+    std::string lower = path;
+    CharLowerBuffA(&lower[0], DWORD(lower.size()));
+    drop(lower);
+    EXPECT_EQ(std::string(appState.currentPath), path) << "from another letter case";
+    EXPECT_EQ(recentFiles.count, 1u);
+
+    std::string other = copyCorpusFile("txt/fortunes-ru_love.cp1251.crlf.txt", folder, "other.txt");
+    drop(other);
+    ASSERT_EQ(recentFiles.count, 2u);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_RECENT_FIRST + 1, 0);
+    EXPECT_EQ(std::string(appState.currentPath), path) << "from the recent list";
+    EXPECT_EQ(std::string(recentFiles.slots[0]), path);
+    EXPECT_EQ(title(), "Tevrano - Long Document Name.txt");
+}
+
+struct FormatCase {
+    const char* file;
+    uint8_t format;
+    int32_t encoding;
+    const char* firstLine;  // prefix of the first shown line
+};
+
+TEST_F(Open, CorpusDocumentsInEveryFormat) {
+    const FormatCase cases[] = {
+        {"txt/vimtutor.ru.koi8-r.txt", TXT, KOI8R, "==="},
+        {"html/debian-faq-ru_basic-defs.ru.utf-8.html", HTML, UTF8, "    "},
+        {"fb2/fbsample.fb2", FB2, UTF8, "    "},
+        {"rtf/lo_debian-faq-ru_basic-defs.rtf", RTF, ANSI, "    "},
+    };
+    start();
+    setViewClientSize(800, 600);
+    for (const FormatCase& c : cases) {
+        std::string path = copyCorpusFile(c.file, folder, strrchr(c.file, '/') + 1);
+        drop(path);
+        EXPECT_EQ(documentState.documentFormat, c.format) << c.file;
+        EXPECT_EQ(documentState.documentEncoding, c.encoding) << c.file;
+        EXPECT_EQ(checkedEncoding(), c.encoding) << c.file;
+        EXPECT_GT(viewState.lineCount, 3u) << c.file;
+        EXPECT_EQ(shownLine(0).rfind(c.firstLine, 0), 0u) << c.file << ": " << shownLine(0);
+    }
+}
+
+TEST_F(Open, ShownTextOfRealDocuments) {
+    start();
+    setViewClientSize(800, 600);
+    drop(copyCorpusFile("txt/vimtutor.ru.koi8-r.txt", folder, "tutor.txt"));
+    EXPECT_NE(documentString().find("очень мощный редактор"), std::string::npos);
+    drop(copyCorpusFile("fb2/fbsample.fb2", folder, "sample.fb2"));
+    std::string fb2 = documentString();
+    EXPECT_EQ(fb2.rfind("    \r\n    \r\n    ТОМ 1\r\n", 0), 0u);
+    EXPECT_NE(fb2.find("\r\n    ЧАСТЬ ПЕРВАЯ\r\n"), std::string::npos);
+    EXPECT_EQ(fb2.find("Это тестовый файл"), std::string::npos) << "the annotation is part of the description";
+    EXPECT_EQ(fb2.find("<"), std::string::npos) << "no markup left";
+    EXPECT_EQ(fb2.find("XMLSpy"), std::string::npos) << "the description is skipped";
+    drop(copyCorpusFile("rtf/la_dame.rtf", folder, "dame.rtf"));
+    EXPECT_EQ(documentString().find("\\rtf"), std::string::npos) << "the control gave plain text";
+    EXPECT_NE(documentString().find("dame"), std::string::npos) << documentString().substr(0, 300);
+}
+
+void chooseHtml(HWND dialog, void*) {
+    SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, HTML, 0);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(Open, SelectFormatHtmlReloadsAsMarkup) {
+    writeFile(folder.file("plain.txt"), "first line\r\nsecond line\r\n\r\nnext paragraph");
+    start("plain.txt");
+    ASSERT_EQ(documentState.documentFormat, TXT);
+    {
+        DialogDriver driver("Format selection", chooseHtml);
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SELECT_FORMAT, 0);
+        EXPECT_TRUE(driver.found());
+    }
+    EXPECT_EQ(documentState.documentFormat, HTML);
+    EXPECT_TRUE(documentState.formatFixed);
+    EXPECT_EQ(documentString().rfind("    first line second line", 0), 0u) << documentString();
+}
+
+TEST_F(Open, EncodingCommandsReloadFromDisk) {
+    copyCorpusFile("txt/vimtutor.ru.cp866.crlf.txt", folder, "dos.txt");
+    start("dos.txt");
+    ASSERT_EQ(documentState.documentEncoding, ASCII);
+    std::string right = documentString();
+    EXPECT_NE(right.find("очень мощный редактор"), std::string::npos);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_KOI8R + 200, 0);
+    EXPECT_EQ(checkedEncoding(), KOI8R);
+    EXPECT_EQ(documentString().find("очень мощный редактор"), std::string::npos) << "wrong letters now";
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_ASCII, 0);
+    EXPECT_EQ(checkedEncoding(), ASCII);
+    EXPECT_EQ(documentString(), right) << "reloaded from disk, the right letters again";
+}
+
+TEST_F(Open, FailuresShowMessageThreeAndKeepTheDocument) {
+    std::string path = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "shown.txt");
+    start("shown.txt");
+    std::string shownTitle = title();
+    uint32_t lines = viewState.lineCount;
+    std::string text = documentString();
+    CreateDirectoryA(folder.file("a folder").c_str(), nullptr);
+    const std::string bad[] = {folder.file("missing.txt"), folder.file("a folder"), ""};
+    for (const std::string& target : bad) {
+        MessageWatcher watcher;
+        // The empty path arrives as a request with nothing in currentPath.
+        if (target.empty()) {
+            appState.currentPath[0] = 0;
+            documentState.commandLineRequest = true;
+            SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+        } else {
+            drop(target);
+        }
+        pumpMessages(100);
+        ASSERT_EQ(watcher.texts().size(), 1u) << target;
+        EXPECT_EQ(title(), shownTitle);
+        EXPECT_EQ(viewState.lineCount, lines);
+        EXPECT_EQ(documentString(), text);
+        EXPECT_EQ(std::string(appState.currentPath), path) << "the shown document's path stays";
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE;
+        GetScrollInfo(appState.scrollBar, SB_CTL, &info);
+        EXPECT_EQ(info.nMax, int(lines));
+    }
+}
+
+TEST_F(Open, EncodingCommandOnTheBannerShowsMessageThree) {
+    start();
+    MessageWatcher watcher;
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_UTF8, 0);
+    pumpMessages(100);
+    ASSERT_EQ(watcher.texts().size(), 1u);
+    EXPECT_EQ(viewState.lineCount, 4u) << "the banner stays";
+}
+
+TEST_F(Open, MissingCommandLineFileShowsMessageAndKeepsTheBanner) {
+    // A last file exists in the settings, but a named file always takes its place.
+    std::string last = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "last.txt");
+    writeFile(folder.file("tevrano.ini"), "[L10-1]\r\nF0=" + last + "\r\nN=1");
+    MessageWatcher watcher;
+    start("nothing-here.txt");
+    pumpMessages(100);
+    EXPECT_EQ(watcher.texts().size(), 1u);
+    EXPECT_EQ(documentText.textLength, kBannerLength) << "the banner stays";
+    EXPECT_EQ(title(), "Tevrano - Без имени");
+}
+
+}  // namespace
