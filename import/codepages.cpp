@@ -5,6 +5,11 @@
 #include "import/cp1251.h"
 #include "import/entities.h"
 
+// The eight-byte steps below read letters out of a 64-bit word in memory order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the UTF-8 decoder expects a little-endian machine"
+#endif
+
 namespace {
 
 // Code page 866, upper half. The letters and F0-F7, F8, FA, FC, FD, FF are the Windows-1251
@@ -57,6 +62,23 @@ inline bool tryEntity(const uint8_t*& read, const uint8_t* end, uint8_t*& write,
            decodeEntity(kBasicEntities, true, read, end, write, written);
 }
 
+// Translates n bytes through the table; eight at a time through one load and one store, which keeps
+// the loop at the speed of the table look-ups. The text is converted in place, so `to` never runs
+// ahead of `from`.
+inline void translate(const uint8_t* from, uint8_t* to, uint32_t n, const uint8_t* table) {
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, from + i, 8);
+        uint64_t r = uint64_t(table[v & 0xFF]) | uint64_t(table[(v >> 8) & 0xFF]) << 8 |
+                     uint64_t(table[(v >> 16) & 0xFF]) << 16 | uint64_t(table[(v >> 24) & 0xFF]) << 24 |
+                     uint64_t(table[(v >> 32) & 0xFF]) << 32 | uint64_t(table[(v >> 40) & 0xFF]) << 40 |
+                     uint64_t(table[(v >> 48) & 0xFF]) << 48 | uint64_t(table[v >> 56]) << 56;
+        std::memcpy(to + i, &r, 8);
+    }
+    for (; i < n; ++i) to[i] = table[from[i]];
+}
+
 // Single-byte code pages: the stretches between ampersands go through the table in a plain loop.
 // Until the first entity is decoded the text does not move, so the identity table need not write.
 uint32_t convertSingleByte(uint8_t* text, uint32_t length, const uint8_t* table) {
@@ -69,58 +91,95 @@ uint32_t convertSingleByte(uint8_t* text, uint32_t length, const uint8_t* table)
         const uint8_t* stop = amp ? amp : end;
         auto run = uint32_t(stop - read);
         if (table) {
-            for (uint32_t i = 0; i < run; ++i) write[i] = table[read[i]];
+            translate(read, write, run, table);
         } else if (write != read) {
             std::memmove(write, read, run);
         }
         write += run;
         read = stop;
-        written += run;
         if (!amp) break;
         if (!tryEntity(read, end, write, written)) {
             *write++ = table ? table['&'] : '&';
             ++read;
-            ++written;
         }
     }
-    return written;
+    return uint32_t(write - text);
 }
 
+// One UTF-8 step where fewer than three bytes are left: a form cut off by the end is copied.
+inline void utf8Tail(const uint8_t*& read, const uint8_t* end, uint8_t*& write) {
+    uint8_t b0 = *read;
+    auto left = uint32_t(end - read);
+    if (b0 >= 0x80 && !(b0 & 0x20) && left >= 2) {
+        *write++ = unicodeTo1251(uint16_t(((b0 & 0x1F) << 6) | (read[1] & 0x3F)));
+        read += 2;
+    } else {
+        *write++ = b0;  // ASCII, or a cut-off form
+        ++read;
+    }
+}
+
+// One step with at least three bytes left: every form is whole, and the step needs no branch on the
+// kind of form.
+inline void utf8Step(const uint8_t*& read, const uint8_t* end, uint8_t*& write, bool entities, uint32_t& written) {
+    uint32_t b0 = read[0], b1 = read[1], b2 = read[2];
+    if (b0 == '&' && entities && tryEntity(read, end, write, written)) return;
+    // high: 1 from 80 on; wide: 1 for a three-byte form. Arithmetic, not branches: Russian text
+    // changes between one- and two-byte characters every few letters.
+    uint32_t high = b0 >> 7, wide = high & (b0 >> 5);
+    uint32_t step = 1 + high + wide;
+    uint32_t lead = b0 & (0x7F >> (high + high + wide));  // 7F, 1F or 0F
+    uint32_t unit = (lead << (6 * (high + wide))) | (((b1 & 0x3F) << (6 * wide)) & (0u - high)) |
+                    ((b2 & 0x3F) & (0u - wide));
+    *write++ = unicodeTo1251(uint16_t(unit));
+    read += step;
+}
+
+constexpr uint64_t kPairMask = 0xC0E0C0E0C0E0C0E0ull;     // lead 110xxxxx, trail 10xxxxxx, four times
+constexpr uint64_t kPairPattern = 0x80C080C080C080C0ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+inline bool hasByte(uint64_t v, uint8_t c) {
+    uint64_t x = v ^ (0x0101010101010101ull * c);
+    return ((x - 0x0101010101010101ull) & ~x & kHighBits) != 0;
+}
+
+// No validation: a byte below 80 stands for itself; one with bit 20 set (A0-BF, E0-FF) starts a
+// three-byte form (so the first three bytes of a four-byte form are read as one); any other a two-byte
+// form. A form cut off by the end of the text is copied.
 uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
     const uint8_t* read = text;
     const uint8_t* end = text + length;
     uint8_t* write = text;
-    uint32_t written = 0;
-    while (read < end) {
-        uint8_t b0 = *read;
-        auto left = uint32_t(end - read);
-        if (b0 < 0x80) {
-            if (b0 == '&' && entities && tryEntity(read, end, write, written)) continue;
-            *write++ = b0;
-            ++read;
-        } else if (b0 & 0x20) {
-            // E0-FF and A0-BF: a three-byte form; the first three bytes of a four-byte one read alike.
-            if (left >= 3) {
-                auto unit = uint16_t(((b0 & 0x0F) << 12) | ((read[1] & 0x3F) << 6) | (read[2] & 0x3F));
-                *write++ = unicodeTo1251(unit);
-                read += 3;
-            } else {
-                *write++ = b0;
-                ++read;
+    uint32_t written = 0;  // counted by the entity look-up only
+    while (end - read >= 8) {
+        // Eight bytes at once where they are four two-byte letters (a Russian word) or plain ASCII:
+        // the same results as the steps below, without their chain of dependent loads.
+        uint64_t v;
+        std::memcpy(&v, read, 8);
+        if ((v & kPairMask) == kPairPattern) {
+            for (int k = 0; k < 4; ++k) {
+                auto lead = uint32_t(v >> (16 * k)) & 0x1F, trail = uint32_t(v >> (16 * k + 8)) & 0x3F;
+                write[k] = unicodeTo1251(uint16_t(lead << 6 | trail));
             }
-        } else {
-            if (left >= 2) {
-                auto unit = uint16_t(((b0 & 0x1F) << 6) | (read[1] & 0x3F));
-                *write++ = unicodeTo1251(unit);
-                read += 2;
-            } else {
-                *write++ = b0;
-                ++read;
-            }
+            write += 4;
+            read += 8;
+            continue;
         }
-        ++written;
+        if (!(v & kHighBits) && !(entities && hasByte(v, '&'))) {
+            std::memcpy(write, &v, 8);
+            write += 8;
+            read += 8;
+            continue;
+        }
+        utf8Step(read, end, write, entities, written);
     }
-    return written;
+    while (end - read >= 3) utf8Step(read, end, write, entities, written);
+    while (read < end) {
+        if (*read == '&' && entities && tryEntity(read, end, write, written)) continue;
+        utf8Tail(read, end, write);
+    }
+    return uint32_t(write - text);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include "import/cp1251.h"
 
-const char kLineBreakTags[] = "BR,EMPTY-LINE/";
-const char kBlockTags[] =
+constexpr char kLineBreakTags[] = "BR,EMPTY-LINE/";
+constexpr char kBlockTags[] =
     "DIV,/DIV,V,/V,STANZA,/STANZA,P,/P,LI,/LI,TEXT-AUTHOR,/TEXT-AUTHOR,EPIGRAPH,/EPIGRAPH,SECTION,/SECTION,UL,/UL,"
     "/TR";
-const char kHeadingTags[] = "TITLE,/TITLE,H1,H2,H3,H4,H5,H6,/H1,/H2,/H3,/H4,/H5,/H6,OL,/OL";
-const char kSkippedBlocks[] = "HEAD,STYLESHEET,BINARY,SCRIPT,DESCRIPTION";
-const char kEndTags[] = "/HTML,/FICTIONBOOK";
+constexpr char kHeadingTags[] = "TITLE,/TITLE,H1,H2,H3,H4,H5,H6,/H1,/H2,/H3,/H4,/H5,/H6,OL,/OL";
+constexpr char kSkippedBlocks[] = "HEAD,STYLESHEET,BINARY,SCRIPT,DESCRIPTION";
+constexpr char kEndTags[] = "/HTML,/FICTIONBOOK";
 
 namespace {
 
@@ -32,6 +32,59 @@ constexpr struct ByteClasses {
     t.c['\r'] = t.c['\n'] = kLineEnd;
     return t;
 }();
+
+// A tag list taken apart once, at compile time: where each entry starts, its length, and the first
+// letters of all entries. The converter meets a tag every few dozen bytes and most are in no list,
+// so the look-up must not walk the list text each time. It finds what findTag finds.
+constexpr uint32_t kMostEntries = 24;
+
+struct TagList {
+    const char* text;
+    uint32_t count;
+    uint8_t start[kMostEntries];
+    uint8_t length[kMostEntries];
+    bool first[256];
+};
+
+constexpr TagList makeTagList(const char* text) {
+    TagList list = {text, 0, {}, {}, {}};
+    uint32_t i = 0;
+    while (text[i] && list.count < kMostEntries) {
+        uint32_t begin = i;
+        while (text[i] && text[i] != ',') ++i;
+        list.start[list.count] = uint8_t(begin);
+        list.length[list.count] = uint8_t(i - begin);
+        list.first[uint8_t(text[begin])] = true;
+        ++list.count;
+        if (text[i]) ++i;
+    }
+    return list;
+}
+
+constexpr TagList kLineBreakList = makeTagList(kLineBreakTags);
+constexpr TagList kBlockList = makeTagList(kBlockTags);
+constexpr TagList kHeadingList = makeTagList(kHeadingTags);
+constexpr TagList kSkippedList = makeTagList(kSkippedBlocks);
+constexpr TagList kEndList = makeTagList(kEndTags);
+static_assert(kBlockList.count == 19 && kHeadingList.count == 16 && kSkippedList.count == 5 &&
+                  kLineBreakList.count == 2 && kEndList.count == 2,
+              "every entry of the tag lists is taken apart");
+
+// Tag text beyond the longest name and the byte after it is never looked at, so only that much is
+// copied and upper-cased (the tag text proper holds up to 256 bytes).
+constexpr uint32_t kTagTextLooked = 32;
+
+inline bool endsName(uint8_t c);
+
+const char* findIn(const TagList& list, const uint8_t* tag, uint32_t tagLength) {
+    if (!list.first[tag[0]]) return nullptr;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        uint32_t n = list.length[i];
+        const char* entry = list.text + list.start[i];
+        if (n < tagLength && endsName(tag[n]) && std::memcmp(tag, entry, n) == 0) return entry;
+    }
+    return nullptr;
+}
 
 inline bool isWhite(uint8_t c) { return kClasses.c[c] != kOther; }
 
@@ -113,7 +166,7 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
     const uint8_t* savedRun = nullptr;
     const uint8_t* savedRunEnd = nullptr;
     uint8_t lastKind = 0;  // kind of the last tag met; none is kind 0
-    uint8_t tag[kTagTextSize];
+    uint8_t tag[kTagTextLooked];
 
     while (!out.failed) {
         const uint8_t* run = at;
@@ -133,7 +186,7 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
         if (!close) break;  // a cut-off tag: the run before it is lost
 
         auto tagLength = uint32_t(close - open);  // bytes after "<" up to and including ">"
-        if (tagLength > kTagTextSize) tagLength = kTagTextSize;
+        if (tagLength > kTagTextLooked) tagLength = kTagTextLooked;
         for (uint32_t i = 0; i < tagLength; ++i) tag[i] = toUpper1251(open[1 + i]);
         at = close + 1;
 
@@ -144,14 +197,14 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
             skipping = false;
             run = savedRun;
             open = savedRunEnd;
-        } else if (findTag(tag, kLineBreakTags, tagLength)) {
+        } else if (findIn(kLineBreakList, tag, tagLength)) {
             lastBreak = 0;
             kind = 1;
-        } else if (findTag(tag, kBlockTags, tagLength)) {
+        } else if (findIn(kBlockList, tag, tagLength)) {
             kind = 1;
-        } else if (findTag(tag, kHeadingTags, tagLength)) {
+        } else if (findIn(kHeadingList, tag, tagLength)) {
             kind = 2;
-        } else if (const char* block = findTag(tag, kSkippedBlocks, tagLength)) {
+        } else if (const char* block = findIn(kSkippedList, tag, tagLength)) {
             awaited[0] = '/';
             awaitedLength = 1;
             while (block[awaitedLength - 1] && block[awaitedLength - 1] != ',' && awaitedLength + 1 < kAwaitedSize) {
@@ -164,7 +217,7 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
             savedRunEnd = open;
             continue;
         } else {
-            endReached = findTag(tag, kEndTags, tagLength) != nullptr;
+            endReached = findIn(kEndList, tag, tagLength) != nullptr;
             lastBreak = 0;
         }
         lastKind = kind;

@@ -15,8 +15,6 @@ extern const char kHeadingTags[];
 extern const char kSkippedBlocks[];
 extern const char kEndTags[];
 
-constexpr uint32_t kTagTextSize = 256;
-
 // The entry of the comma-separated `list` that the upper-cased tag text (the bytes after "<", up to
 // and including ">") begins with, when the next tag-text byte is a space, ">", CR or LF; the first such
 // entry in list order, or null. The entry ends at the next "," or at the list's end.

@@ -11,7 +11,16 @@ uint8_t* growBuffer(uint8_t* block, uint32_t used, uint32_t& capacity, uint32_t 
     uint64_t steps = (wanted - capacity) / kGrowthStep + 1;
     uint64_t grown = uint64_t(capacity) + steps * kGrowthStep;
     if (grown > UINT32_MAX || used > capacity) return nullptr;
-    auto* fresh = static_cast<uint8_t*>(std::malloc(size_t(grown)));
+    // A large block grows by at least half its size (still in whole steps): growing a text of many
+    // megabytes 50000 bytes at a time would copy it over and over. Without memory for that much, the
+    // smallest growth is tried.
+    uint64_t ample = uint64_t(capacity) + (capacity / 2 / kGrowthStep) * kGrowthStep;
+    void* fresh = nullptr;
+    if (ample > grown && ample <= UINT32_MAX) {
+        fresh = std::malloc(size_t(ample));
+        if (fresh) grown = ample;
+    }
+    if (!fresh) fresh = std::malloc(size_t(grown));
     if (!fresh) return nullptr;
     // Whole 4-byte words, as far as the old block reaches.
     uint64_t copied = (uint64_t(used) + 3) & ~uint64_t(3);
@@ -19,7 +28,7 @@ uint8_t* growBuffer(uint8_t* block, uint32_t used, uint32_t& capacity, uint32_t 
     if (copied) std::memcpy(fresh, block, size_t(copied));
     std::free(block);
     capacity = uint32_t(grown);
-    return fresh;
+    return static_cast<uint8_t*>(fresh);
 }
 
 bool openOutput(OutputBlock& out, uint32_t capacity) {

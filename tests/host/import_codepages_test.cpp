@@ -1,4 +1,6 @@
 #include "import/codepages.h"
+#include "import/cp1251.h"
+#include "import/entities.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -174,6 +176,79 @@ TEST(GuessEncoding, RankingTiesGoToTheSmallerByteAndTheEarlierEncoding) {
     EXPECT_EQ(guess("\xE0\x80\xC1"), ANSI);
     // Five ranked bytes: 80 A0 then the zero-count 81 82 83; two code page 866 vowels win.
     EXPECT_EQ(guess("\x80\x80\xA0\xA0\xC0"), ASCII);
+}
+
+}  // namespace
+
+namespace {
+
+// The conversion step by step, as plainly as it can be written: the eight-byte shortcuts of the real
+// routine must give the same bytes.
+std::string referenceUtf8(const std::string& in, bool entities) {
+    std::string out;
+    const auto* p = reinterpret_cast<const uint8_t*>(in.data());
+    size_t n = in.size();
+    for (size_t i = 0; i < n;) {
+        uint8_t b0 = p[i];
+        size_t left = n - i;
+        if (b0 < 0x80) {
+            if (b0 == '&' && entities) {
+                const uint8_t* at = p + i;
+                uint8_t byte = 0;
+                uint8_t* w = &byte;
+                uint32_t written = 0;
+                if (decodeEntity(kNamedEntities, false, at, p + n, w, written) ||
+                    decodeEntity(kBasicEntities, true, at, p + n, w, written)) {
+                    out += char(byte);
+                    i = size_t(at - p);
+                    continue;
+                }
+            }
+            out += char(b0);
+            ++i;
+        } else if (b0 & 0x20) {
+            if (left >= 3) {
+                uint16_t u = uint16_t(((b0 & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                out += char(unicodeTo1251(u));
+                i += 3;
+            } else {
+                out += char(b0);
+                ++i;
+            }
+        } else if (left >= 2) {
+            out += char(unicodeTo1251(uint16_t(((b0 & 0x1F) << 6) | (p[i + 1] & 0x3F))));
+            i += 2;
+        } else {
+            out += char(b0);
+            ++i;
+        }
+    }
+    return out;
+}
+
+TEST(ConvertToDisplay, MatchesAStepByStepDecoderOnRandomText) {
+    // Pieces that make Russian words, ASCII, cut and odd forms and entities in every mix.
+    const char* const pieces[] = {u8"\u043f", u8"\u0401", "a", " ", "&amp;", "&nbsp;", "&#1072;", "&", "\xE2\x80\x94",
+                                  "\xF0\x9F\x98\x80", "\xD0", "\x80", "\xBF", "\xC3", "\r\n", "<p>"};
+    uint32_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        int count = int(seed % 40);
+        for (int k = 0; k < count; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % (sizeof pieces / sizeof *pieces)];
+        }
+        seed = seed * 1103515245u + 12345u;
+        for (uint8_t format : {uint8_t(TXT), uint8_t(FB2)}) {
+            ASSERT_EQ(display(text, UTF8, format), referenceUtf8(text, format == FB2)) << round;
+        }
+        std::string koi = display(text, KOI8R, TXT), ansi = display(text, ANSI, TXT);
+        ASSERT_EQ(koi.size(), ansi.size());
+        for (size_t i = 0; i < koi.size(); ++i) {
+            // Entities give the same byte in both; every other byte is the table's.
+            ASSERT_TRUE(koi[i] == char(kKoi8rTo1251.byte[uint8_t(ansi[i])]) || koi[i] == ansi[i]) << round;
+        }
+    }
 }
 
 }  // namespace
