@@ -143,6 +143,8 @@ TEST(GrowBuffer, Rule) {
         {1000, 800, 100, 51000},    // 1000 reaches the capacity
         {1000, 0, 120000, 151000},  // several steps at once
         {0, 0, 0, 50000},
+        {200000, 199950, 100, 300000},  // a large block grows by half its size, in whole steps
+        {200000, 199950, 160000, 400000},  // more than half is needed: the steps needed
     };
     for (const Case& c : cases) {
         auto* block = static_cast<uint8_t*>(std::malloc(c.capacity ? c.capacity : 1));
