@@ -12,4 +12,6 @@ list(APPEND CORE_SOURCES
   import/rtf_text.cpp
 )
 list(APPEND SHELL_SOURCES
+  import/document_state_win.cpp
+  import/open_win.cpp
 )
