@@ -164,6 +164,8 @@ TEST(GuessEncoding, Cases) {
         {"empty text is no UTF-8", "", ASCII},
         {"one two-byte letter", u8"я", UTF8},
         {"a two-letter word", u8"да", UTF8},
+        {"a three-letter word has no run of four: the ranking decides", u8"мир", ASCII},
+        {"a four-letter word", u8"миры", UTF8},
         {"a two-letter word in a long ASCII text", std::string(100, 'a') + u8"да", ASCII},
         {"pairs without runs of four", u8"а б в г д е ж з и к л м н о п р", ASCII},
     };
