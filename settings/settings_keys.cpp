@@ -1,5 +1,7 @@
 #include "settings/settings_keys.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "import/cp1251.h"
@@ -247,22 +249,72 @@ char* recordSectionName(char* out, uint32_t profileNumber, uint32_t record) {
     return makeKeyName(out, kNameSize, prefix, record);
 }
 
+namespace {
+
+// The record numbers k, 1 <= k <= recordCount, that have a section header "[F<profile>-<k>]" in the
+// text, in `out` (room for `room`); returns how many. Record numbers are not dense in a damaged or
+// hand-edited file: SFN may say 5 while only records 1 and 5 are there, so the records must be found
+// by their headers, not by counting sections.
+uint32_t presentRecords(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount, uint32_t* out,
+                        uint32_t room) {
+    char prefix[kNameSize];
+    makeKeyName(prefix, sizeof prefix, "F", profileNumber);
+    uint32_t prefixLength = boundedLength(prefix, sizeof prefix - 2);
+    prefix[prefixLength++] = '-';
+    const uint8_t* b = text.bytes;
+    uint32_t found = 0;
+    for (uint32_t from = 0; from < text.length && found < room;) {
+        const void* p = memchr(b + from, '[', text.length - from);
+        if (!p) break;
+        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
+        from = i + 1;
+        if (!(i == 0 || (i >= 2 && b[i - 2] == '\r' && b[i - 1] == '\n'))) continue;
+        if (text.length - from < prefixLength + 2 || memcmp(b + from, prefix, prefixLength) != 0) continue;
+        uint32_t j = from + prefixLength;
+        if (b[j] < '1' || b[j] > '9') continue; // the names the program builds have no leading zero
+        uint64_t k = 0;
+        while (j < text.length && b[j] >= '0' && b[j] <= '9' && k <= UINT32_MAX) k = k * 10 + (b[j++] - '0');
+        if (k > recordCount || j >= text.length || b[j] != ']') continue;
+        ++j;
+        if (j == text.length || (text.length - j >= 2 && b[j] == '\r' && b[j + 1] == '\n')) out[found++] = uint32_t(k);
+    }
+    return found;
+}
+
+bool recordMatches(const SettingsText& text, uint32_t profileNumber, uint32_t k, const uint8_t* wanted,
+                   uint32_t wantedLength, uint32_t fileSize) {
+    char section[kNameSize];
+    recordSectionName(section, profileNumber, k);
+    if (getNumber(text, section, "L") != fileSize) return false;
+    char stored[kRecordNameSize];
+    uint32_t n = getValue(text, section, "N", "", stored, sizeof stored);
+    return compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n, wanted, wantedLength) == 0;
+}
+
+} // namespace
+
 uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount,
                             const char* name, uint32_t fileSize) {
-    uint32_t sections = countSections(text);
-    if (recordCount > sections) recordCount = sections;
     const auto* wanted = reinterpret_cast<const uint8_t*>(name);
     uint32_t wantedLength = boundedLength(name, kRecordNameSize - 1);
-    for (uint32_t k = 1; k <= recordCount; ++k) {
-        char section[kNameSize];
-        recordSectionName(section, profileNumber, k);
-        if (getNumber(text, section, "L") != fileSize) continue;
-        char stored[kRecordNameSize];
-        uint32_t n = getValue(text, section, "N", "", stored, sizeof stored);
-        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n, wanted, wantedLength) == 0)
-            return k;
+    uint32_t sections = countSections(text);
+    auto* present = static_cast<uint32_t*>(malloc(size_t(sections ? sections : 1) * sizeof(uint32_t)));
+    if (!present) {
+        // Without memory for the list, the records up to the number of sections are still looked at.
+        if (recordCount > sections) recordCount = sections;
+        for (uint32_t k = 1; k <= recordCount; ++k)
+            if (recordMatches(text, profileNumber, k, wanted, wantedLength, fileSize)) return k;
+        return 0;
     }
-    return 0;
+    uint32_t count = presentRecords(text, profileNumber, recordCount, present, sections);
+    std::sort(present, present + count);
+    uint32_t result = 0;
+    for (uint32_t i = 0; i < count && !result; ++i) {
+        if (i > 0 && present[i] == present[i - 1]) continue;
+        if (recordMatches(text, profileNumber, present[i], wanted, wantedLength, fileSize)) result = present[i];
+    }
+    free(present);
+    return result;
 }
 
 bool loadSettings(const SettingsFileIo& io, SettingsScope& s, SettingsEffects* effects) {

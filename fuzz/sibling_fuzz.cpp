@@ -1,0 +1,74 @@
+// The sibling program's settings file: the parser walks an exact-size copy (every document name must
+// lie inside it, the walk must end), then the whole import runs over memory files and, when it
+// succeeds, leaves a settings file the engine reads back with the font and colours it set.
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "settings/memory_file.h"
+#include "settings/sibling_import.h"
+
+namespace {
+
+void walk(const uint8_t* data, uint32_t size) {
+    SiblingHeader header;
+    bool hasHeader = parseSiblingHeader(data, size, &header);
+    FUZZ_CHECK(hasHeader == (size >= kSiblingHeaderSize));
+    if (hasHeader) FUZZ_CHECK(std::memchr(header.logFont.faceName, 0, sizeof header.logFont.faceName));
+    SiblingCursor cursor = startSiblingDocuments(data, size);
+    SiblingDocument document;
+    uint32_t documents = 0;
+    while (nextSiblingDocument(cursor, &document)) {
+        FUZZ_CHECK(document.name >= data && document.name + document.nameLength <= data + size);
+        touchAll(document.name, document.nameLength);
+        FUZZ_CHECK(cursor.offset <= size);
+        FUZZ_CHECK(++documents <= size / 4);  // every entry takes bytes: the walk ends
+    }
+    RecentFiles recent;
+    uint32_t taken = readSiblingRecentFiles(cursor, recent);
+    FUZZ_CHECK(taken <= kRecentSlots && recent.count <= kRecentSlots);
+    for (uint32_t i = 0; i < recent.count; ++i)
+        FUZZ_CHECK(std::memchr(recent.slots[i], 0, kRecentSlotSize));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 200000) return 0;
+    uint8_t* copy = exactCopy(data, size);
+    walk(copy, uint32_t(size));
+    std::free(copy);
+
+    MemoryFile sibling, own;
+    setMemoryFile(sibling, data, uint32_t(size));
+    SettingsFileIo siblingIo = memoryFileIo(&sibling), ownIo = memoryFileIo(&own);
+    ViewState view;
+    Options options;
+    RecentFiles recent;
+    Placement placement;
+    DocumentState document;
+    SettingsFields fields;
+    setDefaultFont(view.logFont);
+    placement.showCmd = 1;
+    placement.normalPosition = {50, 60, 850, 660};
+    SettingsScope scope{&view, &options, &recent, &placement, &document, &fields, 96};
+    SettingsEffects effects;
+    bool imported = importSiblingSettings(siblingIo, ownIo, scope, &effects);
+    FUZZ_CHECK(imported == (size >= kSiblingHeaderSize));
+    FUZZ_CHECK(sibling.saves == 0);
+    FUZZ_CHECK(own.exists == imported);
+    FUZZ_CHECK(recent.count <= kRecentSlots);
+    if (imported) {
+        SettingsText text;
+        FUZZ_CHECK(loadSettingsText(text, ownIo, 0));
+        char profile[kNameSize];
+        profileSectionName(profile, fields.profileNumber);
+        char face[64];
+        getValue(text, profile, "FN", "", face, sizeof face);
+        FUZZ_CHECK(std::string(face) == view.logFont.faceName);
+        FUZZ_CHECK(getNumber(text, profile, "FTC") == view.textColor);
+        releaseSettingsText(text);
+    }
+    releaseMemoryFile(sibling);
+    releaseMemoryFile(own);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Cases the fuzz targets found, each kept as the smallest input that showed the fault.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "settings/memory_file.h"
+#include "settings/settings_keys.h"
+
+namespace {
+
+struct Program {
+    ViewState view;
+    Options options;
+    RecentFiles recent;
+    Placement placement;
+    DocumentState document;
+    SettingsFields fields;
+    SettingsScope scope;
+    Program() {
+        setDefaultFont(view.logFont);
+        placement.showCmd = kShowNormal;
+        scope = {&view, &options, &recent, &placement, &document, &fields, 96};
+        std::strcpy(document.documentName, "book.txt");
+        std::strcpy(document.previousDocumentName, "book.txt");
+        document.fileSize = 1234;
+        fields.fileShown = 1;
+    }
+};
+
+std::string contents(const MemoryFile& f) { return std::string(reinterpret_cast<const char*>(f.bytes), f.length); }
+
+}  // namespace
+
+// A record count larger than the sections in the file (records deleted by hand, or a damaged file):
+// the record the first save makes must be found by the next session, not made again at every save.
+TEST(Regression, DocumentRecordBeyondTheSectionCountIsFound) {
+    const std::string ini = "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=5";
+    MemoryFile file;
+    ASSERT_TRUE(setMemoryFile(file, ini.data(), uint32_t(ini.size())));
+    SettingsFileIo io = memoryFileIo(&file);
+    Program first;
+    first.view.topLineOffset = 777;
+    ASSERT_TRUE(saveSettings(io, first.scope));
+    const std::string once = contents(file);
+    EXPECT_NE(once.find("[F1-6]\r\nN=book.txt"), std::string::npos);
+
+    Program second;
+    SettingsEffects effects;
+    ASSERT_TRUE(loadSettings(io, second.scope, &effects));
+    EXPECT_EQ(second.view.topLineOffset, 777u);
+    ASSERT_TRUE(saveSettings(io, second.scope));
+    EXPECT_EQ(contents(file), once);
+    releaseMemoryFile(file);
+}
+
+// Record numbers are looked up in ascending order whatever the order of their sections, and a huge
+// record count costs no more than the sections present.
+TEST(Regression, RecordLookupFollowsNumbersNotSectionOrder) {
+    const std::string ini = "[P1]\r\nSFN=4000000000\r\n\r\n[F1-900]\r\nN=A.TXT\r\nL=10\r\n\r\n[F1-7]\r\nN=a.txt\r\nL=10"
+                            "\r\n\r\n[F1-07]\r\nN=a.txt\r\nL=10";
+    SettingsText text;
+    text.bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(ini.data()));
+    text.length = uint32_t(ini.size());
+    EXPECT_EQ(findDocumentRecord(text, 1, 4000000000u, "a.txt", 10), 7u);
+    EXPECT_EQ(findDocumentRecord(text, 1, 100, "a.txt", 10), 7u);
+    EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 0u);
+    EXPECT_EQ(findDocumentRecord(text, 1, 900, "a.txt", 11), 0u);
+    EXPECT_EQ(findDocumentRecord(text, 2, 900, "a.txt", 10), 0u);
+}
