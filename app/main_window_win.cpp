@@ -9,9 +9,12 @@
 #include "import/document_state_win.h"
 #include "import/open_win.h"
 #include "res/resource.h"
+#include "settings/about_win.h"
+#include "settings/properties_win.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
 #include "view/autoscroll_win.h"
+#include "view/fullscreen_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/panel_win.h"
@@ -79,7 +82,11 @@ LRESULT onCreate(HWND window) {
     return 0;
 }
 
-void onClose(HWND window) { DestroyWindow(window); }
+// Full screen is left first, but its flag stays: the save pass then keeps the windowed placement.
+void onClose(HWND window) {
+    restoreWindowForClose();
+    DestroyWindow(window);
+}
 
 void onDestroy() {
     memcpy(documentState.previousDocumentName, documentState.documentName, sizeof documentState.documentName);
@@ -111,6 +118,9 @@ bool onCommand(WORD command) {
     case CMD_AUTOSCROLL: autoscrollCommand(); return true;
     case CMD_SLOWER: slowerCommand(); return true;
     case CMD_FASTER: fasterCommand(); return true;
+    case CMD_FULL_SCREEN: toggleFullScreen(); return true;
+    case CMD_PROPERTIES: propertiesCommand(); return true;
+    case CMD_ABOUT: aboutCommand(); return true;
     }
     if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
         openRecentFile(command - CMD_RECENT_FIRST);

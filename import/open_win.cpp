@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
+#include "view/fullscreen_win.h"
 #include "view/view_win.h"
 
 namespace {
@@ -221,6 +222,7 @@ void openCommand() {
     markEncoding(doc.documentEncoding);
     presentDocument(true);
     if (options.autoStart) SendMessageA(appState.panelWindow, WM_COMMAND, kAutoscrollButton, 0);
+    if (options.autoFullScreen) SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
 }
 
 void selectFormatCommand();

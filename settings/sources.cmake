@@ -7,4 +7,6 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND SHELL_SOURCES
   settings/settings_win.cpp
+  settings/properties_win.cpp
+  settings/about_win.cpp
 )

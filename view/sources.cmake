@@ -16,4 +16,5 @@ list(APPEND SHELL_SOURCES
   view/autoscroll_win.cpp
   view/panel_win.cpp
   view/scrolling_win.cpp
+  view/fullscreen_win.cpp
 )

@@ -9,6 +9,7 @@
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
+#include "view/fullscreen_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/scrolling_win.h"
@@ -58,7 +59,7 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_PAINT: paintView(); return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
-    case WM_MOUSEMOVE: onViewMouseMove(); return 0;
+    case WM_MOUSEMOVE: onViewMouseMove(); trackMenuStrip(short(HIWORD(lParam))); return 0;
     case WM_LBUTTONDOWN: onViewClick(short(HIWORD(lParam))); return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     }

@@ -1,0 +1,97 @@
+#include "settings/about_win.h"
+
+#include <shellapi.h>
+
+#include "app/app_state_win.h"
+#include "res/resource.h"
+#include "view/layout.h"
+
+HFONT aboutLinkFont = nullptr;
+
+namespace {
+
+constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+constexpr int kLinkTextSize = 255; // 254 characters and the terminator
+const int kLinks[] = {IDC_ABOUT_WEB, IDC_ABOUT_MAIL};
+
+HCURSOR linkCursor = nullptr;
+
+bool isLink(int id) {
+    return id == IDC_ABOUT_WEB || id == IDC_ABOUT_MAIL;
+}
+
+// Opens the link's own text, which comes from the dialog template: nothing from outside the program
+// ever reaches the shell through here.
+void openLink(HWND link) {
+    char text[kLinkTextSize] = {};
+    GetWindowTextA(link, text, sizeof text);
+    ShellExecuteA(nullptr, "open", text, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+LRESULT CALLBACK linkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCHITTEST: return HTCLIENT; // a plain static lets the mouse through to the dialog
+    case WM_SETCURSOR: SetCursor(linkCursor); return 0;
+    case WM_LBUTTONDOWN: openLink(link); return 0;
+    }
+    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(link, GWLP_USERDATA));
+    return CallWindowProcA(previous, link, message, wParam, lParam);
+}
+
+// The underlined twin of the links' own font, made once for this opening of the dialog.
+HFONT makeLinkFont(HWND link) {
+    auto font = reinterpret_cast<HFONT>(SendMessageA(link, WM_GETFONT, 0, 0));
+    if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    LOGFONTA description = {};
+    GetObjectA(font, sizeof description, &description);
+    description.lfUnderline = TRUE;
+    return CreateFontIndirectA(&description);
+}
+
+void initialise(HWND dialog) {
+    SetDlgItemTextA(dialog, IDC_ABOUT_BANNER, kBannerText);
+    for (int id : kLinks) {
+        HWND link = GetDlgItem(dialog, id);
+        // The replaced procedure is stored before the new one can be called.
+        SetWindowLongPtrA(link, GWLP_USERDATA, GetWindowLongPtrA(link, GWLP_WNDPROC));
+        SetWindowLongPtrA(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(linkProc));
+    }
+    linkCursor = LoadCursorA(appState.instance, MAKEINTRESOURCEA(IDR_LINK_CURSOR));
+    // A static control selects its own font after asking for its colours, so the links are given the
+    // underlined font as theirs too; the colour request selects it as well.
+    aboutLinkFont = makeLinkFont(GetDlgItem(dialog, IDC_ABOUT_WEB));
+    for (int id : kLinks)
+        SendDlgItemMessageA(dialog, id, WM_SETFONT, WPARAM(aboutLinkFont), FALSE);
+}
+
+INT_PTR linkColours(HDC dc) {
+    if (aboutLinkFont) SelectObject(dc, aboutLinkFont);
+    SetTextColor(dc, kLinkColour);
+    SetBkColor(dc, GetSysColor(COLOR_MENU));
+    return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+}
+
+INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: initialise(dialog); return TRUE;
+    case WM_CTLCOLORSTATIC:
+        if (!isLink(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)))) return FALSE;
+        return linkColours(reinterpret_cast<HDC>(wParam));
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_ABOUT_OK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+void aboutCommand() {
+    DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_ABOUT), appState.viewWindow, aboutProc, 0);
+    // The dialog and its links are gone: nothing draws with the font any more.
+    if (aboutLinkFont) DeleteObject(aboutLinkFont);
+    aboutLinkFont = nullptr;
+}

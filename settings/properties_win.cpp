@@ -1,0 +1,140 @@
+#include "settings/properties_win.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "app/app_state_win.h"
+#include "res/resource.h"
+#include "settings/settings_file.h"
+#include "settings/settings_win.h"
+#include "view/autoscroll.h"
+#include "view/layout.h"
+#include "view/view_win.h"
+
+namespace {
+
+constexpr int kMarginDigits = 9; // the box's text is cut to this many characters before conversion
+constexpr int kUpDownMaximum = 32767;
+
+struct OptionBox {
+    int id;
+    uint8_t Options::*field;
+    bool onWhenNotZero; // autoFullScreen and autoStart count as on for any byte but 0, the rest only for 1
+};
+const OptionBox kOptionBoxes[] = {
+    {IDC_PROP_AUTO_OPEN_LAST, &Options::autoOpenLastFile, false},
+    {IDC_PROP_ESCAPE_MINIMIZES, &Options::escapeMinimizes, false},
+    {IDC_PROP_CLICK_SCROLLING, &Options::clickScrolling, false},
+    {IDC_PROP_SMOOTH_NEW_LINE, &Options::smoothNewLine, false},
+    {IDC_PROP_AUTO_START, &Options::autoStart, true},
+    {IDC_PROP_AUTO_FULL_SCREEN, &Options::autoFullScreen, true},
+    {IDC_PROP_INSTANT_HALF_SHIFT, &Options::instantHalfShift, false},
+};
+
+struct MarginBox {
+    int edit, upDown;
+    int32_t ViewState::*field;
+};
+const MarginBox kMarginBoxes[] = {
+    {IDC_PROP_MARGIN_TOP, IDC_PROP_MARGIN_TOP_SPIN, &ViewState::marginTop},
+    {IDC_PROP_MARGIN_LEFT, IDC_PROP_MARGIN_LEFT_SPIN, &ViewState::marginLeft},
+    {IDC_PROP_MARGIN_BOTTOM, IDC_PROP_MARGIN_BOTTOM_SPIN, &ViewState::marginBottom},
+    {IDC_PROP_MARGIN_RIGHT, IDC_PROP_MARGIN_RIGHT_SPIN, &ViewState::marginRight},
+};
+
+void check(HWND dialog, int id, bool on) {
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+bool ticked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void initialise(HWND dialog) {
+    ScrollMode mode = effectiveScrollMode(viewState.scrollMode);
+    check(dialog,
+          mode == Smooth       ? IDC_PROP_SMOOTH
+          : mode == HalfScreen ? IDC_PROP_HALFSCREEN
+                               : IDC_PROP_WAVE,
+          true);
+    for (const OptionBox& box : kOptionBoxes) {
+        uint8_t value = options.*box.field;
+        check(dialog, box.id, box.onWhenNotZero ? value != 0 : value == 1);
+    }
+    check(dialog, IDC_PROP_SHOW_TOOLBAR, true); // ticked for the look of it; never read
+    for (const MarginBox& box : kMarginBoxes) {
+        char text[12];
+        marginToText(viewState.*box.field, text);
+        SetDlgItemTextA(dialog, box.edit, text);
+    }
+    for (const MarginBox& box : kMarginBoxes)
+        SendDlgItemMessageA(dialog, box.upDown, UDM_SETRANGE32, 0, kUpDownMaximum);
+}
+
+int32_t readMargin(HWND dialog, int id) {
+    char text[kMarginDigits + 2] = {}; // a minus sign, nine digits, the terminator
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return marginFromText(text);
+}
+
+void confirm(HWND dialog) {
+    for (const OptionBox& box : kOptionBoxes)
+        options.*box.field = ticked(dialog, box.id) ? 1 : 0;
+    viewState.scrollMode = ticked(dialog, IDC_PROP_SMOOTH)       ? Smooth
+                           : ticked(dialog, IDC_PROP_HALFSCREEN) ? HalfScreen
+                                                                 : Wave;
+    // The tick reads the margins and firstLineY while it steps; they change under the flag.
+    claimBusy();
+    uint32_t sidesBefore = uint32_t(viewState.marginLeft) + uint32_t(viewState.marginRight);
+    for (const MarginBox& box : kMarginBoxes)
+        viewState.*box.field = readMargin(dialog, box.edit);
+    viewState.firstLineY = viewState.marginTop;
+    // The size handler's fitting, but the text band is measured against the whole client height, where
+    // fitMargins takes one pixel less: handing it height + 1 gives the same rule (unsigned, as it is).
+    fitMargins(viewState, uint32_t(viewState.clientRect.right), uint32_t(viewState.clientRect.bottom) + 1);
+    if (uint32_t(viewState.marginLeft) + uint32_t(viewState.marginRight) != sidesBefore)
+        relayout(Relayout::Size);
+    releaseBusy();
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+}
+
+INT_PTR CALLBACK propertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: initialise(dialog); return TRUE; // the platform focuses the first control
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            confirm(dialog);
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+void marginToText(int32_t margin, char* out) {
+    wsprintfA(out, "%d", margin);
+}
+
+int32_t marginFromText(const char* text) {
+    bool negative = text[0] == '-';
+    char digits[kMarginDigits + 1] = {};
+    lstrcpynA(digits, negative ? text + 1 : text, sizeof digits);
+    uint32_t magnitude = textToNumber(digits); // at most nine digits: below 2^31
+    return negative ? -int32_t(magnitude) : int32_t(magnitude);
+}
+
+void propertiesCommand() {
+    settingsFields.speedByMode[effectiveScrollMode(viewState.scrollMode)] = viewState.speed;
+    DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_PROPERTIES), appState.viewWindow, propertiesProc,
+                    0);
+    viewState.speed = settingsFields.speedByMode[effectiveScrollMode(viewState.scrollMode)];
+    applySpeedRange();
+}

@@ -1,0 +1,207 @@
+// The about box: the banner text, the links' look, pointer and hit test, the ways to close it, and
+// that opening it again and again leaves no GDI object behind.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "app/app_state_win.h"
+#include "res/resource.h"
+#include "settings/about_win.h"
+#include "support_win.h"
+#include "view/layout.h"
+
+namespace {
+
+// The modal dialog runs its own message loop on this thread; a thread timer that loop dispatches
+// finds the dialog and runs the test's action on it, on this same thread.
+struct DialogDriver {
+    std::function<void(HWND)> action;
+    bool ran;
+};
+DialogDriver* driver;
+
+BOOL CALLBACK findAbout(HWND window, LPARAM param) {
+    char className[16] = {}, caption[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (strcmp(className, "#32770") == 0 && strcmp(caption, "About program") == 0) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK driveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!driver || driver->ran) return;
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findAbout, LPARAM(&dialog));
+    if (!dialog) return;
+    KillTimer(nullptr, timer);
+    driver->ran = true;
+    driver->action(dialog);
+}
+
+// Opens the about box through the main window's command and runs `action` on it (it must close it).
+void withAbout(std::function<void(HWND)> action) {
+    DialogDriver d = {std::move(action), false};
+    driver = &d;
+    UINT_PTR timer = SetTimer(nullptr, 0, 10, driveDialog);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ABOUT, 0);
+    KillTimer(nullptr, timer);
+    driver = nullptr;
+    EXPECT_TRUE(d.ran) << "no about box";
+}
+
+struct About : ::testing::Test {
+    TempFolder folder;
+    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
+    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
+};
+
+POINT centreOf(HWND control) {
+    RECT r = {};
+    GetWindowRect(control, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The longest horizontal run of the colour in the control's painted client area.
+int longestRun(HWND control, COLORREF colour) {
+    RECT client = {};
+    GetClientRect(control, &client);
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+    HDC dc = GetDC(control);
+    int best = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        int run = 0;
+        for (int x = 0; x < client.right; ++x) {
+            run = GetPixel(dc, x, y) == colour ? run + 1 : 0;
+            if (run > best) best = run;
+        }
+    }
+    ReleaseDC(control, dc);
+    return best;
+}
+
+TEST_F(About, ShowsTheBannerAndTwoBlueUnderlinedLinks) {
+    withAbout([](HWND dialog) {
+        char banner[512] = {};
+        GetDlgItemTextA(dialog, IDC_ABOUT_BANNER, banner, sizeof banner);
+        EXPECT_EQ(std::string(banner), std::string(kBannerText, kBannerLength));
+
+        char web[256] = {}, mail[256] = {};
+        GetDlgItemTextA(dialog, IDC_ABOUT_WEB, web, sizeof web);
+        GetDlgItemTextA(dialog, IDC_ABOUT_MAIL, mail, sizeof mail);
+        EXPECT_EQ(strncmp(web, "http", 4), 0) << web;
+        EXPECT_EQ(strncmp(mail, "mailto:", 7), 0) << mail;
+
+        ASSERT_NE(aboutLinkFont, nullptr);
+        LOGFONTA description = {};
+        ASSERT_EQ(GetObjectType(aboutLinkFont), DWORD(OBJ_FONT));
+        GetObjectA(aboutLinkFont, sizeof description, &description);
+        EXPECT_TRUE(description.lfUnderline);
+
+        HDC dc = CreateCompatibleDC(nullptr);
+        for (int id : {IDC_ABOUT_WEB, IDC_ABOUT_MAIL}) {
+            HWND link = GetDlgItem(dialog, id);
+            EXPECT_EQ(HFONT(SendMessageA(link, WM_GETFONT, 0, 0)), aboutLinkFont);
+            INT_PTR brush = SendMessageA(dialog, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(link));
+            EXPECT_EQ(HGDIOBJ(brush), GetStockObject(NULL_BRUSH));
+            EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 255));
+            EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_MENU));
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(aboutLinkFont));
+        }
+        // The banner's colours are the platform's.
+        SetTextColor(dc, RGB(1, 2, 3));
+        INT_PTR brush =
+            SendMessageA(dialog, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(GetDlgItem(dialog, IDC_ABOUT_BANNER)));
+        EXPECT_NE(HGDIOBJ(brush), GetStockObject(NULL_BRUSH));
+        EXPECT_NE(GetTextColor(dc), RGB(0, 0, 255));
+        DeleteDC(dc);
+
+        // On screen: blue text with an underline, a long blue run along one row.
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        UpdateWindow(dialog);
+        EXPECT_GT(longestRun(GetDlgItem(dialog, IDC_ABOUT_WEB), RGB(0, 0, 255)), 60);
+        EXPECT_GT(longestRun(GetDlgItem(dialog, IDC_ABOUT_MAIL), RGB(0, 0, 255)), 60);
+        EXPECT_LT(longestRun(GetDlgItem(dialog, IDC_ABOUT_BANNER), RGB(0, 0, 255)), 1);
+        SendMessageA(dialog, WM_COMMAND, IDC_ABOUT_OK, 0);
+    });
+}
+
+TEST_F(About, PointingHandAndClicksOnTheLinksOnly) {
+    withAbout([](HWND dialog) {
+        HCURSOR hand = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR));
+        HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+        ASSERT_NE(hand, nullptr);
+        for (int id : {IDC_ABOUT_WEB, IDC_ABOUT_MAIL}) {
+            HWND link = GetDlgItem(dialog, id);
+            POINT p = centreOf(link);
+            EXPECT_EQ(SendMessageA(link, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCLIENT);
+            SetCursor(arrow);
+            SendMessageA(link, WM_SETCURSOR, WPARAM(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor(), hand) << id;
+        }
+        for (int id : {IDC_ABOUT_BANNER, IDC_ABOUT_OK}) {
+            HWND control = GetDlgItem(dialog, id);
+            POINT p = centreOf(control);
+            LRESULT hit = SendMessageA(control, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+            if (id == IDC_ABOUT_BANNER) {
+                EXPECT_EQ(hit, HTTRANSPARENT);
+            }
+            SetCursor(hand);
+            SendMessageA(control, WM_SETCURSOR, WPARAM(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor(), arrow) << id;
+        }
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+TEST_F(About, EnterEscapeTheCloseBoxAndOkCloseIt) {
+    struct Way {
+        const char* name;
+        void (*close)(HWND dialog);
+    };
+    const Way ways[] = {
+        {"Enter", [](HWND d) { PostMessageA(GetFocus() ? GetFocus() : d, WM_KEYDOWN, VK_RETURN, 1); }},
+        {"Escape", [](HWND d) { PostMessageA(GetFocus() ? GetFocus() : d, WM_KEYDOWN, VK_ESCAPE, 1); }},
+        {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"OK button", [](HWND d) { SendMessageA(GetDlgItem(d, IDC_ABOUT_OK), BM_CLICK, 0, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        static const Way* current;
+        current = &way;
+        withAbout([](HWND dialog) {
+            ShowWindow(dialog, SW_SHOWNORMAL);
+            SetForegroundWindow(dialog);
+            SetFocus(GetDlgItem(dialog, IDC_ABOUT_OK));
+            current->close(dialog);
+        });
+        EXPECT_EQ(aboutLinkFont, nullptr);
+    }
+}
+
+TEST_F(About, OpeningItTwoHundredTimesLeaksNoGdiObject) {
+    HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR));
+    for (int i = 0; i < 200; ++i) {
+        static HFONT font;
+        font = nullptr;
+        withAbout([](HWND dialog) {
+            font = aboutLinkFont;
+            SendMessageA(dialog, WM_COMMAND, IDC_ABOUT_OK, 0);
+        });
+        ASSERT_NE(font, nullptr);
+        // The one object the dialog makes is gone with it.
+        ASSERT_EQ(GetObjectType(font), 0u) << "opening " << i;
+        ASSERT_EQ(aboutLinkFont, nullptr);
+    }
+    // The pointer is the program's shared cursor resource, not a new object each time.
+    EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR)), cursor);
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// Full screen: Alt+Enter in and out, the window over the whole monitor, the menu strip at the top
+// edge, the automatic full screen after an open, and closing while in full screen.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/app_state_win.h"
+#include "import/document_state_win.h"
+#include "import/open_win.h"
+#include "res/resource.h"
+#include "settings/settings_win.h"
+#include "support_win.h"
+#include "view/fullscreen_win.h"
+#include "view/view_win.h"
+
+namespace {
+
+struct FullScreen : ::testing::Test {
+    TempFolder folder;
+    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
+    void TearDown() override {
+        fullScreenDelay = 20000;
+        EXPECT_EQ(closeMainWindow(), 0);
+    }
+};
+
+// Alt+Enter as the message loop hands it to the accelerator table.
+void pressAltEnter() {
+    BYTE keys[256] = {};
+    keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    MSG msg = {appState.mainWindow, WM_SYSKEYDOWN, VK_RETURN, (1 << 29) | 1, 0, {}};
+    EXPECT_NE(TranslateAcceleratorA(appState.mainWindow, appState.accelerators, &msg), 0);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    pumpMessages();
+}
+
+bool fullScreenChecked() {
+    return (GetMenuState(appState.mainMenu, CMD_FULL_SCREEN, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+RECT windowRect(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+RECT monitorOf(HWND window) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcMonitor;
+}
+
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string rectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+void placeWindow(int left, int top, int right, int bottom, bool maximised) {
+    ShowWindow(appState.mainWindow, SW_RESTORE);
+    MoveWindow(appState.mainWindow, left, top, right - left, bottom - top, TRUE);
+    if (maximised) ShowWindow(appState.mainWindow, SW_MAXIMIZE);
+    pumpMessages();
+}
+
+void expectFullScreen() {
+    EXPECT_TRUE(viewState.fullScreen);
+    EXPECT_TRUE(fullScreenChecked());
+    EXPECT_EQ(GetMenu(appState.mainWindow), nullptr);
+    ASSERT_NE(menuStrip, nullptr);
+    EXPECT_EQ(GetMenu(menuStrip), appState.mainMenu);
+    EXPECT_FALSE(IsWindowVisible(menuStrip));
+    EXPECT_FALSE(IsWindowVisible(appState.scrollBar));
+    EXPECT_FALSE(IsWindowVisible(appState.panelWindow));
+    EXPECT_EQ(GetParent(appState.scrollBar), scrollBarHolder);
+    LONG style = GetWindowLongA(appState.mainWindow, GWL_STYLE);
+    EXPECT_EQ(style & (WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME), WS_POPUP | WS_BORDER);
+
+    RECT monitor = monitorOf(appState.mainWindow);
+    EXPECT_TRUE(sameRect(windowRect(appState.mainWindow), monitor))
+        << rectText(windowRect(appState.mainWindow));
+    // The view fills the whole client area: no strip is kept for the scroll bar.
+    RECT client = {}, view = windowRect(appState.viewWindow);
+    GetClientRect(appState.mainWindow, &client);
+    int border = GetSystemMetrics(SM_CXBORDER);
+    EXPECT_EQ(view.right - view.left, client.right);
+    EXPECT_EQ(view.right - view.left, monitor.right - monitor.left - 2 * border);
+    EXPECT_EQ(view.bottom - view.top, client.bottom);
+    RECT viewClient = {};
+    GetClientRect(appState.viewWindow, &viewClient);
+    EXPECT_EQ(viewState.clientRect.right, viewClient.right);
+}
+
+void expectWindowed(const WINDOWPLACEMENT& before, const RECT& rectBefore, bool maximised) {
+    EXPECT_FALSE(viewState.fullScreen);
+    EXPECT_FALSE(fullScreenChecked());
+    EXPECT_EQ(menuStrip, nullptr);
+    EXPECT_EQ(scrollBarHolder, nullptr);
+    EXPECT_EQ(GetMenu(appState.mainWindow), appState.mainMenu);
+    EXPECT_EQ(GetParent(appState.scrollBar), appState.mainWindow);
+    EXPECT_TRUE(IsWindowVisible(appState.scrollBar));
+    EXPECT_TRUE(IsWindowVisible(appState.panelWindow));
+    EXPECT_EQ(IsZoomed(appState.mainWindow) != 0, maximised);
+    LONG style = GetWindowLongA(appState.mainWindow, GWL_STYLE);
+    EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    WINDOWPLACEMENT after = {};
+    after.length = sizeof after;
+    GetWindowPlacement(appState.mainWindow, &after);
+    EXPECT_EQ(after.showCmd, before.showCmd);
+    EXPECT_TRUE(sameRect(after.rcNormalPosition, before.rcNormalPosition))
+        << rectText(after.rcNormalPosition);
+    EXPECT_TRUE(sameRect(windowRect(appState.mainWindow), rectBefore))
+        << rectText(windowRect(appState.mainWindow));
+    // The strip for the scroll bar is back.
+    RECT client = {}, view = windowRect(appState.viewWindow);
+    GetClientRect(appState.mainWindow, &client);
+    EXPECT_EQ(view.right - view.left, client.right - kScrollBarWidth);
+}
+
+TEST_F(FullScreen, AltEnterTwiceBringsTheWindowBack) {
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        placeWindow(130, 90, 830, 590, maximised);
+        WINDOWPLACEMENT before = {};
+        before.length = sizeof before;
+        GetWindowPlacement(appState.mainWindow, &before);
+        RECT rectBefore = windowRect(appState.mainWindow);
+
+        pressAltEnter();
+        expectFullScreen();
+        pressAltEnter();
+        expectWindowed(before, rectBefore, maximised);
+    }
+}
+
+TEST_F(FullScreen, MenuStripAtTheTopEdgeCarriesTheMenu) {
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "Line number " + std::to_string(i) + "\r\n";
+    installText(text);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    pumpMessages();
+    ASSERT_TRUE(viewState.fullScreen);
+    ASSERT_NE(menuStrip, nullptr);
+
+    SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 3));
+    EXPECT_TRUE(IsWindowVisible(menuStrip));
+    RECT strip = windowRect(menuStrip), main = windowRect(appState.mainWindow);
+    EXPECT_EQ(strip.left, main.left);
+    EXPECT_EQ(strip.top, main.top);
+    EXPECT_EQ(strip.right, main.right);
+    EXPECT_EQ(strip.bottom - strip.top, GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(GetFocus(), appState.mainWindow);
+
+    // The scroll bar's notifications reach the main window through its holder.
+    uint32_t firstLine = viewState.firstLine;
+    SendMessageA(scrollBarHolder, WM_VSCROLL, SB_LINEDOWN, LPARAM(appState.scrollBar));
+    EXPECT_EQ(viewState.firstLine, firstLine + 1);
+    // So does a menu choice on the strip.
+    int32_t height = viewState.logFont.height;
+    SendMessageA(menuStrip, WM_COMMAND, CMD_INCREASE_FONT, 0);
+    EXPECT_NE(viewState.logFont.height, height);
+    EXPECT_EQ(GetFocus(), appState.mainWindow);
+
+    SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 4));
+    EXPECT_FALSE(IsWindowVisible(menuStrip));
+    SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
+    EXPECT_TRUE(IsWindowVisible(menuStrip));
+
+    // Leaving full screen from the strip's own menu destroys the strip under its own feet.
+    SendMessageA(menuStrip, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    pumpMessages();
+    EXPECT_FALSE(viewState.fullScreen);
+    EXPECT_EQ(menuStrip, nullptr);
+    EXPECT_EQ(GetMenu(appState.mainWindow), appState.mainMenu);
+    // Outside full screen the top edge shows nothing.
+    SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 0));
+    EXPECT_EQ(menuStrip, nullptr);
+}
+
+bool pumpUntilFullScreenIs(bool wanted, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    while (viewState.fullScreen != wanted && GetTickCount() - start < timeoutMs)
+        pumpMessages(10);
+    return viewState.fullScreen == wanted;
+}
+
+void openCorpusFile() {
+    std::string path = corpusPath("txt/mc.hint.ru.cp1251.crlf.txt");
+    lstrcpynA(appState.currentPath, path.c_str(), sizeof appState.currentPath);
+    documentState.commandLineRequest = true;
+    openCommand();
+    pumpMessages();
+    ASSERT_EQ(settingsFields.fileShown, 1);
+}
+
+TEST_F(FullScreen, AutomaticFullScreenAfterAnOpen) {
+    fullScreenDelay = 150;
+
+    // Option off: no timer.
+    options.autoFullScreen = 0;
+    openCorpusFile();
+    pumpMessages(500);
+    EXPECT_FALSE(viewState.fullScreen);
+
+    // Option on: full screen after the delay, then the timer stops.
+    options.autoFullScreen = 1;
+    openCorpusFile();
+    EXPECT_FALSE(viewState.fullScreen);
+    EXPECT_TRUE(pumpUntilFullScreenIs(true, 5000));
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    pumpMessages(600);
+    EXPECT_FALSE(viewState.fullScreen) << "the timer must stop once it has entered full screen";
+
+    // Already in full screen at an expiry: nothing happens and the timer stays, so the next expiry
+    // after leaving enters full screen again.
+    openCorpusFile();
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    ASSERT_TRUE(viewState.fullScreen);
+    pumpMessages(600);
+    EXPECT_TRUE(viewState.fullScreen);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    EXPECT_FALSE(viewState.fullScreen);
+    EXPECT_TRUE(pumpUntilFullScreenIs(true, 5000));
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    pumpMessages(600);
+    EXPECT_FALSE(viewState.fullScreen);
+}
+
+std::string iniValue(const std::string& ini, const std::string& key) {
+    size_t at = ini.find("\r\n" + key + "=");
+    if (at == std::string::npos) return "";
+    at += key.size() + 3;
+    return ini.substr(at, ini.find("\r\n", at) - at);
+}
+
+TEST_F(FullScreen, ClosingInFullScreenKeepsTheWindowedPlacement) {
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        placeWindow(140, 100, 840, 600, maximised);
+        SendMessageA(appState.mainWindow, WM_COMMAND, ACC_FULL_SCREEN, 0);
+        ASSERT_TRUE(viewState.fullScreen);
+        ASSERT_EQ(closeMainWindow(), 0);
+
+        std::string ini = readFile(folder.file("tevrano.ini"));
+        EXPECT_EQ(iniValue(ini, "WL"), "140");
+        EXPECT_EQ(iniValue(ini, "WT"), "100");
+        EXPECT_EQ(iniValue(ini, "WR"), "840");
+        EXPECT_EQ(iniValue(ini, "WB"), "600");
+        EXPECT_EQ(iniValue(ini, "MW"), maximised ? "1" : "0");
+
+        ASSERT_NE(startMainWindow(folder.path), nullptr);
+        EXPECT_FALSE(viewState.fullScreen);
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        GetWindowPlacement(appState.mainWindow, &placement);
+        EXPECT_TRUE(sameRect(placement.rcNormalPosition, RECT{140, 100, 840, 600}))
+            << rectText(placement.rcNormalPosition);
+        EXPECT_EQ(IsZoomed(appState.mainWindow) != 0, maximised);
+        EXPECT_EQ(GetMenu(appState.mainWindow), appState.mainMenu);
+    }
+}
+
+TEST(FullScreenMonitor, ThePickedMonitorHoldsTheCentreEdgesIncluded) {
+    // The primary monitor and a second one to its left, with negative coordinates.
+    const RECT monitors[] = {{0, 0, 1920, 1080}, {-1280, 40, 0, 1064}};
+    struct Case {
+        POINT centre;
+        int expected;
+    };
+    const Case cases[] = {
+        {{960, 540}, 0},   {{-640, 500}, 1},   {{-1280, 40}, 1},
+        {{1920, 1080}, 0}, {{0, 500}, 0}, // on the shared edge: the first monitor enumerated
+        {{-640, 20}, 1},                  // above the left monitor, right of nothing: nearest
+        {{5000, 500}, 0},  {{-9000, 1064}, 1}, {{-2147483647, -2147483647}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pickMonitor(monitors, 2, c.centre), c.expected) << c.centre.x << "," << c.centre.y;
+    EXPECT_EQ(pickMonitor(monitors, 0, POINT{0, 0}), -1);
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+// The properties dialog driven as a user would: its controls filled from the program's state, OK
+// with the margin fitting and the re-layout rule, Cancel, the up-down controls, and the speed step
+// kept per scroll mode.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "app/app_state_win.h"
+#include "res/resource.h"
+#include "settings/properties_win.h"
+#include "settings/settings_win.h"
+#include "support_win.h"
+#include "view/view_win.h"
+
+namespace {
+
+// The modal dialog runs its own message loop on this thread; a thread timer that loop dispatches
+// finds the dialog and runs the test's action on it, on this same thread.
+struct DialogDriver {
+    const char* caption;
+    std::function<void(HWND)> action;
+    bool ran;
+    int ticks;
+};
+DialogDriver* driver;
+
+BOOL CALLBACK findDialog(HWND window, LPARAM param) {
+    char className[16] = {}, caption[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (strcmp(className, "#32770") == 0 && (!driver || strcmp(caption, driver->caption) == 0)) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK driveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!driver || driver->ran) return;
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, LPARAM(&dialog));
+    if (!dialog) {
+        ++driver->ticks;
+        return;
+    }
+    KillTimer(nullptr, timer);
+    driver->ran = true;
+    driver->action(dialog);
+}
+
+// Opens the dialog through `command`, runs `action` on it (which must close it) and returns when
+// the command has returned.
+void withDialog(const char* caption, void (*command)(), std::function<void(HWND)> action) {
+    DialogDriver d = {caption, std::move(action), false, 0};
+    driver = &d;
+    UINT_PTR timer = SetTimer(nullptr, 0, 10, driveDialog);
+    command();
+    KillTimer(nullptr, timer);
+    driver = nullptr;
+    EXPECT_TRUE(d.ran) << "no dialog \"" << caption << "\" after " << d.ticks << " ticks";
+}
+
+void propertiesViaMenu() {
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_PROPERTIES, 0);
+}
+
+std::string text(HWND dialog, int id) {
+    char buffer[64] = {};
+    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+void press(HWND dialog, int id) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+void setMargins(HWND dialog, const char* top, const char* bottom, const char* left, const char* right) {
+    SetDlgItemTextA(dialog, IDC_PROP_MARGIN_TOP, top);
+    SetDlgItemTextA(dialog, IDC_PROP_MARGIN_BOTTOM, bottom);
+    SetDlgItemTextA(dialog, IDC_PROP_MARGIN_LEFT, left);
+    SetDlgItemTextA(dialog, IDC_PROP_MARGIN_RIGHT, right);
+}
+
+std::string paragraphs(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text +=
+            "Мороз и солнце; день чудесный! Еще ты дремлешь, друг прелестный - пора, красавица, проснись: "
+            "открой сомкнуты негой взоры навстречу северной Авроры, звездою севера явись!\r\n";
+    return text;
+}
+
+HWND trackbar() {
+    return GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
+}
+
+struct Properties : ::testing::Test {
+    TempFolder folder;
+    void start() {
+        ASSERT_NE(startMainWindow(folder.path), nullptr);
+        setViewClientSize(600, 400);
+        installText(paragraphs(30));
+    }
+    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
+};
+
+TEST_F(Properties, OpensWithTheProgramsStateAndOkWithoutChangesKeepsIt) {
+    start();
+    options.autoStart = 7; // any byte but 0 counts as on for these two
+    options.autoFullScreen = 0;
+    options.clickScrolling = 2; // only 1 counts as on for the others
+    const uint32_t* table = viewState.lineTable.words;
+    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SMOOTH), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_AUTO_OPEN_LAST), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_AUTO_START), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_AUTO_FULL_SCREEN), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_CLICK_SCROLLING), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SHOW_TOOLBAR), BST_CHECKED);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_PROP_HALFSCREEN)));
+        const int edits[] = {IDC_PROP_MARGIN_TOP, IDC_PROP_MARGIN_BOTTOM, IDC_PROP_MARGIN_LEFT,
+                             IDC_PROP_MARGIN_RIGHT};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(text(dialog, edits[i]), "5");
+            HWND upDown = GetDlgItem(dialog, IDC_PROP_MARGIN_TOP_SPIN + i);
+            EXPECT_EQ(HWND(SendMessageA(upDown, UDM_GETBUDDY, 0, 0)), GetDlgItem(dialog, edits[i]));
+            int low = -1, high = -1;
+            SendMessageA(upDown, UDM_GETRANGE32, WPARAM(&low), LPARAM(&high));
+            EXPECT_EQ(low, 0);
+            EXPECT_EQ(high, 32767);
+        }
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(viewState.marginTop, 5);
+    EXPECT_EQ(viewState.marginBottom, 5);
+    EXPECT_EQ(viewState.marginLeft, 5);
+    EXPECT_EQ(viewState.marginRight, 5);
+    EXPECT_EQ(viewState.lineTable.words, table) << "an unchanged side sum breaks no lines";
+    EXPECT_EQ(viewState.scrollMode, uint32_t(Smooth));
+    EXPECT_EQ(options.autoOpenLastFile, 1);
+    EXPECT_EQ(options.autoStart, 1);
+    EXPECT_EQ(options.autoFullScreen, 0);
+    EXPECT_EQ(options.clickScrolling, 0);
+    EXPECT_EQ(SendMessageA(trackbar(), TBM_GETRANGEMAX, 0, 0), 20);
+}
+
+TEST_F(Properties, EachBoxSetsItsOwnOption) {
+    start();
+    struct Box {
+        int id;
+        uint8_t Options::*field;
+    };
+    const Box boxes[] = {
+        {IDC_PROP_AUTO_OPEN_LAST, &Options::autoOpenLastFile},
+        {IDC_PROP_AUTO_START, &Options::autoStart},
+        {IDC_PROP_AUTO_FULL_SCREEN, &Options::autoFullScreen},
+        {IDC_PROP_ESCAPE_MINIMIZES, &Options::escapeMinimizes},
+        {IDC_PROP_CLICK_SCROLLING, &Options::clickScrolling},
+        {IDC_PROP_SMOOTH_NEW_LINE, &Options::smoothNewLine},
+        {IDC_PROP_INSTANT_HALF_SHIFT, &Options::instantHalfShift},
+    };
+    static int only;
+    for (const Box& box : boxes) {
+        only = box.id;
+        withDialog("Properties", propertiesViaMenu, [&boxes](HWND dialog) {
+            for (const Box& b : boxes)
+                CheckDlgButton(dialog, b.id, b.id == only ? BST_CHECKED : BST_UNCHECKED);
+            press(dialog, IDOK);
+        });
+        for (const Box& b : boxes)
+            EXPECT_EQ(options.*b.field, b.id == box.id ? 1 : 0) << b.id << " with " << box.id;
+    }
+    // The hidden boxes show what the settings file gave.
+    options.instantHalfShift = 1;
+    options.smoothNewLine = 1;
+    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_INSTANT_HALF_SHIFT), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SMOOTH_NEW_LINE), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_ESCAPE_MINIMIZES), BST_UNCHECKED);
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(options.instantHalfShift, 1);
+    EXPECT_EQ(options.smoothNewLine, 1);
+}
+
+TEST_F(Properties, CancelChangesNothing) {
+    start();
+    const uint32_t* table = viewState.lineTable.words;
+    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        setMargins(dialog, "50", "60", "70", "80");
+        CheckDlgButton(dialog, IDC_PROP_AUTO_OPEN_LAST, BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PROP_AUTO_START, BST_CHECKED);
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(viewState.marginTop, 5);
+    EXPECT_EQ(viewState.marginLeft, 5);
+    EXPECT_EQ(options.autoOpenLastFile, 1);
+    EXPECT_EQ(options.autoStart, 0);
+    EXPECT_EQ(viewState.lineTable.words, table);
+}
+
+TEST_F(Properties, MarginChangesAndTheRelayoutRule) {
+    start();
+    struct Case {
+        const char *top, *bottom, *left, *right;
+        int32_t expectTop, expectBottom, expectLeft, expectRight;
+        bool relayout;
+    };
+    const Case cases[] = {
+        {"20", "5", "5", "5", 20, 5, 5, 5, false},               // top only: no new line breaking
+        {"5", "30", "5", "5", 5, 30, 5, 5, false},               // bottom only
+        {"5", "5", "10", "0", 5, 5, 10, 0, false},               // the side sum stays 10
+        {"5", "5", "200", "0", 5, 5, 200, 0, true},              // a narrower text
+        {"5", "5", "5", "5", 5, 5, 5, 5, true},                  // and back
+        {"", "", "", "", 0, 0, 0, 0, true},                      // empty boxes give 0
+        {"7", "7", "1234567890", "0", 7, 7, 123456789, 0, true}, // cut to nine characters, then fitted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " " + c.bottom + " " + c.left + " " + c.right);
+        const uint32_t* table = viewState.lineTable.words;
+        uint32_t lines = viewState.lineCount;
+        static const Case* current;
+        current = &c;
+        withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+            setMargins(dialog, current->top, current->bottom, current->left, current->right);
+            press(dialog, IDOK);
+        });
+        EXPECT_EQ(viewState.marginTop, c.expectTop);
+        EXPECT_EQ(viewState.marginBottom, c.expectBottom);
+        EXPECT_EQ(viewState.firstLineY, c.expectTop);
+        if (c.expectLeft < 1000) {
+            EXPECT_EQ(viewState.marginLeft, c.expectLeft);
+            EXPECT_EQ(viewState.marginRight, c.expectRight);
+        } else {
+            // 123456789 + 0 + 50 >= 600: both sides come down by the same d, leaving 50 pixels of text.
+            uint32_t d = (123456789u + 50u - 600u) / 2 + 1;
+            EXPECT_EQ(viewState.marginLeft, int32_t(123456789u - d));
+            EXPECT_EQ(viewState.marginRight, -int32_t(d));
+            EXPECT_GE(600 - viewState.marginLeft - viewState.marginRight, 50);
+        }
+        EXPECT_EQ(viewState.lineTable.words != table, c.relayout);
+        if (c.relayout && strcmp(c.left, "200") == 0) {
+            EXPECT_GT(viewState.lineCount, lines);
+        }
+    }
+}
+
+TEST_F(Properties, NarrowViewFitsTheSidesAndShowsNegativeMargins) {
+    start();
+    // A view 40 pixels wide: the size handler has already fitted 5 and 5 down to -6 and -6.
+    RECT outer, inner;
+    GetWindowRect(appState.viewWindow, &outer);
+    GetClientRect(appState.viewWindow, &inner);
+    int border = outer.right - outer.left - inner.right;
+    SendMessageA(appState.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(40 + border + kScrollBarWidth, 300));
+    ASSERT_EQ(viewState.clientRect.right, 40);
+    ASSERT_EQ(viewState.marginLeft, -6);
+
+    // Shown as the signed values they are, and read back unchanged.
+    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_LEFT), "-6");
+        EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_RIGHT), "-6");
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(viewState.marginLeft, -6);
+    EXPECT_EQ(viewState.marginRight, -6);
+
+    // 5 + 5 + 50 = 60 >= 40: d = 11, both sides -6; the sum is what it was, so no new line breaking.
+    const uint32_t* table = viewState.lineTable.words;
+    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        setMargins(dialog, "5", "5", "5", "5");
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(viewState.marginLeft, -6);
+    EXPECT_EQ(viewState.marginRight, -6);
+    EXPECT_EQ(viewState.lineTable.words, table);
+}
+
+TEST_F(Properties, TopAndBottomFitAgainstTheWholeClientHeight) {
+    start();
+    setViewClientSize(600, 300);
+    ASSERT_EQ(viewState.clientRect.bottom, 300);
+    uint32_t lineHeight = viewState.lineHeight;
+    struct Case {
+        const char *top, *bottom;
+        uint32_t lineHeight;
+        int32_t expectTop, expectBottom;
+    };
+    const Case cases[] = {
+        {"500", "500", 20, 129, 129}, // d = (1000 + 40 - 300) / 2 + 1 = 371
+        {"130", "130", 20, 129, 129}, // 300 >= 300: fitted (fitMargins alone would take 299 and also fit)
+        {"129", "130", 20, 129, 130}, // 299 < 300: left alone
+        {"0", "900", 20, 0, 579},     // d = 321: the top stops at 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " " + c.bottom);
+        viewState.lineHeight = c.lineHeight;
+        static const Case* current;
+        current = &c;
+        withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+            setMargins(dialog, current->top, current->bottom, "5", "5");
+            press(dialog, IDOK);
+        });
+        EXPECT_EQ(viewState.marginTop, c.expectTop);
+        EXPECT_EQ(viewState.marginBottom, c.expectBottom);
+        EXPECT_EQ(viewState.firstLineY, c.expectTop);
+    }
+    viewState.lineHeight = lineHeight;
+}
+
+TEST_F(Properties, UpDownControlsStepBetween0And32767) {
+    start();
+    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, IDC_PROP_MARGIN_TOP);
+        struct Step {
+            const char* from;
+            WPARAM key;
+            const char* to;
+        };
+        const Step steps[] = {{"5", VK_UP, "6"},         {"6", VK_DOWN, "5"}, {"32767", VK_UP, "32767"},
+                              {"32766", VK_UP, "32767"}, {"0", VK_DOWN, "0"}, {"1", VK_DOWN, "0"}};
+        for (const Step& s : steps) {
+            SetWindowTextA(edit, s.from);
+            SendMessageA(edit, WM_KEYDOWN, s.key, 1);
+            SendMessageA(edit, WM_KEYUP, s.key, 1 | (3u << 30));
+            EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_TOP), s.to) << s.from;
+        }
+        SetWindowTextA(edit, "12");
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(viewState.marginTop, 12);
+}
+
+TEST_F(Properties, HalfScreenFromTheSettingsFileStaysAndKeepsItsSpeedStep) {
+    writeFile(folder.file("tevrano.ini"),
+              "[H]\r\nPN=1\r\nCP=1\r\n[P1]\r\nFNC=16777215\r\nA=1\r\nSAP=12\r\nHAP=33\r\nWAP=44\r\nAO=0\r\n"
+              "ML=5\r\nMT=5\r\nMR=5\r\nMB=5\r\n");
+    start();
+    ASSERT_EQ(viewState.scrollMode, uint32_t(HalfScreen));
+    ASSERT_EQ(viewState.speed, 33u);
+
+    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        // No visible radio button is ticked: the mode's own button is hidden.
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SMOOTH), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_HALFSCREEN), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_WAVE), BST_UNCHECKED);
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(viewState.scrollMode, uint32_t(HalfScreen));
+    EXPECT_EQ(SendMessageA(trackbar(), TBM_GETRANGEMIN, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(trackbar(), TBM_GETRANGEMAX, 0, 0), 61);
+    EXPECT_EQ(viewState.speed, 33u);
+
+    // A change of mode brings back the step last used in the new mode, and keeps the old one's.
+    viewState.speed = 40; // moved on the trackbar in HalfScreen
+    struct Switch {
+        int radio;
+        uint32_t mode, speed, maximum;
+    };
+    const Switch switches[] = {{IDC_PROP_SMOOTH, Smooth, 12, 20},
+                               {IDC_PROP_WAVE, Wave, 44, 61},
+                               {IDC_PROP_HALFSCREEN, HalfScreen, 40, 61}};
+    for (const Switch& s : switches) {
+        static int radio;
+        radio = s.radio;
+        withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+            CheckRadioButton(dialog, IDC_PROP_SMOOTH, IDC_PROP_WAVE, radio);
+            press(dialog, IDOK);
+        });
+        EXPECT_EQ(viewState.scrollMode, s.mode);
+        EXPECT_EQ(viewState.speed, s.speed);
+        EXPECT_EQ(SendMessageA(trackbar(), TBM_GETRANGEMAX, 0, 0), LRESULT(s.maximum));
+        EXPECT_EQ(SendMessageA(trackbar(), TBM_GETPOS, 0, 0), LRESULT(s.speed));
+    }
+}
+
+TEST(PropertiesMarginText, SignedTextBothWays) {
+    struct Case {
+        const char* text;
+        int32_t margin;
+    };
+    const Case reads[] = {{"5", 5},
+                          {"", 0},
+                          {"-6", -6},
+                          {"-", 0},
+                          {"0012", 12},
+                          {"1234567890", 123456789},
+                          {"-1234567890", -123456789},
+                          {"32767", 32767},
+                          {"999999999", 999999999}};
+    for (const Case& c : reads)
+        EXPECT_EQ(marginFromText(c.text), c.margin) << c.text;
+    const int32_t shown[] = {0, 5, -6, 32767, -16359, -2147483647 - 1};
+    const char* texts[] = {"0", "5", "-6", "32767", "-16359", "-2147483648"};
+    for (int i = 0; i < 6; ++i) {
+        char out[12];
+        marginToText(shown[i], out);
+        EXPECT_STREQ(out, texts[i]);
+        if (shown[i] > -1000000000) {
+            EXPECT_EQ(marginFromText(out), shown[i]);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// Full screen: the main window as a borderless popup over the whole monitor it is on, without menu
+// bar, panel or scroll bar. While it lasts, the main menu rides on menuStrip (shown when the mouse
+// touches the view's top edge) and the scroll bar lives in the invisible scrollBarHolder; both are
+// made from dialog 570 on entering and destroyed on leaving. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+extern HWND menuStrip;       // null outside full screen
+extern HWND scrollBarHolder; // null outside full screen
+
+// Timer 10 of the main window: full screen this long after an open with the auto-full-screen option.
+constexpr UINT_PTR kFullScreenTimer = 10;
+extern UINT fullScreenDelay; // milliseconds, 20000; tests shorten it
+
+// Command 137 / 337: enter when not in full screen, leave when in it.
+void toggleFullScreen();
+
+// The close handler's step: the windowed frame, menu, panel, scroll bar and placement come back, but
+// viewState.fullScreen stays set, so that the save pass keeps the placement stored on entering.
+void restoreWindowForClose();
+
+// The view's WM_MOUSEMOVE: in full screen, y at most 3 (view client coordinates) shows the strip
+// across the top of the main window, anything lower hides it.
+void trackMenuStrip(int y);
+
+// Timer 10: enters full screen and stops unless the window is already in it (then it fires again).
+void CALLBACK fullScreenTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+// The monitor for a window whose centre is at `centre`: the first of `count` rectangles that holds it,
+// both edges included on each axis; when none does, the one nearest to it (the first of equals).
+// -1 when count is 0.
+int pickMonitor(const RECT* monitors, int count, POINT centre);
