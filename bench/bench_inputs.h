@@ -1,0 +1,24 @@
+// The benchmark inputs, made once per run from the real Russian texts of the corpus: about 10 MB of
+// Windows-1251 text (200 KB with TEVRANO_BENCH_SMALL set, as CI runs it), the same text in code page
+// 866, KOI8-R and UTF-8 (made with the program's own tables, inverted), as HTML and FictionBook 2,
+// and as the display text with its line table in the widths of a real 16-pixel font.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "view/view_state.h"
+
+struct BenchInputs {
+    std::string cp1251, cp866, koi8r, utf8;  // the raw text, CR LF line ends, hard-wrapped
+    std::string html, fb2;                   // markup made from the same paragraphs, Windows-1251
+    std::string plain;                       // the reflowed paragraphs, as the rich edit control gives text
+    std::string display;                     // what the view shows: reflowed and converted
+    CharWidths widths;                       // DejaVu Sans, 16-pixel characters, measured under Wine
+    uint32_t textWidth = 0;                  // a 1920-pixel view less its margins
+};
+
+const BenchInputs& benchInputs();
+
+// The first bytes of a text, as the loader samples it.
+std::string samplePrefix(const std::string& text);

@@ -1,0 +1,190 @@
+// Every stage of opening and showing a document on the same inputs, each beside a memcpy of the same
+// bytes in the same run, so that a figure reads against the machine's limit. scripts/bench prints them
+// as one table.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_inputs.h"
+#include "import/codepages.h"
+#include "import/loader.h"
+#include "import/markup.h"
+#include "import/output_block.h"
+#include "import/reflow.h"
+#include "import/rtf_text.h"
+#include "view/justify.h"
+#include "view/line_breaker.h"
+#include "view/line_table.h"
+
+namespace {
+
+const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+uint32_t sizeOf(const std::string& s) { return uint32_t(s.size()); }
+
+void setBytes(benchmark::State& state, size_t bytes) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+// The reference: the same number of bytes copied once.
+void copyBytes(benchmark::State& state, const std::string* input) {
+    std::vector<uint8_t> to(input->size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), input->data(), input->size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, input->size());
+}
+
+void convertDisplay(benchmark::State& state, const std::string* input, int32_t encoding) {
+    std::vector<uint8_t> text(input->size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(text.data(), input->data(), input->size());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(convertToDisplay(text.data(), uint32_t(text.size()), encoding, TXT));
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, input->size());
+}
+
+void guess(benchmark::State& state, const std::string* input) {
+    for (auto _ : state) benchmark::DoNotOptimize(guessEncoding(bytesOf(*input), sizeOf(*input)));
+    setBytes(state, input->size());
+}
+
+// The detection looks at the first 3000 bytes of the sample: those are the bytes it processes.
+void detect(benchmark::State& state, const std::string* sample) {
+    for (auto _ : state) benchmark::DoNotOptimize(detectFormat(bytesOf(*sample), sizeOf(*sample)));
+    setBytes(state, sample->size() < kDetectionWindow ? sample->size() : kDetectionWindow);
+}
+
+void markup(benchmark::State& state, const std::string* input) {
+    for (auto _ : state) {
+        OutputBlock out;
+        openOutput(out, sizeOf(*input) + kBlockReserve);
+        uint8_t lastBreak = 0;
+        benchmark::DoNotOptimize(convertMarkup(bytesOf(*input), sizeOf(*input), out, lastBreak));
+        free(out.data);
+    }
+    setBytes(state, input->size());
+}
+
+void reflow(benchmark::State& state, const std::string* input) {
+    for (auto _ : state) {
+        uint32_t n = sizeOf(*input) < kSamplePrefix ? sizeOf(*input) : kSamplePrefix;
+        TextLayoutHints hints = computeLayoutHints(bytesOf(*input), n);
+        OutputBlock out;
+        openOutput(out, sizeOf(*input) + kBlockReserve);
+        benchmark::DoNotOptimize(reflowPlainText(bytesOf(*input), sizeOf(*input), hints, out));
+        free(out.data);
+    }
+    setBytes(state, input->size());
+}
+
+void rtfLayout(benchmark::State& state, const std::string* input) {
+    for (auto _ : state) {
+        OutputBlock out;
+        openOutput(out, sizeOf(*input) + kBlockReserve);
+        benchmark::DoNotOptimize(layoutRtfPlainText(bytesOf(*input), sizeOf(*input), out));
+        free(out.data);
+    }
+    setBytes(state, input->size());
+}
+
+void breakText(benchmark::State& state, const std::string* input) {
+    const BenchInputs& in = benchInputs();
+    for (auto _ : state) {
+        LineTable table = breakLines(bytesOf(*input), sizeOf(*input), in.widths, in.textWidth);
+        benchmark::DoNotOptimize(table.words);
+        releaseLineTable(table);
+    }
+    setBytes(state, input->size());
+}
+
+// Every line of the text justified as the painter justifies it: the CR LF taken off, the last line
+// of each paragraph and of the text at its natural widths.
+void justifyAll(benchmark::State& state, const std::string* input) {
+    const BenchInputs& in = benchInputs();
+    LineTable table = breakLines(bytesOf(*input), sizeOf(*input), in.widths, in.textWidth);
+    uint32_t count = lineCount(table), longest = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t n = lineEnd(table, i, sizeOf(*input)) - lineStart(table, i);
+        if (n > longest) longest = n;
+    }
+    std::vector<int32_t> advances(longest + 1);
+    const uint8_t* text = bytesOf(*input);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t start = lineStart(table, i), length = lineEnd(table, i, sizeOf(*input)) - start;
+            bool paragraphEnd = i + 1 == count;
+            if (length >= 2 && text[start + length - 2] == '\r' && text[start + length - 1] == '\n') {
+                length -= 2;
+                paragraphEnd = true;
+            }
+            justifyLine(text + start, length, paragraphEnd, in.widths, int32_t(in.textWidth), advances.data());
+        }
+        benchmark::DoNotOptimize(advances.data());
+        benchmark::ClobberMemory();
+    }
+    releaseLineTable(table);
+    setBytes(state, input->size());
+}
+
+struct Samples {
+    std::string txt, html, fb2;
+};
+const Samples& samples() {
+    static const Samples s = {samplePrefix(benchInputs().cp1251), samplePrefix(benchInputs().html),
+                              samplePrefix(benchInputs().fb2)};
+    return s;
+}
+
+void registerAll() {
+    const BenchInputs& in = benchInputs();
+    const Samples& s = samples();
+    struct Input {
+        const char* name;
+        const std::string* bytes;
+    };
+    const Input copies[] = {{"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r},
+                            {"utf8", &in.utf8},     {"html", &in.html},   {"fb2", &in.fb2},
+                            {"plain", &in.plain},   {"display", &in.display}, {"window", &s.txt}};
+    auto add = [](std::string name, auto&& run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    };
+    for (const Input& c : copies) {
+        // The window is only the 3000 bytes the detection looks at.
+        static std::string window = s.txt.substr(0, kDetectionWindow);
+        const std::string* bytes = std::string(c.name) == "window" ? &window : c.bytes;
+        add(std::string("memcpy/") + c.name, [bytes](benchmark::State& st) { copyBytes(st, bytes); });
+    }
+    add("breakLines/display", [&in](benchmark::State& st) { breakText(st, &in.display); });
+    add("justifyLine/display", [&in](benchmark::State& st) { justifyAll(st, &in.display); });
+    const Input encodings[] = {{"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r}, {"utf8", &in.utf8}};
+    const int32_t codes[] = {ANSI, ASCII, KOI8R, UTF8};
+    for (int e = 0; e < 4; ++e) {
+        const std::string* bytes = encodings[e].bytes;
+        int32_t code = codes[e];
+        add(std::string("convertToDisplay/") + encodings[e].name,
+            [bytes, code](benchmark::State& st) { convertDisplay(st, bytes, code); });
+    }
+    for (const Input& e : encodings) {
+        const std::string* bytes = e.bytes;
+        add(std::string("guessEncoding/") + e.name, [bytes](benchmark::State& st) { guess(st, bytes); });
+    }
+    add("detectFormat/window", [&s](benchmark::State& st) { detect(st, &s.txt); });
+    add("detectFormat/window-html", [&s](benchmark::State& st) { detect(st, &s.html); });
+    add("detectFormat/window-fb2", [&s](benchmark::State& st) { detect(st, &s.fb2); });
+    add("convertMarkup/html", [&in](benchmark::State& st) { markup(st, &in.html); });
+    add("convertMarkup/fb2", [&in](benchmark::State& st) { markup(st, &in.fb2); });
+    add("reflowPlainText/cp1251", [&in](benchmark::State& st) { reflow(st, &in.cp1251); });
+    add("layoutRtfPlainText/plain", [&in](benchmark::State& st) { rtfLayout(st, &in.plain); });
+}
+
+const bool registered = (registerAll(), true);
+
+}  // namespace

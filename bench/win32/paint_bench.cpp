@@ -1,0 +1,172 @@
+// The paint benchmark: the program's own main window in full screen (1920 x 1080 on the test display),
+// a 16-pixel font, a long justified document from the corpus, autoscroll at speed 20 (one pixel every
+// 10 ms) for five seconds. The view's window procedure is wrapped to time every WM_PAINT; the ticks
+// that stepped are read off the distance the text moved, so the tick itself is measured untouched.
+//
+// paint_bench            the run, one line of results
+// paint_bench --widths   the advance widths of the benchmark font, as the table bench/ keeps
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state_win.h"
+#include "import/codepages.h"
+#include "import/loader.h"
+#include "res/resource.h"
+#include "support_win.h"
+#include "view/view_win.h"
+
+namespace {
+
+constexpr int kFontHeight = -16;  // a character height of 16 pixels
+constexpr char kFaceName[] = "DejaVu Sans";
+constexpr uint8_t kCyrillicCharSet = 204;
+constexpr uint32_t kSpeed = 20;
+constexpr DWORD kRunMs = 5000;
+constexpr DWORD kSettleMs = 500;
+constexpr double kPeriodMs = 10.0;
+constexpr WPARAM kFullScreenCommand = 137;
+
+const char* const kCorpusTexts[] = {
+    "txt\\fortunes-ru_love.cp1251.crlf.txt",
+    "txt\\vimtutor.ru.cp1251.crlf.txt",
+    "txt\\fbsample_voina-i-mir.libru.cp1251.crlf.txt",
+};
+
+void setBenchFont(FontSpec& font) {
+    font = FontSpec{};
+    font.height = kFontHeight;
+    font.weight = FW_NORMAL;
+    font.charSet = kCyrillicCharSet;
+    font.outPrecision = OUT_TT_ONLY_PRECIS;
+    font.pitchAndFamily = FF_SWISS;
+    strcpy(font.faceName, kFaceName);
+}
+
+int printWidths() {
+    FontSpec spec;
+    setBenchFont(spec);
+    LOGFONTA logFont = toLogFont(spec);
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontIndirectA(&logFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    INT widths[256] = {};
+    GetCharWidth32A(dc, 0, 255, widths);
+    char face[64] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    printf("// Advance widths of %s, character height %d pixels (cell height %ld), code page 1251,\n", face,
+           -kFontHeight, long(metrics.tmHeight));
+    printf("// measured with GetCharWidth32A by bench/win32/paint_bench --widths.\n");
+    for (int i = 0; i < 256; ++i) printf("%d,%s", widths[i], i % 16 == 15 ? "\n" : " ");
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return 0;
+}
+
+// The document: the corpus texts loaded as the program loads them, until it is long.
+std::string longDocument() {
+    std::string raw;
+    while (raw.size() < 2000000)
+        for (const char* name : kCorpusTexts) raw += readFile(corpusPath(name));
+    MemoryFile memory = {reinterpret_cast<const uint8_t*>(raw.data()), raw.size()};
+    DocumentFile file = memoryDocumentFile(memory);
+    DocumentState state;
+    DocumentText text;
+    if (!loadDocument(file, state, nullptr, nullptr, text, nullptr)) return raw;
+    uint32_t length = convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
+    std::string shown(reinterpret_cast<const char*>(text.text), length);
+    free(text.textBlock);
+    return shown;
+}
+
+WNDPROC viewProc = nullptr;
+std::vector<double> paintMs;
+LARGE_INTEGER frequency;
+
+double now() {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+LRESULT CALLBACK timedViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return CallWindowProcA(viewProc, window, message, wParam, lParam);
+    double start = now();
+    LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
+    GdiFlush();
+    paintMs.push_back(now() - start);
+    return result;
+}
+
+// The distance the text has moved, in pixels: every line is lineHeight high.
+int64_t pixelPosition() {
+    return int64_t(viewState.firstLine) * viewState.lineHeight + (viewState.marginTop - viewState.firstLineY);
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t i = size_t(share * double(values.size() - 1) + 0.5);
+    return values[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && strcmp(argv[1], "--widths") == 0) return printWidths();
+    QueryPerformanceFrequency(&frequency);
+    std::string document = longDocument();
+
+    TempFolder folder;
+    if (!startMainWindow(folder.path)) {
+        fprintf(stderr, "paint_bench: no main window\n");
+        return 1;
+    }
+    SendMessageA(appState.mainWindow, WM_COMMAND, kFullScreenCommand, 0);
+    pumpMessages(300);
+    setBenchFont(viewState.logFont);
+    applyFont();
+    installText(document);
+    pumpMessages(300);
+    RECT client;
+    GetClientRect(appState.viewWindow, &client);
+
+    viewState.speed = kSpeed;
+    SendDlgItemMessageA(appState.panelWindow, IDC_PANEL_SPEED, TBM_SETPOS, TRUE, kSpeed);
+    viewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedViewProc)));
+    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
+    pumpMessages(kSettleMs);
+
+    paintMs.clear();
+    int64_t startPosition = pixelPosition();
+    double start = now();
+    pumpMessages(kRunMs);
+    double elapsed = now() - start;
+    int64_t stepped = pixelPosition() - startPosition;
+    std::vector<double> paints = paintMs;
+    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
+    pumpMessages(100);
+
+    double total = 0;
+    for (double ms : paints) total += ms;
+    double expected = elapsed / kPeriodMs;
+    double skipped = expected - double(stepped);
+    printf("view %ldx%ld, %u lines of %u px, period %u ms\n", long(client.right), long(client.bottom),
+           viewState.lineCount, viewState.lineHeight, viewState.tickPeriod);
+    printf("ticks/s %.1f  paints/s %.1f  paint median %.2f ms  p95 %.2f ms  paint share %.1f %%  "
+           "skipped %.0f of %.0f\n",
+           double(stepped) * 1000.0 / elapsed, double(paints.size()) * 1000.0 / elapsed, percentile(paints, 0.5),
+           percentile(paints, 0.95), total * 100.0 / elapsed, skipped < 0 ? 0 : skipped, expected);
+    SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(viewProc));
+    closeMainWindow();
+    return 0;
+}
