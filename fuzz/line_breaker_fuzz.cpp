@@ -1,5 +1,6 @@
 // The line breaker with widths and a maximum width from the input: every line table it returns is
-// well formed (used size, terminator, strictly ascending starts inside the text, the first at 0), a
+// well formed (used size, terminator, strictly ascending starts inside the text, the first at 0; only
+// a last empty line may start at the text's end), a
 // CR LF ends a line and never sits inside one, and a line wider than the maximum is one character.
 #include "fuzz/fuzz_support.h"
 #include "view/line_breaker.h"
@@ -34,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t s = lineStart(table, i), e = lineEnd(table, i, length);
+        // The one empty line: the last, at the end of the text, after spaces that overflowed at the end
+        // or after a last character wider than the whole width.
+        if (s == length) {
+            FUZZ_CHECK(i + 1 == count && i > 0);
+            FUZZ_CHECK(text[length - 1] == ' ' || lineStart(table, i - 1) == length - 1);
+            continue;
+        }
         FUZZ_CHECK(s < e && e <= length);
         for (uint32_t k = s; k + 2 < e; ++k) FUZZ_CHECK(!(text[k] == '\r' && text[k + 1] == '\n'));
         // A line cut for its width that holds more than one byte fits the width, unless it only

@@ -42,15 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ok);  // a memory file this small always loads
     FUZZ_CHECK(failure == LoadOk);
     FUZZ_CHECK(state.fileSize == in.size);
+    FUZZ_CHECK(text.text && text.text == text.textBlock && text.textLength >= 1);
     FUZZ_CHECK(state.documentFormat <= FB2);
     // An empty file always shows as an empty plain text.
     if (in.size == 0) FUZZ_CHECK(state.documentFormat == TXT);
     else if (LOAD_FORMAT >= 0) FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
     FUZZ_CHECK(state.documentEncoding >= ANSI && state.documentEncoding <= UTF8);
-    if (chosen <= UTF8) FUZZ_CHECK(state.documentEncoding == chosen);
+    // A text that converts to nothing shows as the empty document, in ANSI.
+    bool emptyDocument = text.textLength == 2 && text.text[0] == '\r' && text.text[1] == '\n' && state.documentEncoding == ANSI;
+    if (chosen <= UTF8 && !emptyDocument) FUZZ_CHECK(state.documentEncoding == chosen);
     FUZZ_CHECK(!state.encodingChosen);
     FUZZ_CHECK(state.markupLastBreak <= 2);
-    FUZZ_CHECK(text.text && text.text == text.textBlock && text.textLength >= 1);
     // The longest growth: every byte a tab (four spaces), plus an indent and a paragraph end.
     FUZZ_CHECK(uint64_t(text.textLength) <= 4 * uint64_t(in.size) + 8);
     touchAll(text.text, text.textLength);

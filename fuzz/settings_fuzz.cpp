@@ -98,15 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* key = kKeys[ki];
         switch (op % 6) {
         case 0:
-        case 1: {  // set a value: bytes of the input without LF and without the terminator
+        case 1: {  // set a value: bytes of the input up to a terminator; it is kept up to its first CR LF
             uint32_t n = in.byte() % 40;
             std::string value;
             for (uint32_t i = 0; i < n && in.size; ++i) {
                 uint8_t b = in.byte();
-                value += char(b == '\n' || b == 0 ? 'v' : b);
+                value += char(b == 0 ? 'v' : b);
             }
-            if (op % 6 == 1 && !value.empty() && value.back() == '\r') value.back() = 'r';
-            FUZZ_CHECK(setValue(text, section, key, value.c_str()));
+            if (op % 6 == 1) value += "\r\n[H]\r\nCP=7";
+            std::string given = value;
+            size_t lineEnd = value.find("\r\n");
+            if (lineEnd != std::string::npos) value.resize(lineEnd);
+            FUZZ_CHECK(setValue(text, section, key, given.c_str()));
             FUZZ_CHECK(readBack(text, section, key) == value);
             model[{si, ki}] = value;
             break;
@@ -172,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string t = textOf(text);
         FUZZ_CHECK(t.size() < 2 || t.compare(t.size() - 2, 2, "\r\n") != 0);
         for (size_t i = 1; i < t.size(); ++i) {
-            if (t[i] == '[' && t[i - 1] == '\n') FUZZ_CHECK(i >= 4 && t.compare(i - 4, 4, "\r\n\r\n") == 0);
+            if (t[i] == '[' && i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\r') FUZZ_CHECK(i >= 4 && t.compare(i - 4, 4, "\r\n\r\n") == 0);
         }
     }
     releaseSettingsText(text);

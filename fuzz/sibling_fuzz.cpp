@@ -64,7 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         profileSectionName(profile, fields.profileNumber);
         char face[64];
         getValue(text, profile, "FN", "", face, sizeof face);
-        FUZZ_CHECK(std::string(face) == view.logFont.faceName);
+        // Stored up to a CR LF: a name from the binary file never adds lines to the settings file.
+        std::string expected = view.logFont.faceName;
+        if (expected.find("\r\n") != std::string::npos) expected.resize(expected.find("\r\n"));
+        FUZZ_CHECK(face == expected);
+        char count[16];
+        getValue(text, "H", "CP", "", count, sizeof count);
+        FUZZ_CHECK(textToNumber(count) == fields.profileNumber);
         FUZZ_CHECK(getNumber(text, profile, "FTC") == view.textColor);
         releaseSettingsText(text);
     }

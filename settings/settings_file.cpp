@@ -235,6 +235,9 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
     if (!section || !key || !value || !lengthOf(section, &sectionLength) || !lengthOf(key, &keyLength) ||
         !lengthOf(value, &valueLength) || sectionLength == 0 || keyLength == 0)
         return false;
+    // A value ends at its first CR LF, as reading it back would end it: the rest must not become lines
+    // of their own (a face name or a path from the sibling program's binary file may hold any bytes).
+    valueLength = findLineEnd(reinterpret_cast<const uint8_t*>(value), 0, valueLength);
     const Piece crlf = {"\r\n", 2};
     const Piece keyEq[2] = {{key, keyLength}, {"=", 1}};
     const Piece valuePiece = {value, valueLength};

@@ -79,8 +79,8 @@ uint32_t getValue(const SettingsText& text, const char* section, const char* key
 // The key's value as an unsigned number; 0 when the key or the section is absent.
 uint32_t getNumber(const SettingsText& text, const char* section, const char* key);
 
-// Replaces or inserts the key line, creating the section at the end when it is absent. The buffer
-// grows as needed; false only when memory for that runs out, with the text unchanged.
+// Replaces or inserts the key line, creating the section at the end when it is absent. A value is
+// cut at its first CR LF, so that it never adds lines to the file. The buffer grows as needed; false only when memory for that runs out, with the text unchanged.
 bool setValue(SettingsText& text, const char* section, const char* key, const char* value);
 
 // setValue with the number's decimal text.

@@ -68,3 +68,22 @@ TEST(Regression, RecordLookupFollowsNumbersNotSectionOrder) {
     EXPECT_EQ(findDocumentRecord(text, 1, 900, "a.txt", 11), 0u);
     EXPECT_EQ(findDocumentRecord(text, 2, 900, "a.txt", 10), 0u);
 }
+
+// A face name or path from the sibling program's binary file may hold a CR LF; stored as it is, it
+// would add lines to tevrano.ini (here a second [H] section the passes would never read, and a
+// profile number of the file's choosing). A value is kept up to its first CR LF.
+TEST(Regression, ValueWithLineEndAddsNoLines) {
+    SettingsText text;
+    MemoryFile file;
+    SettingsFileIo io = memoryFileIo(&file);
+    loadSettingsText(text, io, 0);
+    ASSERT_TRUE(setValue(text, "P1", "FN", "Arial\r\n\r\n[H]\r\nCP=7"));
+    ASSERT_TRUE(setValue(text, "H", "CP", "1"));
+    ASSERT_TRUE(setValue(text, "P1", "N", "a\rb\nc\r"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.bytes), text.length),
+              "[P1]\r\nFN=Arial\r\nN=a\rb\nc\r\r\n\r\n[H]\r\nCP=1");
+    char out[32];
+    getValue(text, "P1", "N", "", out, sizeof out);
+    EXPECT_STREQ(out, "a\rb\nc\r");
+    releaseSettingsText(text);
+}
