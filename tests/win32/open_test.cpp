@@ -166,7 +166,11 @@ TEST_F(Open, FailuresShowMessageThreeAndKeepTheDocument) {
     uint32_t lines = viewState.lineCount;
     std::string text = documentString();
     CreateDirectoryA(folder.file("a folder").c_str(), nullptr);
-    const std::string bad[] = {folder.file("missing.txt"), folder.file("a folder"), ""};
+    writeFile(folder.file("locked.txt"), "held open without sharing");
+    HANDLE lock = CreateFileA(folder.file("locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const std::string bad[] = {folder.file("missing.txt"), folder.file("a folder"), folder.file("locked.txt"), ""};
     for (const std::string& target : bad) {
         MessageWatcher watcher;
         // The empty path arrives as a request with nothing in currentPath.
@@ -189,6 +193,7 @@ TEST_F(Open, FailuresShowMessageThreeAndKeepTheDocument) {
         GetScrollInfo(appState.scrollBar, SB_CTL, &info);
         EXPECT_EQ(info.nMax, int(lines));
     }
+    CloseHandle(lock);
 }
 
 TEST_F(Open, EncodingCommandOnTheBannerShowsMessageThree) {
