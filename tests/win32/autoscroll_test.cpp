@@ -113,6 +113,29 @@ TEST_F(MainWindow, TicksRunOnPastTheLastLineToTheFirst) {
     key(VK_INSERT);
 }
 
+TEST_F(MainWindow, TheTextStandsStillWhileTheWindowIsMinimised) {
+    setViewClientSize(600, 400);
+    installText(numberedLines(200));
+    key(VK_INSERT);
+    ASSERT_TRUE(viewState.autoscrollOn);
+    ShowWindow(appState.mainWindow, SW_MINIMIZE);
+    pumpMessages(50);
+    ASSERT_TRUE(IsIconic(appState.mainWindow));
+    Placement2 at = placement();
+    pumpMessages(200);
+    Placement2 later = placement();
+    EXPECT_EQ(later.firstLine, at.firstLine);
+    EXPECT_EQ(later.firstLineY, at.firstLineY);
+    ShowWindow(appState.mainWindow, SW_RESTORE);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            Placement2 now = placement();
+            return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
+        },
+        2000));
+    key(VK_INSERT);
+}
+
 TEST_F(MainWindow, RateFieldShowsTheTicksOfTheLastTwoSeconds) {
     setViewClientSize(600, 400);
     installText(numberedLines(500));
