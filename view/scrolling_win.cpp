@@ -2,6 +2,7 @@
 #include "view/scrolling_win.h"
 
 #include "app/app_state_win.h"
+#include "settings/settings_win.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
 #include "view/line_table.h"
@@ -154,6 +155,5 @@ void onViewClick(int y) {
 
 void onViewMouseMove() { restartIdleTimer(); }
 
-// The Options record has no program-wide instance yet; until the settings side provides one, click
-// scrolling stays off, which is also the option's default.
-bool clickScrollingOn() { return false; }
+// Only a stored 1 counts as on (a damaged settings value stays off).
+bool clickScrollingOn() { return options.clickScrolling == 1; }

@@ -8,6 +8,7 @@
 
 #include "app/app_state_win.h"
 #include "res/resource.h"
+#include "settings/settings_win.h"
 #include "support_win.h"
 #include "view/autoscroll_win.h"
 #include "view/line_table.h"
@@ -158,15 +159,26 @@ TEST_F(TenRows, ScrollBarRequestsMoveTheView) {
     }
 }
 
-TEST_F(TenRows, ClicksOnlyRestartTheIdleTimerWhileClickScrollingIsOff) {
-    ASSERT_FALSE(clickScrollingOn());
-    place(50, viewState.marginTop);
-    UINT before = viewState.idleTimer;
-    SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
-    SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 150));
-    pumpMessages(20);
-    EXPECT_EQ(viewState.firstLine, 50u);
-    EXPECT_NE(viewState.idleTimer, before);
+TEST_F(TenRows, ClicksPageOnlyWhileClickScrollingIsOn) {
+    RECT client;
+    GetClientRect(appState.viewWindow, &client);
+    const int upper = client.bottom / 2 - 1, lower = client.bottom / 2;
+    struct Case {
+        uint8_t option;
+        int y;
+        uint32_t to;
+    };
+    const Case cases[] = {{1, upper, 41}, {1, lower, 59}, {1, 0, 41}, {0, upper, 50}, {0, lower, 50}, {2, lower, 50}};
+    for (const Case& c : cases) {
+        options.clickScrolling = c.option;
+        place(50, viewState.marginTop);
+        UINT before = viewState.idleTimer;
+        SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, c.y));
+        pumpMessages(20);  // the page keys are posted
+        EXPECT_EQ(viewState.firstLine, c.to) << int(c.option) << " y " << c.y;
+        EXPECT_NE(viewState.idleTimer, before);  // every click restarts the idle timer
+    }
+    options.clickScrolling = 0;
 }
 
 TEST_F(TenRows, AMoveDuringAutoscrollPutsTheLineAtTheTopAndScrollingGoesOn) {
