@@ -218,3 +218,29 @@ TEST_F(Open, MissingCommandLineFileShowsMessageAndKeepsTheBanner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpenOptions, AutostartTogglesAutoscrollOnEveryOpen) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "Строка номер " + std::to_string(i) + " длинного документа\r\n";
+    writeFile(folder.file("one.txt"), text);
+    writeFile(folder.file("two.txt"), text + "x");
+    ASSERT_NE(startMainWindow(folder.path), nullptr);
+    setViewClientSize(500, 300);
+    options.autoStart = 1;
+    documentState.commandLineRequest = true;
+    lstrcpyA(appState.currentPath, folder.file("one.txt").c_str());
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+    pumpMessages(50);
+    EXPECT_TRUE(viewState.autoscrollOn) << "started by the open";
+    documentState.commandLineRequest = true;
+    lstrcpyA(appState.currentPath, folder.file("two.txt").c_str());
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+    pumpMessages(50);
+    EXPECT_FALSE(viewState.autoscrollOn) << "an open while it runs stops it";
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
+}  // namespace
