@@ -1,5 +1,6 @@
 #include "view/layout.h"
 
+#include "settings/settings_keys.h"
 #include "view/line_table.h"
 
 void fitMargins(ViewState& view, uint32_t width, uint32_t height) {
@@ -46,31 +47,11 @@ uint32_t limitFirstLine(uint32_t firstLine, uint32_t lineCount, uint32_t visible
     return firstLine;
 }
 
-int32_t mulDivRound(int32_t a, int32_t b, int32_t c) {
-    if (c == 0) return -1;
-    int64_t product = int64_t(a) * b;
-    bool negative = (product < 0) != (c < 0);
-    uint64_t p = product < 0 ? uint64_t(-product) : uint64_t(product);
-    uint64_t q = c < 0 ? uint64_t(-int64_t(c)) : uint64_t(c);
-    uint64_t result = (p + q / 2) / q;
-    if (result > uint64_t(INT32_MAX)) return -1;
-    return negative ? -int32_t(result) : int32_t(result);
-}
-
 bool stepFontHeight(int32_t height, int32_t dpi, int delta, int32_t& newHeight) {
-    int32_t points = -mulDivRound(height, 72, dpi);
+    int32_t points = -mulDiv(height, 72, dpi);
     if (delta < 0 && points <= 1) return false;
-    newHeight = -mulDivRound(points + delta, dpi, 72);
+    newHeight = -mulDiv(points + delta, dpi, 72);
     return true;
-}
-
-FontSpec defaultViewFont() {
-    FontSpec font;
-    font.weight = 400;
-    font.charSet = 204;     // Cyrillic
-    font.outPrecision = 7;  // TrueType only
-    font.pitchAndFamily = 32;  // Swiss family, default pitch
-    return font;
 }
 
 const char kBannerText[] =

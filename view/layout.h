@@ -20,15 +20,9 @@ uint32_t visibleLinesFor(uint32_t clientHeight, int32_t marginTop, int32_t margi
 // Keeps the bottom row free at the end of the text: firstLine at most lineCount - visibleLines + 1.
 uint32_t limitFirstLine(uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines);
 
-// The platform's MulDiv: a * b / c rounded to nearest, halves away from zero; -1 when c is 0.
-int32_t mulDivRound(int32_t a, int32_t b, int32_t c);
-
 // The font height one point larger (delta +1) or smaller (delta -1) than height at dpi pixels per
 // inch; false when the font is at one point and cannot get smaller.
 bool stepFontHeight(int32_t height, int32_t dpi, int delta, int32_t& newHeight);
-
-// The font of a first start: the system's Swiss-family TrueType font with Cyrillic at its default size.
-FontSpec defaultViewFont();
 
 // The built-in banner shown before any document: four CR LF-terminated lines in Windows-1251.
 extern const char kBannerText[];

@@ -10,7 +10,7 @@
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "view/fullscreen_win.h"
-#include "view/layout.h"
+#include "settings/settings_keys.h"
 #include "view/line_table.h"
 #include "view/scrolling_win.h"
 
@@ -72,7 +72,7 @@ void resetViewDefaults() {
     viewState.firstLineY = kDefaultMargin;
     viewState.textColor = 0;
     viewState.backColor = kWhite;
-    viewState.logFont = defaultViewFont();
+    setDefaultFont(viewState.logFont);
     viewState.topLineOffset = 0;
     viewState.firstLine = 0;
     viewState.autoscrollOn = false;

@@ -119,10 +119,6 @@ TEST(Layout, LineForOffsetAndLimit) {
 }
 
 TEST(Layout, FontSteps) {
-    EXPECT_EQ(mulDivRound(-16, 72, 96), -12);
-    EXPECT_EQ(mulDivRound(3, 1, 2), 2) << "halves away from zero";
-    EXPECT_EQ(mulDivRound(-3, 1, 2), -2);
-    EXPECT_EQ(mulDivRound(1, 1, 0), -1);
     int32_t height = 0;
     ASSERT_TRUE(stepFontHeight(0, 96, +1, height));
     EXPECT_EQ(height, -1) << "default height: one point";
