@@ -270,6 +270,8 @@ void selectFormatCommand() {
     if (documentState.documentFormat == before) return;
     documentState.formatFixed = true;
     reloadDocument();
+    // The reload guessed the encoding again for the new format: the marks show what is in force.
+    markEncoding(documentState.documentEncoding);
 }
 
 namespace {

@@ -143,6 +143,7 @@ TEST_F(Open, SelectFormatHtmlReloadsAsMarkup) {
     EXPECT_EQ(documentState.documentFormat, HTML);
     EXPECT_TRUE(documentState.formatFixed);
     EXPECT_EQ(documentString().rfind("    first line second line", 0), 0u) << documentString();
+    EXPECT_EQ(checkedEncoding(), documentState.documentEncoding);
 }
 
 TEST_F(Open, EncodingCommandsReloadFromDisk) {
