@@ -235,6 +235,21 @@ TEST_F(FullScreen, AutomaticFullScreenAfterAnOpen) {
     EXPECT_FALSE(viewState.fullScreen);
 }
 
+TEST_F(FullScreen, AnOpenInFullScreenKeepsThePlaceToComeBackTo) {
+    // The open's save and load passes run while in full screen; the windowed place survives them.
+    placeWindow(160, 110, 760, 510, false);
+    RECT rectBefore = windowRect(appState.mainWindow);
+    WINDOWPLACEMENT before = {};
+    before.length = sizeof before;
+    GetWindowPlacement(appState.mainWindow, &before);
+    pressAltEnter();
+    ASSERT_TRUE(viewState.fullScreen);
+    openCorpusFile();
+    expectFullScreen();
+    pressAltEnter();
+    expectWindowed(before, rectBefore, false);
+}
+
 std::string iniValue(const std::string& ini, const std::string& key) {
     size_t at = ini.find("\r\n" + key + "=");
     if (at == std::string::npos) return "";
@@ -249,6 +264,10 @@ TEST_F(FullScreen, ClosingInFullScreenKeepsTheWindowedPlacement) {
         SendMessageA(appState.mainWindow, WM_COMMAND, ACC_FULL_SCREEN, 0);
         ASSERT_TRUE(viewState.fullScreen);
         ASSERT_EQ(closeMainWindow(), 0);
+        // The close handler took the window out of full screen but left the flag for the save pass.
+        EXPECT_TRUE(viewState.fullScreen);
+        EXPECT_EQ(menuStrip, nullptr);
+        EXPECT_EQ(scrollBarHolder, nullptr);
 
         std::string ini = readFile(folder.file("tevrano.ini"));
         EXPECT_EQ(iniValue(ini, "WL"), "140");
@@ -266,6 +285,34 @@ TEST_F(FullScreen, ClosingInFullScreenKeepsTheWindowedPlacement) {
             << rectText(placement.rcNormalPosition);
         EXPECT_EQ(IsZoomed(appState.mainWindow) != 0, maximised);
         EXPECT_EQ(GetMenu(appState.mainWindow), appState.mainMenu);
+    }
+}
+
+TEST(FullScreenProgram, ClosedInFullScreenItStartsAgainInItsWindowedPlace) {
+    TempFolder folder;
+    writeFile(folder.file("tevrano.ini"), "[H]\r\nPN=1\r\nCP=1\r\n[P1]\r\nFNC=16777215\r\nSAP=20\r\nAO=0\r\n"
+                                          "MW=0\r\nWL=200\r\nWT=150\r\nWR=900\r\nWB=650\r\n"
+                                          "ML=5\r\nMT=5\r\nMR=5\r\nMB=5\r\n");
+    const RECT windowed = {200, 150, 900, 650};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        Program program;
+        ASSERT_TRUE(program.start(folder.path, ""));
+        HWND window = program.findMainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(sameRect(windowRect(window), windowed)) << rectText(windowRect(window));
+        PostMessageA(window, WM_COMMAND, CMD_FULL_SCREEN, 0);
+        RECT monitor = monitorOf(window);
+        DWORD start = GetTickCount();
+        while (!sameRect(windowRect(window), monitor) && GetTickCount() - start < 10000)
+            Sleep(20);
+        EXPECT_TRUE(sameRect(windowRect(window), monitor)) << rectText(windowRect(window));
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        ASSERT_EQ(program.wait(), 0u);
+        std::string ini = readFile(folder.file("tevrano.ini"));
+        EXPECT_EQ(iniValue(ini, "WL"), "200");
+        EXPECT_EQ(iniValue(ini, "WB"), "650");
+        EXPECT_EQ(iniValue(ini, "MW"), "0");
     }
 }
 

@@ -68,6 +68,9 @@ void withDialog(const char* caption, void (*command)(), std::function<void(HWND)
 void propertiesViaMenu() {
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_PROPERTIES, 0);
 }
+void propertiesViaCtrlP() {
+    SendMessageA(appState.mainWindow, WM_COMMAND, ACC_PROPERTIES, 0);
+}
 
 std::string text(HWND dialog, int id) {
     char buffer[64] = {};
@@ -191,7 +194,7 @@ TEST_F(Properties, EachBoxSetsItsOwnOption) {
 TEST_F(Properties, CancelChangesNothing) {
     start();
     const uint32_t* table = viewState.lineTable.words;
-    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+    withDialog("Properties", propertiesViaCtrlP, [](HWND dialog) {
         setMargins(dialog, "50", "60", "70", "80");
         CheckDlgButton(dialog, IDC_PROP_AUTO_OPEN_LAST, BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_PROP_AUTO_START, BST_CHECKED);
