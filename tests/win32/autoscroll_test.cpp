@@ -43,13 +43,13 @@ bool pumpUntil(Done done, DWORD milliseconds) {
 }
 
 // The placement as a tick leaves it, read under busy so that no step is half done.
-struct Placement2 {
+struct Spot {
     uint32_t firstLine;
     int32_t firstLineY;
 };
-Placement2 placement() {
+Spot placement() {
     claimBusy();
-    Placement2 p = {viewState.firstLine, viewState.firstLineY};
+    Spot p = {viewState.firstLine, viewState.firstLineY};
     releaseBusy();
     return p;
 }
@@ -80,7 +80,7 @@ TEST_F(MainWindow, InsertStartsTheTimerAndThePixelsMoveWhileTheTableStays) {
     EXPECT_NE(viewState.autoscrollTimer, 0u);
     EXPECT_EQ(viewState.tickPeriod, 10u);
     ASSERT_TRUE(pumpUntil([] { return placement().firstLineY < viewState.marginTop - 3; }, 3000));
-    Placement2 moving = placement();
+    Spot moving = placement();
     EXPECT_GT(moving.firstLineY, viewState.marginTop - int32_t(viewState.lineHeight));
     ViewPicture during = captureView();
     EXPECT_NE(before.pixels, during.pixels);
@@ -91,9 +91,9 @@ TEST_F(MainWindow, InsertStartsTheTimerAndThePixelsMoveWhileTheTableStays) {
     key(VK_NUMPAD0);
     EXPECT_FALSE(viewState.autoscrollOn);
     EXPECT_EQ(viewState.autoscrollTimer, 0u);
-    Placement2 stopped = placement();
+    Spot stopped = placement();
     pumpMessages(150);
-    Placement2 later = placement();
+    Spot later = placement();
     EXPECT_EQ(later.firstLine, stopped.firstLine);
     EXPECT_EQ(later.firstLineY, stopped.firstLineY);
     char rate[16] = "x";
@@ -121,15 +121,15 @@ TEST_F(MainWindow, TheTextStandsStillWhileTheWindowIsMinimised) {
     ShowWindow(appState.mainWindow, SW_MINIMIZE);
     pumpMessages(50);
     ASSERT_TRUE(IsIconic(appState.mainWindow));
-    Placement2 at = placement();
+    Spot at = placement();
     pumpMessages(200);
-    Placement2 later = placement();
+    Spot later = placement();
     EXPECT_EQ(later.firstLine, at.firstLine);
     EXPECT_EQ(later.firstLineY, at.firstLineY);
     ShowWindow(appState.mainWindow, SW_RESTORE);
     EXPECT_TRUE(pumpUntil(
         [&] {
-            Placement2 now = placement();
+            Spot now = placement();
             return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
         },
         2000));
@@ -181,10 +181,10 @@ TEST_F(MainWindow, SpeedKeysStepOnceAndStopAtTheEnds) {
     EXPECT_EQ(viewState.speed, 19u);
     EXPECT_EQ(viewState.tickPeriod, 11u);
     // The new timer drives the text.
-    Placement2 at = placement();
+    Spot at = placement();
     EXPECT_TRUE(pumpUntil(
         [&] {
-            Placement2 now = placement();
+            Spot now = placement();
             return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
         },
         2000));
@@ -441,10 +441,10 @@ TEST_F(MainWindow, ResizingReloadingAndFontStepsWhileScrollingFinish) {
     EXPECT_LT(GetTickCount() - start, 15000u);
     EXPECT_TRUE(viewState.autoscrollOn);
     EXPECT_LE(viewState.firstLine, viewState.lineCount);
-    Placement2 at = placement();
+    Spot at = placement();
     EXPECT_TRUE(pumpUntil(
         [&] {
-            Placement2 now = placement();
+            Spot now = placement();
             return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
         },
         2000));
