@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -49,12 +50,258 @@ uint32_t findBodyEnd(const uint8_t* b, uint32_t length, uint32_t start) {
     return length;
 }
 
+constexpr uint32_t kNoHeader = UINT32_MAX;
+constexpr uint32_t kNoEntry = UINT32_MAX;
+
+} // namespace
+
+// Every "[" that opens a line, in text order, and for those that are section headers the length of
+// the name and its first bytes. A header line is "[" name "]" up to its CR LF or the end of the text:
+// what the scan in findSection accepts for a name without CR LF (a name with one is left to the scan).
+// The index is made only as far as the lookups need it: the keys of a pass live in the first
+// sections, and the one walk over the document records carries it to the end. A name deep in the
+// text is found by comparing the stored name words; after a few such lookups in one pass the names
+// are hashed, so that no pattern of lookups costs more than the size of the file allows.
+struct SectionIndex {
+    bool unavailable = false; // memory ran out: the pass scans as before
+    uint32_t scanned = 0;     // every line start before this offset is indexed
+    uint32_t count = 0, capacity = 0;
+    uint32_t* start = nullptr;
+    uint32_t* nameLength = nullptr; // kNoHeader for a "[" line that is no header
+    uint64_t* nameWord = nullptr;   // the name's first bytes, up to eight, the rest zero
+    uint32_t* slots = nullptr;      // once hashed: entry + 1 of the first header of a name; 0 free
+    uint32_t slotMask = 0;
+    uint32_t deepLookups = 0;
+    uint32_t memo = kNoEntry;       // the entry the last lookup found
+    uint32_t walkOffset = UINT32_MAX, walkEntry = 0; // where the last nextSection stopped
+};
+
+namespace {
+
+constexpr uint32_t kFirstEntries = 64;
+constexpr uint32_t kFirstSlots = 64;
+constexpr uint32_t kShallowEntries = 32;    // a lookup that compares more names than this is deep
+constexpr uint32_t kDeepLookupsUnhashed = 4; // deep lookups in a pass before the names are hashed
+
+uint64_t nameWordOf(const uint8_t* name, uint32_t length) {
+    uint64_t w = 0;
+    memcpy(&w, name, length < 8 ? length : 8);
+    return w;
+}
+
+uint32_t hashName(uint64_t word, uint32_t length) {
+    uint64_t h = (word ^ length) * 0x9E3779B97F4A7C15ull;
+    return uint32_t(h >> 32);
+}
+
+void clearIndex(SectionIndex& x) {
+    free(x.start);
+    free(x.nameLength);
+    free(x.nameWord);
+    free(x.slots);
+    bool unavailable = x.unavailable;
+    x = SectionIndex{};
+    x.unavailable = unavailable;
+}
+
+bool addEntry(SectionIndex& x, uint32_t start, uint32_t nameLength, uint64_t word) {
+    if (x.count == x.capacity) {
+        uint64_t grown = x.capacity ? uint64_t(x.capacity) * 2 : kFirstEntries;
+        if (grown > UINT32_MAX / sizeof(uint64_t)) return false;
+        void* a = realloc(x.start, size_t(grown) * sizeof(uint32_t));
+        if (!a) return false;
+        x.start = static_cast<uint32_t*>(a);
+        void* b = realloc(x.nameLength, size_t(grown) * sizeof(uint32_t));
+        if (!b) return false;
+        x.nameLength = static_cast<uint32_t*>(b);
+        void* c = realloc(x.nameWord, size_t(grown) * sizeof(uint64_t));
+        if (!c) return false;
+        x.nameWord = static_cast<uint64_t*>(c);
+        x.capacity = uint32_t(grown);
+    }
+    x.start[x.count] = start;
+    x.nameLength[x.count] = nameLength;
+    x.nameWord[x.count] = word;
+    ++x.count;
+    return true;
+}
+
+bool sameName(const SectionIndex& x, const SettingsText& t, uint32_t e, const uint8_t* name, uint32_t length,
+              uint64_t word) {
+    return x.nameLength[e] == length && x.nameWord[e] == word &&
+           (length <= 8 || memcmp(t.bytes + x.start[e] + 1, name, length) == 0);
+}
+
+// The slot of a name: the one holding its first header, or the free one where it would go.
+uint32_t slotOf(const SectionIndex& x, const SettingsText& t, const uint8_t* name, uint32_t length, uint64_t word) {
+    uint32_t i = hashName(word, length) & x.slotMask;
+    for (;;) {
+        uint32_t e = x.slots[i];
+        if (e == 0 || sameName(x, t, e - 1, name, length, word)) return i;
+        i = (i + 1) & x.slotMask;
+    }
+}
+
+void hashEntry(SectionIndex& x, const SettingsText& t, uint32_t e) {
+    uint32_t i = slotOf(x, t, t.bytes + x.start[e] + 1, x.nameLength[e], x.nameWord[e]);
+    if (x.slots[i] == 0) x.slots[i] = e + 1; // an earlier header with the name keeps it
+}
+
+// Indexes the next line that opens with "[" from x.scanned on. False at the end of the text, and
+// when memory ran out (unavailable is then set; what is indexed stays valid).
+bool extendIndex(SectionIndex& x, const SettingsText& t) {
+    const uint8_t* b = t.bytes;
+    for (uint32_t from = x.scanned; from < t.length;) {
+        const void* p = memchr(b + from, '[', t.length - from);
+        if (!p) break;
+        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
+        from = i + 1;
+        if (!isLineStart(b, i)) continue;
+        uint32_t end = findLineEnd(b, i, t.length);
+        bool header = end - i >= 2 && b[end - 1] == ']';
+        uint32_t nameLength = header ? end - i - 2 : kNoHeader;
+        if (!addEntry(x, i, nameLength, header ? nameWordOf(b + i + 1, nameLength) : 0)) {
+            x.unavailable = true;
+            return false;
+        }
+        x.scanned = end; // no line starts inside this line
+        if (x.slots && header) {
+            // Hashed already (a section appended after the hash was made): keep the table at most half
+            // full, or give it up until deep lookups ask for it again.
+            if (x.count > (x.slotMask + 1) / 2) {
+                free(x.slots);
+                x.slots = nullptr;
+                x.deepLookups = 0;
+            } else {
+                hashEntry(x, t, x.count - 1);
+            }
+        }
+        return true;
+    }
+    x.scanned = t.length;
+    return false;
+}
+
+// Indexes the rest of the text and hashes every name, the table at most half full.
+bool hashIndex(SectionIndex& x, const SettingsText& t) {
+    while (extendIndex(x, t)) {
+    }
+    if (x.unavailable) return false;
+    uint32_t wanted = kFirstSlots;
+    while (wanted / 2 <= x.count) {
+        if (wanted > UINT32_MAX / 8) return false;
+        wanted *= 2;
+    }
+    void* p = calloc(wanted, sizeof(uint32_t));
+    if (!p) return false;
+    free(x.slots);
+    x.slots = static_cast<uint32_t*>(p);
+    x.slotMask = wanted - 1;
+    for (uint32_t e = 0; e < x.count; ++e)
+        if (x.nameLength[e] != kNoHeader) hashEntry(x, t, e);
+    return true;
+}
+
+// The index to look up in; null when the text has none or memory ran out.
+SectionIndex* usableIndex(const SettingsText& t) {
+    SectionIndex* x = t.index;
+    return x && !x->unavailable ? x : nullptr;
+}
+
+// The entry of the first header named `name`, or kNoEntry when there is none. May set unavailable.
+uint32_t lookupEntry(SectionIndex& x, const SettingsText& t, const uint8_t* name, uint32_t length) {
+    uint64_t word = nameWordOf(name, length);
+    if (x.memo != kNoEntry && sameName(x, t, x.memo, name, length, word)) return x.memo;
+    uint32_t found = kNoEntry;
+    if (x.slots) {
+        uint32_t e = x.slots[slotOf(x, t, name, length, word)];
+        found = e ? e - 1 : kNoEntry;
+    } else {
+        for (uint32_t e = 0; e < x.count && found == kNoEntry; ++e)
+            if (x.nameLength[e] != kNoHeader && sameName(x, t, e, name, length, word)) found = e;
+        while (found == kNoEntry && extendIndex(x, t)) {
+            uint32_t e = x.count - 1;
+            if (x.nameLength[e] != kNoHeader && sameName(x, t, e, name, length, word)) found = e;
+        }
+        if ((found == kNoEntry ? x.count : found) > kShallowEntries && ++x.deepLookups > kDeepLookupsUnhashed &&
+            !hashIndex(x, t))
+            x.unavailable = true;
+    }
+    if (found != kNoEntry) x.memo = found;
+    return found;
+}
+
+// After a change of `removed` bytes at `at` into `inserted` bytes that made and unmade no line start
+// (no CR or LF in them, no "[" opening the line): what lies after the change moves with the text.
+void shiftIndex(const SettingsText& t, uint32_t at, uint32_t removed, uint32_t inserted) {
+    SectionIndex* x = t.index;
+    if (!x || x->unavailable) return;
+    int64_t delta = int64_t(inserted) - int64_t(removed);
+    uint32_t from = at + removed;
+    if (x->scanned > at) x->scanned = x->scanned >= from ? uint32_t(int64_t(x->scanned) + delta) : at;
+    if (delta == 0) return;
+    uint32_t lo = 0, hi = x->count;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (x->start[mid] < from) lo = mid + 1;
+        else hi = mid;
+    }
+    for (uint32_t e = lo; e < x->count; ++e)
+        x->start[e] = uint32_t(int64_t(x->start[e]) + delta);
+    x->walkOffset = UINT32_MAX;
+}
+
+// After any other change the index is made again as the lookups need it.
+void dropIndex(const SettingsText& t) {
+    if (t.index && !t.index->unavailable) clearIndex(*t.index);
+}
+
+// A section appended at the end of the text. The text ended in CR LF or got it first, so no earlier
+// line changed: an index that is not complete finds it when it gets there, a hashed one takes it now.
+void indexAppendedHeader(const SettingsText& t, uint32_t oldLength) {
+    SectionIndex* x = t.index;
+    if (!x || x->unavailable || x->scanned < oldLength || !x->slots) return;
+    while (extendIndex(*x, t)) {
+    }
+}
+
+bool hasCrLf(const char* text, uint32_t length) {
+    for (uint32_t i = 0; i + 1 < length; ++i)
+        if (text[i] == '\r' && text[i + 1] == '\n') return true;
+    return false;
+}
+
+bool hasLineByte(const char* text, uint32_t length) {
+    return memchr(text, '\r', length) || memchr(text, '\n', length);
+}
+
+bool hasLineByte(const uint8_t* text, uint32_t length) {
+    return hasLineByte(reinterpret_cast<const char*>(text), length);
+}
+
 struct Section {
     uint32_t bodyStart, bodyEnd;
     bool headerEndsText; // "[name]" is the last thing in the text, without CR LF
 };
 
+// The section of header entry e: its body runs to the CR LF before the next "[" that opens a line.
+Section sectionOfEntry(const SettingsText& t, SectionIndex& x, uint32_t e) {
+    uint32_t j = x.start[e] + x.nameLength[e] + 2;
+    if (j == t.length) return {j, j, true};
+    uint32_t bodyStart = j + 2;
+    if (e + 1 >= x.count) extendIndex(x, t);
+    if (e + 1 >= x.count) return {bodyStart, x.unavailable ? findBodyEnd(t.bytes, t.length, bodyStart) : t.length, false};
+    uint32_t next = x.start[e + 1];
+    return {bodyStart, next == bodyStart ? bodyStart : next - 2, false};
+}
+
 bool findSection(const SettingsText& t, const char* name, uint32_t nameLength, Section* s) {
+    // A name holding CR LF could only be found by the scan (no header line of the index holds one).
+    if (SectionIndex* x = usableIndex(t); x && !hasCrLf(name, nameLength)) {
+        uint32_t e = lookupEntry(*x, t, reinterpret_cast<const uint8_t*>(name), nameLength);
+        if (e != kNoEntry) *s = sectionOfEntry(t, *x, e);
+        if (!x->unavailable) return e != kNoEntry;
+    }
     const uint8_t* b = t.bytes;
     uint32_t from = 0;
     while (from < t.length) {
@@ -127,7 +374,7 @@ bool splice(SettingsText& t, uint32_t at, uint32_t removed, const Piece* pieces,
     uint64_t newLength = uint64_t(t.length) - removed + inserted;
     if (!ensureCapacity(t, newLength)) return false;
     uint32_t tail = t.length - at - removed;
-    if (tail) memmove(t.bytes + at + inserted, t.bytes + at + removed, tail);
+    if (tail && inserted != removed) memmove(t.bytes + at + inserted, t.bytes + at + removed, tail);
     uint32_t pos = at;
     for (int i = 0; i < count; ++i) {
         if (pieces[i].length) memcpy(t.bytes + pos, pieces[i].bytes, pieces[i].length);
@@ -162,6 +409,10 @@ void startEmpty(SettingsText& t, uint32_t room) {
 bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room) {
     text = SettingsText{};
     text.io = &io;
+    if (!io.scanWithoutIndex) {
+        void* x = calloc(1, sizeof(SectionIndex));
+        if (x) text.index = new (x) SectionIndex();
+    }
     uint64_t size = 0;
     FileOpenResult opened = io.openForReading ? io.openForReading(io.context, &size) : kFileMissing;
     if (opened != kFileOpened) {
@@ -203,6 +454,10 @@ bool saveSettingsText(SettingsText& text) {
 }
 
 void releaseSettingsText(SettingsText& text) {
+    if (text.index) {
+        clearIndex(*text.index);
+        free(text.index);
+    }
     free(text.bytes);
     text = SettingsText{};
 }
@@ -241,6 +496,9 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
     const Piece crlf = {"\r\n", 2};
     const Piece keyEq[2] = {{key, keyLength}, {"=", 1}};
     const Piece valuePiece = {value, valueLength};
+    // A key line that could open or split lines other than its own; the index is then built again.
+    bool oddLine = key[0] == '[' || hasLineByte(key, keyLength) || hasLineByte(value, valueLength);
+    uint32_t lengthBefore = text.length;
 
     Section s;
     if (!findSection(text, section, sectionLength, &s)) {
@@ -253,19 +511,45 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
             separator = {"\r\n\r\n", 4};
         const Piece pieces[] = {separator, {"[", 1},  {section, sectionLength}, {"]\r\n", 3}, keyEq[0],
                                 keyEq[1],  valuePiece};
-        return splice(text, text.length, 0, pieces, 7);
+        uint32_t oldLength = text.length;
+        if (!splice(text, text.length, 0, pieces, 7)) return false;
+        if (oddLine || hasLineByte(section, sectionLength))
+            dropIndex(text);
+        else
+            indexAppendedHeader(text, oldLength);
+        return true;
     }
     KeyLine k = findKey(text, s, key, keyLength);
-    if (k.found) return splice(text, k.valueStart, k.valueEnd - k.valueStart, &valuePiece, 1);
+    if (k.found) {
+        uint32_t removed = k.valueEnd - k.valueStart;
+        bool lines = hasLineByte(value, valueLength) || hasLineByte(text.bytes + k.valueStart, removed);
+        if (!splice(text, k.valueStart, removed, &valuePiece, 1)) return false;
+        if (lines)
+            dropIndex(text);
+        else
+            shiftIndex(text, k.valueStart, removed, valueLength);
+        return true;
+    }
+    uint32_t at;
+    bool done;
     if (k.hasNonEmpty) {
         const Piece pieces[] = {crlf, keyEq[0], keyEq[1], valuePiece};
-        return splice(text, k.lastNonEmptyEnd, 0, pieces, 4);
+        at = k.lastNonEmptyEnd;
+        done = splice(text, at, 0, pieces, 4);
+    } else {
+        // No line yet: the key line becomes the body's first line.
+        const Piece none = {"", 0};
+        const Piece pieces[] = {s.headerEndsText ? crlf : none, keyEq[0], keyEq[1], valuePiece,
+                                s.bodyStart < text.length ? crlf : none};
+        at = s.bodyStart;
+        done = splice(text, at, 0, pieces, 5);
     }
-    // No line yet: the key line becomes the body's first line.
-    const Piece none = {"", 0};
-    const Piece pieces[] = {s.headerEndsText ? crlf : none, keyEq[0], keyEq[1], valuePiece,
-                            s.bodyStart < text.length ? crlf : none};
-    return splice(text, s.bodyStart, 0, pieces, 5);
+    if (!done) return false;
+    if (oddLine)
+        dropIndex(text);
+    else
+        shiftIndex(text, at, 0, text.length - lengthBefore);
+    return true;
 }
 
 bool setNumber(SettingsText& text, const char* section, const char* key, uint32_t number) {
@@ -304,4 +588,82 @@ char* makeKeyName(char* out, uint32_t outCapacity, const char* prefix, uint32_t 
         out[n++] = *p;
     out[n] = 0;
     return out;
+}
+
+uint32_t countSectionStarts(const SettingsText& text) {
+    if (SectionIndex* x = usableIndex(text)) {
+        while (extendIndex(*x, text)) {
+        }
+        if (!x->unavailable) return x->count;
+    }
+    uint32_t count = 0;
+    const uint8_t* b = text.bytes;
+    for (uint32_t from = 0; from < text.length;) {
+        const void* p = memchr(b + from, '[', text.length - from);
+        if (!p) break;
+        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
+        if (isLineStart(b, i)) ++count;
+        from = i + 1;
+    }
+    return count;
+}
+
+bool nextSection(const SettingsText& text, uint32_t* cursor, SectionView* section) {
+    if (SectionIndex* x = usableIndex(text)) {
+        uint32_t e = x->walkOffset == *cursor ? x->walkEntry : 0;
+        if (x->walkOffset != *cursor)
+            while (e < x->count && x->start[e] < *cursor) ++e;
+        for (;; ++e) {
+            if (e >= x->count && !extendIndex(*x, text)) break;
+            if (x->nameLength[e] == kNoHeader || x->start[e] < *cursor) continue;
+            Section s = sectionOfEntry(text, *x, e);
+            if (x->unavailable) break;
+            *section = {text.bytes + x->start[e] + 1, x->nameLength[e], s.bodyStart, s.bodyEnd};
+            *cursor = x->start[e] + 1;
+            x->walkOffset = *cursor;
+            x->walkEntry = e + 1;
+            return true;
+        }
+        if (!x->unavailable) {
+            *cursor = text.length;
+            return false;
+        }
+    }
+    // The scan: the header lines from the cursor on.
+    const uint8_t* b = text.bytes;
+    for (uint32_t from = *cursor; from < text.length;) {
+        const void* p = memchr(b + from, '[', text.length - from);
+        if (!p) break;
+        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
+        from = i + 1;
+        if (!isLineStart(b, i)) continue;
+        uint32_t end = findLineEnd(b, i, text.length);
+        if (end - i < 2 || b[end - 1] != ']') continue;
+        uint32_t bodyStart = end == text.length ? end : end + 2;
+        uint32_t bodyEnd = end == text.length ? end : findBodyEnd(b, text.length, bodyStart);
+        *section = {b + i + 1, end - i - 2, bodyStart, bodyEnd};
+        *cursor = i + 1;
+        return true;
+    }
+    *cursor = text.length;
+    return false;
+}
+
+bool isFirstSection(const SettingsText& text, const SectionView& section) {
+    Section s;
+    return findSection(text, reinterpret_cast<const char*>(section.name), section.nameLength, &s) &&
+           s.bodyStart == section.bodyStart;
+}
+
+uint32_t getSectionValue(const SettingsText& text, const SectionView& section, const char* key,
+                         const char* defaultText, char* out, uint32_t outCapacity) {
+    uint32_t keyLength = 0, defaultLength = 0;
+    if (!defaultText) defaultText = "";
+    if (!lengthOf(defaultText, &defaultLength)) defaultLength = 0;
+    const auto* fallback = reinterpret_cast<const uint8_t*>(defaultText);
+    if (!key || !lengthOf(key, &keyLength) || keyLength == 0) return store(fallback, defaultLength, out, outCapacity);
+    Section s = {section.bodyStart, section.bodyEnd, false};
+    KeyLine k = findKey(text, s, key, keyLength);
+    if (!k.found) return store(fallback, defaultLength, out, outCapacity);
+    return store(text.bytes + k.valueStart, k.valueEnd - k.valueStart, out, outCapacity);
 }

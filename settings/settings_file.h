@@ -40,7 +40,15 @@ struct SettingsFileIo {
     // Test hook: the next saves write only the first half of the text to the temporary file and then
     // fail as a full disk would, so a test can show that the settings file survives.
     bool failWriteHalfway = false;
+    // Test hook: every lookup of a pass over this file scans the text from its start, without the
+    // index of section headers, so a test can show that both ways give the same results and bytes.
+    bool scanWithoutIndex = false;
 };
+
+// Where the section headers of a SettingsText are: built by the pass's first lookup, kept up to date
+// by every change, so that a lookup costs the same in a file of ten records and of ten thousand.
+// Owned by the text and released with it.
+struct SectionIndex;
 
 // The in-memory copy of the settings file during one pass.
 struct SettingsText {
@@ -51,6 +59,7 @@ struct SettingsText {
     // The file exists but could not be opened or read whole (locked, read error, no memory): a save of
     // this text would lose its contents, so saveSettingsText leaves the file alone.
     bool unreadable = false;
+    SectionIndex* index = nullptr; // null: lookups scan the text (a text not made by loadSettingsText)
 };
 
 // Section and key names are at most this long (F4294967295-4294967295), terminator included.
@@ -69,6 +78,30 @@ bool saveSettingsText(SettingsText& text);
 
 // Releases the text without writing.
 void releaseSettingsText(SettingsText& text);
+
+// The number of "[" bytes that open a line (the section headers, and lines that only look like one).
+uint32_t countSectionStarts(const SettingsText& text);
+
+// One section of a walk over the text in the order of its headers, for a caller that looks at many
+// sections at once (the document records). Every header is visited, so a name may come again; only
+// the first header of a name is the one a lookup by that name finds (isFirstSection). The name
+// points into the text.
+struct SectionView {
+    const uint8_t* name = nullptr;
+    uint32_t nameLength = 0;
+    uint32_t bodyStart = 0, bodyEnd = 0;
+};
+
+// The next section of the walk after *cursor (0 starts it); false at the end. The text must not
+// change while a walk goes on.
+bool nextSection(const SettingsText& text, uint32_t* cursor, SectionView* section);
+
+// True when no earlier header has the name of this section of a walk.
+bool isFirstSection(const SettingsText& text, const SectionView& section);
+
+// getValue for a section of a walk.
+uint32_t getSectionValue(const SettingsText& text, const SectionView& section, const char* key,
+                         const char* defaultText, char* out, uint32_t outCapacity);
 
 // Stores the value of `key` in `section` (or `defaultText` when absent) in `out`, cut to
 // outCapacity - 1 bytes and zero-terminated; returns the number of bytes stored. A capacity of 0

@@ -54,21 +54,6 @@ void setSigned(SettingsText& text, const char* section, const char* key, int32_t
     setNumber(text, section, key, uint32_t(value));
 }
 
-// Sections that can exist in the text: records beyond this many cannot all be there, so a damaged
-// record count in the billions does not turn a lookup into a hang.
-uint32_t countSections(const SettingsText& text) {
-    uint32_t count = 0;
-    const uint8_t* b = text.bytes;
-    for (uint32_t from = 0; from < text.length;) {
-        const void* p = memchr(b + from, '[', text.length - from);
-        if (!p) break;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        if (i == 0 || (i >= 2 && b[i - 2] == '\r' && b[i - 1] == '\n')) ++count;
-        from = i + 1;
-    }
-    return count;
-}
-
 void readFont(const SettingsText& text, const char* profile, int32_t pixelsPerInch, FontSpec& f) {
     char face[kFaceNameSize];
     getValue(text, profile, "FN", "", face, sizeof face);
@@ -251,70 +236,52 @@ char* recordSectionName(char* out, uint32_t profileNumber, uint32_t record) {
 
 namespace {
 
-// The record numbers k, 1 <= k <= recordCount, that have a section header "[F<profile>-<k>]" in the
-// text, in `out` (room for `room`); returns how many. Record numbers are not dense in a damaged or
-// hand-edited file: SFN may say 5 while only records 1 and 5 are there, so the records must be found
-// by their headers, not by counting sections.
-uint32_t presentRecords(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount, uint32_t* out,
-                        uint32_t room) {
-    char prefix[kNameSize];
-    makeKeyName(prefix, sizeof prefix, "F", profileNumber);
-    uint32_t prefixLength = boundedLength(prefix, sizeof prefix - 2);
-    prefix[prefixLength++] = '-';
-    const uint8_t* b = text.bytes;
-    uint32_t found = 0;
-    for (uint32_t from = 0; from < text.length && found < room;) {
-        const void* p = memchr(b + from, '[', text.length - from);
-        if (!p) break;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        from = i + 1;
-        if (!(i == 0 || (i >= 2 && b[i - 2] == '\r' && b[i - 1] == '\n'))) continue;
-        if (text.length - from < prefixLength + 2 || memcmp(b + from, prefix, prefixLength) != 0) continue;
-        uint32_t j = from + prefixLength;
-        if (b[j] < '1' || b[j] > '9') continue; // the names the program builds have no leading zero
-        uint64_t k = 0;
-        while (j < text.length && b[j] >= '0' && b[j] <= '9' && k <= UINT32_MAX) k = k * 10 + (b[j++] - '0');
-        if (k > recordCount || j >= text.length || b[j] != ']') continue;
-        ++j;
-        if (j == text.length || (text.length - j >= 2 && b[j] == '\r' && b[j + 1] == '\n')) out[found++] = uint32_t(k);
+// The record number k of a section named "F<profile>-<k>" with 1 <= k <= recordCount (the names the
+// program builds: no leading zero), or 0 for any other section.
+uint32_t recordNumber(const SectionView& s, const char* prefix, uint32_t prefixLength, uint32_t recordCount) {
+    if (s.nameLength <= prefixLength || memcmp(s.name, prefix, prefixLength) != 0) return 0;
+    uint32_t j = prefixLength;
+    if (s.name[j] < '1' || s.name[j] > '9') return 0;
+    uint64_t k = 0;
+    for (; j < s.nameLength; ++j) {
+        uint8_t c = s.name[j];
+        if (c < '0' || c > '9') return 0;
+        k = k * 10 + (c - '0');
+        if (k > recordCount) return 0;
     }
-    return found;
-}
-
-bool recordMatches(const SettingsText& text, uint32_t profileNumber, uint32_t k, const uint8_t* wanted,
-                   uint32_t wantedLength, uint32_t fileSize) {
-    char section[kNameSize];
-    recordSectionName(section, profileNumber, k);
-    if (getNumber(text, section, "L") != fileSize) return false;
-    char stored[kRecordNameSize];
-    uint32_t n = getValue(text, section, "N", "", stored, sizeof stored);
-    return compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n, wanted, wantedLength) == 0;
+    return uint32_t(k);
 }
 
 } // namespace
 
+// The records are found by their headers, not by counting to recordCount: record numbers are not
+// dense in a damaged or hand-edited file (SFN may say 5 while only records 1 and 5 are there). One
+// walk over the sections looks at each record once; the first match in record order wins.
 uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount,
                             const char* name, uint32_t fileSize) {
     const auto* wanted = reinterpret_cast<const uint8_t*>(name);
     uint32_t wantedLength = boundedLength(name, kRecordNameSize - 1);
-    uint32_t sections = countSections(text);
-    auto* present = static_cast<uint32_t*>(malloc(size_t(sections ? sections : 1) * sizeof(uint32_t)));
-    if (!present) {
-        // Without memory for the list, the records up to the number of sections are still looked at.
-        if (recordCount > sections) recordCount = sections;
-        for (uint32_t k = 1; k <= recordCount; ++k)
-            if (recordMatches(text, profileNumber, k, wanted, wantedLength, fileSize)) return k;
-        return 0;
+    char prefix[kNameSize];
+    makeKeyName(prefix, sizeof prefix, "F", profileNumber);
+    uint32_t prefixLength = boundedLength(prefix, sizeof prefix - 2);
+    prefix[prefixLength++] = '-';
+    uint32_t best = 0, highest = 0;
+    uint32_t cursor = 0;
+    SectionView s;
+    while (nextSection(text, &cursor, &s)) {
+        uint32_t k = recordNumber(s, prefix, prefixLength, recordCount);
+        if (k == 0 || (best != 0 && k >= best)) continue;
+        // Records in ascending order, as the passes write them, cannot repeat a number; any other
+        // order may, and then only the first section of the number counts.
+        if (k <= highest && !isFirstSection(text, s)) continue;
+        if (k > highest) highest = k;
+        char value[kRecordNameSize];
+        getSectionValue(text, s, "L", "", value, 12);
+        if (textToNumber(value) != fileSize) continue;
+        uint32_t n = getSectionValue(text, s, "N", "", value, sizeof value);
+        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0) best = k;
     }
-    uint32_t count = presentRecords(text, profileNumber, recordCount, present, sections);
-    std::sort(present, present + count);
-    uint32_t result = 0;
-    for (uint32_t i = 0; i < count && !result; ++i) {
-        if (i > 0 && present[i] == present[i - 1]) continue;
-        if (recordMatches(text, profileNumber, present[i], wanted, wantedLength, fileSize)) result = present[i];
-    }
-    free(present);
-    return result;
+    return best;
 }
 
 bool loadSettings(const SettingsFileIo& io, SettingsScope& s, SettingsEffects* effects) {

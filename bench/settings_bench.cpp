@@ -1,0 +1,101 @@
+// One open's worth of settings work at scale: the save pass of the outgoing document (its record is
+// updated) and the load pass with the lookup of the incoming one (the last record, so the lookup
+// passes every record), on a settings file with 10, 1,000 and 10,000 document records.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "settings/memory_file.h"
+#include "settings/settings_keys.h"
+
+namespace {
+
+struct Program {
+    ViewState view;
+    Options options;
+    RecentFiles recent;
+    Placement placement;
+    DocumentState document;
+    SettingsFields fields;
+    SettingsScope scope;
+    Program() {
+        scope.view = &view;
+        scope.options = &options;
+        scope.recent = &recent;
+        scope.placement = &placement;
+        scope.document = &document;
+        scope.fields = &fields;
+        fields.fileShown = 1;
+        for (uint32_t i = 0; i < kRecentSlots; ++i)
+            snprintf(recent.slots[i], kRecentSlotSize, "C:\\Books\\\xCA\xED\xE8\xE3\xE0 %u.fb2", i + 1);
+        recent.count = kRecentSlots;
+    }
+};
+
+std::string bookName(uint32_t k) {
+    char name[64];
+    snprintf(name, sizeof name, "\xCA\xED\xE8\xE3\xE0 %u - \xD2\xEE\xEC %u.fb2", k, k % 7 + 1);
+    return name;
+}
+uint32_t bookSize(uint32_t k) { return 100000 + k * 37; }
+
+// A settings file as the passes write it, with `records` records: the first made by a save pass, the
+// others appended in the same form (an empty line before each section, no CR LF at the end) and the
+// record count set by the engine.
+std::string settingsFile(uint32_t records) {
+    Program p;
+    MemoryFile file;
+    SettingsFileIo io = memoryFileIo(&file);
+    snprintf(p.document.previousDocumentName, kDocumentNameSize, "%s", bookName(1).c_str());
+    p.document.fileSize = bookSize(1);
+    saveSettings(io, p.scope);
+    std::string bytes(reinterpret_cast<const char*>(file.bytes), file.length);
+    for (uint32_t k = 2; k <= records; ++k) {
+        bytes += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=" + bookName(k) + "\r\nL=" + std::to_string(bookSize(k)) +
+                 "\r\nP=" + std::to_string(k * 1000) + "\r\nT=" + std::to_string(k % 4) + "\r\nC=" + std::to_string(k % 4);
+    }
+    setMemoryFile(file, bytes.data(), uint32_t(bytes.size()));
+    SettingsText text;
+    loadSettingsText(text, io, kPassRoom);
+    setNumber(text, "P1", "SFN", records);
+    saveSettingsText(text);
+    bytes.assign(reinterpret_cast<const char*>(file.bytes), file.length);
+    releaseMemoryFile(file);
+    return bytes;
+}
+
+void settingsPass(benchmark::State& state, uint32_t records) {
+    std::string bytes = settingsFile(records);
+    MemoryFile file;
+    setMemoryFile(file, bytes.data(), uint32_t(bytes.size()));
+    SettingsFileIo io = memoryFileIo(&file);
+    Program p;
+    std::string outgoing = bookName(records / 2 + 1), incoming = bookName(records);
+    for (auto _ : state) {
+        snprintf(p.document.previousDocumentName, kDocumentNameSize, "%s", outgoing.c_str());
+        p.document.fileSize = bookSize(records / 2 + 1);
+        p.view.topLineOffset = 4242;
+        saveSettings(io, p.scope);
+        snprintf(p.document.documentName, kDocumentNameSize, "%s", incoming.c_str());
+        p.document.fileSize = bookSize(records);
+        SettingsEffects effects;
+        loadSettings(io, p.scope, &effects);
+        benchmark::DoNotOptimize(p.view.topLineOffset);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.length));
+    releaseMemoryFile(file);
+}
+
+void registerPasses() {
+    for (uint32_t records : {10u, 1000u, 10000u}) {
+        std::string name = "settingsPass/" + std::to_string(records) + "/" + std::to_string(settingsFile(records).size());
+        benchmark::RegisterBenchmark(name.c_str(), [records](benchmark::State& st) { settingsPass(st, records); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+}
+
+const bool registered = (registerPasses(), true);
+
+}  // namespace

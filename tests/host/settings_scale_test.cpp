@@ -1,0 +1,237 @@
+// The settings engine with its index of section headers against the same engine scanning the text
+// from its start for every lookup (the io's scanWithoutIndex hook): every pass and every lookup must
+// give the same results and leave the same bytes, on files of many records, on damaged and
+// hand-edited files, and under long random sequences of changes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "settings/memory_file.h"
+#include "settings/settings_keys.h"
+
+namespace {
+
+struct Program {
+    ViewState view;
+    Options options;
+    RecentFiles recent;
+    Placement placement;
+    DocumentState document;
+    SettingsFields fields;
+    SettingsScope scope;
+    Program() {
+        scope.view = &view;
+        scope.options = &options;
+        scope.recent = &recent;
+        scope.placement = &placement;
+        scope.document = &document;
+        scope.fields = &fields;
+    }
+};
+
+// What a pass leaves in the program's records, as text, so that two runs compare at a glance.
+std::string recordsOf(const Program& p) {
+    std::ostringstream o;
+    const ViewState& v = p.view;
+    o << "top " << v.topLineOffset << " font " << v.logFont.height << ' ' << v.logFont.weight << ' '
+      << v.logFont.faceName << " colours " << v.textColor << ' ' << v.backColor << " margins " << v.marginLeft
+      << ' ' << v.marginTop << ' ' << v.marginRight << ' ' << v.marginBottom << " mode " << v.scrollMode
+      << " speed " << v.speed;
+    const DocumentState& d = p.document;
+    o << " | format " << int(d.documentFormat) << " fixed " << d.formatFixed << " encoding " << d.documentEncoding
+      << " chosen " << d.encodingChosen;
+    const SettingsFields& f = p.fields;
+    o << " | profile " << f.profileName << " version " << f.settingsVersion << ' ' << f.profileCount << ' '
+      << f.profileNumber << " records " << f.recordCount << " speeds " << f.speedByMode[0] << ' '
+      << f.speedByMode[1] << ' ' << f.speedByMode[2] << " maximized " << int(f.windowMaximized);
+    o << " | recent " << p.recent.count;
+    for (uint32_t i = 0; i < p.recent.count && i < kRecentSlots; ++i) o << " [" << p.recent.slots[i] << ']';
+    const Placement& w = p.placement;
+    o << " | window " << w.showCmd << ' ' << w.flags << ' ' << w.normalPosition.left << ' ' << w.normalPosition.top;
+    return o.str();
+}
+
+std::string bytesOf(const MemoryFile& f) { return std::string(reinterpret_cast<const char*>(f.bytes), f.length); }
+
+// The same file twice: one run with the index, one scanning.
+struct TwoWays {
+    MemoryFile indexed, scanned;
+    SettingsFileIo indexedIo = memoryFileIo(&indexed), scannedIo = memoryFileIo(&scanned);
+    Program a, b;
+    explicit TwoWays(const std::string& bytes) {
+        setMemoryFile(indexed, bytes.data(), uint32_t(bytes.size()));
+        setMemoryFile(scanned, bytes.data(), uint32_t(bytes.size()));
+        scannedIo.scanWithoutIndex = true;
+        for (Program* p : {&a, &b}) p->fields.fileShown = 1;
+    }
+    ~TwoWays() {
+        releaseMemoryFile(indexed);
+        releaseMemoryFile(scanned);
+    }
+    // The work of one open: the outgoing document's record saved, the incoming one's looked up.
+    void open(const std::string& outgoing, uint32_t outgoingSize, uint32_t position, const std::string& incoming,
+              uint32_t incomingSize, const std::string& why) {
+        for (Program* p : {&a, &b}) {
+            snprintf(p->document.previousDocumentName, kDocumentNameSize, "%s", outgoing.c_str());
+            p->document.fileSize = outgoingSize;
+            p->view.topLineOffset = position;
+            p->document.outgoingFormat = uint8_t(position % 4);
+            bool saved = saveSettings(p == &a ? indexedIo : scannedIo, p->scope);
+            EXPECT_TRUE(saved) << why;
+        }
+        ASSERT_EQ(bytesOf(indexed), bytesOf(scanned)) << why << ": the saved files differ";
+        for (Program* p : {&a, &b}) {
+            snprintf(p->document.documentName, kDocumentNameSize, "%s", incoming.c_str());
+            p->document.fileSize = incomingSize;
+            SettingsEffects effects;
+            loadSettings(p == &a ? indexedIo : scannedIo, p->scope, &effects);
+        }
+        EXPECT_EQ(recordsOf(a), recordsOf(b)) << why;
+        EXPECT_EQ(bytesOf(indexed), bytesOf(scanned)) << why;
+    }
+};
+
+std::string bookName(uint32_t k) { return "\xCA\xED\xE8\xE3\xE0 " + std::to_string(k) + ".fb2"; }
+uint32_t bookSize(uint32_t k) { return 1000 + k * 7; }
+
+// A file as the passes write it, with `records` records in order.
+std::string manyRecords(uint32_t records) {
+    std::string bytes =
+        "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nN=\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\r\n"
+        "FN=DejaVu Sans\r\nFH=12\r\nFTC=0\r\nFNC=16777215\r\nA=0\r\nSAP=20\r\nML=5\r\nMT=5\r\nMR=5\r\nMB=5\r\nSFN=" +
+        std::to_string(records) + "\r\n\r\n[L10-1]\r\nPN=2\r\nP1=C:\\Books\\a.txt\r\nP2=C:\\Books\\b.txt";
+    for (uint32_t k = 1; k <= records; ++k)
+        bytes += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=" + bookName(k) + "\r\nL=" + std::to_string(bookSize(k)) +
+                 "\r\nP=" + std::to_string(k * 100) + "\r\nT=1\r\nC=" + std::to_string(k % 4);
+    return bytes;
+}
+
+TEST(SettingsScale, PassesOnManyRecordsGiveTheSameResultsAndBytes) {
+    for (uint32_t records : {10u, 1000u}) {
+        TwoWays t(manyRecords(records));
+        std::string why = std::to_string(records) + " records";
+        t.open(bookName(records / 2), bookSize(records / 2), 77, bookName(records), bookSize(records), why + ", last");
+        EXPECT_EQ(t.a.view.topLineOffset, records * 100) << why;
+        t.open(bookName(records), bookSize(records), 4242, bookName(1), bookSize(1), why + ", first");
+        EXPECT_EQ(t.a.view.topLineOffset, 100u) << why;
+        // A new document makes a record at the end; one that was never opened has none.
+        t.open("new.txt", 5, 9, "new.txt", 5, why + ", new record");
+        EXPECT_EQ(t.a.fields.recordCount, records + 1) << why;
+        EXPECT_EQ(t.a.view.topLineOffset, 9u) << why;
+        t.open("new.txt", 5, 10, "never.txt", 6, why + ", no record");
+        EXPECT_EQ(t.a.view.topLineOffset, 0u) << why;
+        // Same name, other size: another document.
+        t.open(bookName(3), bookSize(3), 1, bookName(3), bookSize(3) + 1, why + ", other size");
+        EXPECT_FALSE(t.a.document.formatFixed) << why;
+    }
+}
+
+// Files no pass would write: records out of order, repeated and missing numbers, sections repeated,
+// lines that look like headers but are none, CR or LF alone inside values, LF-only lines, a header at
+// the very end, record numbers with leading zeros and beyond the count.
+const char* const kOddFiles[] = {
+    "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=6\r\n\r\n[F1-5]\r\nN=a.txt\r\nL=10\r\nP=55\r\n\r\n[F1-2]\r\nN=A.TXT\r\nL=10\r\nP=22"
+    "\r\n\r\n[F1-5]\r\nN=b.txt\r\nL=20\r\nP=5\r\n\r\n[F1-02]\r\nN=c.txt\r\nL=30\r\nP=2\r\n\r\n[F1-7]\r\nN=d.txt\r\nL=40",
+    "[H]\r\nCP=1\r\n[P1]\r\nSFN=3\r\n[F1-1]x\r\nN=a.txt\r\nL=10\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\nP=1\r\n[F1-3]\r\n"
+    "N=b.txt\r\nL=20\r\nP=3\r\n[P1]\r\nSFN=9\r\n[F1-2]",
+    "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=2\r\nFN=a\rb\nc\r\n\r\n[F1-1]\r\nN=x[F1-2]\r\nL=1\r\nP=1\r\n[F1-2]\n\r\n"
+    "[F1-2]\r\nN=y\r\nL=2\r\nP=2\r\n\r\n[F1-1]\r\nN=z\r\nL=1\r\nP=9",
+    "\r\n[P1]\r\n\r\n\r\n[F1-1]\r\n\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\n[\r\n[]\r\n[F1-2\r\nL=10\r\n[F1-2]\r\nN=a.txt\r\nL=10",
+    "[H]\nCP=1\n[P1]\nSFN=1\n[F1-1]\nN=a.txt\nL=10\r\n[P1]\r\nSFN=1\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\nP=3\r\n[L10-1]\r\nPN=1",
+    "",
+};
+
+TEST(SettingsScale, PassesOnOddFilesGiveTheSameResultsAndBytes) {
+    std::vector<std::string> files(std::begin(kOddFiles), std::end(kOddFiles));
+    for (const char* name : {"first_shutdown.ini", "sibling_import.ini"}) {
+        std::ifstream in(std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        ASSERT_FALSE(bytes.str().empty()) << name;
+        files.push_back(bytes.str());
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        TwoWays t(files[i]);
+        std::string why = "file " + std::to_string(i);
+        t.open("a.txt", 10, 11, "a.txt", 10, why + ", a");
+        t.open("b.txt", 20, 12, "A.TXT", 10, why + ", A");
+        t.open("c.txt", 30, 13, "d.txt", 40, why + ", d");
+        t.open("z", 1, 14, "y", 2, why + ", y");
+        t.open("new.txt", 3, 15, "b.txt", 20, why + ", b");
+    }
+}
+
+// Random lookups and changes on odd texts: names and values with "[", "]", CR and LF alone or
+// together, keys that open with "[", sections that come again. After every step both texts hold the
+// same bytes and every lookup answers the same.
+struct Random {
+    uint32_t state;
+    uint32_t next(uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    }
+};
+
+TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
+    const char* const sections[] = {"H", "P1", "F1-1", "F1-2", "F1-50", "a]b", "[x", "L10-1", "F1-3"};
+    const char* const keys[] = {"N", "L", "P", "PN", "[k", "N=", "x]", "SFN"};
+    const char* const values[] = {"", "1", "a.txt", "x[F1-1]", "a\rb", "c\nd", "e\r\n[F1-2]\r\nL=1", "]", "\r",
+                                  "[P1]", "12345678901234567890"};
+    const std::string start[] = {manyRecords(60), kOddFiles[0], kOddFiles[1], kOddFiles[2], kOddFiles[3], ""};
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        Random r{seed};
+        MemoryFile fa, fb;
+        const std::string& bytes = start[seed % 6];
+        setMemoryFile(fa, bytes.data(), uint32_t(bytes.size()));
+        setMemoryFile(fb, bytes.data(), uint32_t(bytes.size()));
+        SettingsFileIo ia = memoryFileIo(&fa), ib = memoryFileIo(&fb);
+        ib.scanWithoutIndex = true;
+        SettingsText a, b;
+        loadSettingsText(a, ia, 0);
+        loadSettingsText(b, ib, 0);
+        for (int step = 0; step < 300; ++step) {
+            const char* section = sections[r.next(9)];
+            const char* key = keys[r.next(8)];
+            std::string why = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            switch (r.next(4)) {
+            case 0: {
+                const char* value = values[r.next(11)];
+                EXPECT_EQ(setValue(a, section, key, value), setValue(b, section, key, value)) << why;
+                break;
+            }
+            case 1: {
+                char va[64], vb[64];
+                EXPECT_EQ(getValue(a, section, key, "-", va, sizeof va), getValue(b, section, key, "-", vb, sizeof vb))
+                    << why;
+                EXPECT_STREQ(va, vb) << why << " " << section << " " << key;
+                break;
+            }
+            case 2: {
+                const char* name = values[r.next(3) + 1];
+                uint32_t size = r.next(3);
+                uint32_t count = r.next(20);
+                EXPECT_EQ(findDocumentRecord(a, 1, count, name, size), findDocumentRecord(b, 1, count, name, size))
+                    << why;
+                break;
+            }
+            default:
+                EXPECT_EQ(countSectionStarts(a), countSectionStarts(b)) << why;
+                break;
+            }
+            ASSERT_EQ(std::string(reinterpret_cast<char*>(a.bytes), a.length),
+                      std::string(reinterpret_cast<char*>(b.bytes), b.length))
+                << why;
+        }
+        releaseSettingsText(a);
+        releaseSettingsText(b);
+        releaseMemoryFile(fa);
+        releaseMemoryFile(fb);
+    }
+}
+
+}  // namespace
