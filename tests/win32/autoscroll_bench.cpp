@@ -2,7 +2,8 @@
 // at speed 20 for a few seconds on a view of 1920 x 1080 pixels in a 16-pixel font and reports the
 // ticks per second the rate field shows, the pixels the text actually moved per second, and the time
 // one full repaint takes. Run under Wine on a display of at least that size, e.g.
-//   scripts/wine-run build/win32/tests/win32/autoscroll_bench.exe [seconds]
+//   scripts/wine-run build/win32/tests/win32/autoscroll_bench.exe [seconds [width height]]
+// A smaller view (e.g. 600 300) shows what the timer alone reaches when painting is cheap.
 #include <windows.h>
 
 #include <cstdio>
@@ -47,6 +48,8 @@ uint64_t pixelsMoved(uint32_t fromLine, int32_t fromY, uint32_t toLine, int32_t 
 int main(int argc, char** argv) {
     int seconds = argc > 1 ? atoi(argv[1]) : 6;
     if (seconds < 3) seconds = 3;
+    int width = argc > 3 ? atoi(argv[2]) : 1920, height = argc > 3 ? atoi(argv[3]) : 1080;
+    if (width < 100 || height < 100) width = 1920, height = 1080;
     TempFolder folder;
     if (!startMainWindow(folder.path)) {
         fprintf(stderr, "no main window\n");
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
     SetMenu(appState.mainWindow, nullptr);
     SetWindowLongA(appState.mainWindow, GWL_STYLE, LONG(WS_POPUP | WS_VISIBLE));
     viewState.scrollBarWidth = 0;
-    SetWindowPos(appState.mainWindow, HWND_TOP, -1, -1, 1922, 1082, SWP_FRAMECHANGED);  // the view has a border
+    SetWindowPos(appState.mainWindow, HWND_TOP, -1, -1, width + 2, height + 2, SWP_FRAMECHANGED);  // the view has a border
     pumpMessages(100);
     viewState.logFont.height = -16;
     applyFont();
