@@ -21,11 +21,18 @@ bool isLink(int id) {
 }
 
 // Opens the link's own text, which comes from the dialog template: nothing from outside the program
-// ever reaches the shell through here.
+// ever reaches the shell through here. When no program is registered for it, nothing happens and
+// nothing is said: the shell is asked to show no error of its own.
 void openLink(HWND link) {
     char text[kLinkTextSize] = {};
     GetWindowTextA(link, text, sizeof text);
-    ShellExecuteA(nullptr, "open", text, nullptr, nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOA request = {};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_FLAG_NO_UI;
+    request.lpVerb = "open";
+    request.lpFile = text;
+    request.nShow = SW_SHOWNORMAL;
+    ShellExecuteExA(&request);
 }
 
 LRESULT CALLBACK linkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {

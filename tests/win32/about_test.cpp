@@ -161,6 +161,41 @@ TEST_F(About, PointingHandAndClicksOnTheLinksOnly) {
     });
 }
 
+// Any other dialog of this thread (a box the shell might show) is recorded and closed.
+HWND aboutDialog;
+std::string strayWindows;
+BOOL CALLBACK closeStray(HWND window, LPARAM) {
+    char className[16] = {}, caption[128] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (window == aboutDialog || strcmp(className, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    GetWindowTextA(window, caption, sizeof caption);
+    strayWindows += std::string("[") + caption + "]";
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+void CALLBACK watchForStrays(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), closeStray, 0);
+}
+
+TEST_F(About, AClickOnALinkTheShellCannotOpenDoesNothingAndSaysNothing) {
+    static std::string missing;
+    missing = folder.file("no-such-page.tevrano-link");
+    withAbout([](HWND dialog) {
+        aboutDialog = dialog;
+        strayWindows.clear();
+        UINT_PTR watchdog = SetTimer(nullptr, 0, 20, watchForStrays);
+        HWND link = GetDlgItem(dialog, IDC_ABOUT_WEB);
+        SetWindowTextA(link, missing.c_str());
+        EXPECT_EQ(SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3)), 0);
+        pumpMessages(200);
+        KillTimer(nullptr, watchdog);
+        EXPECT_EQ(strayWindows, "");
+        EXPECT_TRUE(IsWindow(dialog));
+        SendMessageA(dialog, WM_COMMAND, IDC_ABOUT_OK, 0);
+    });
+}
+
 TEST_F(About, EnterEscapeTheCloseBoxAndOkCloseIt) {
     struct Way {
         const char* name;
