@@ -8,6 +8,8 @@ namespace {
 
 // Extra room for a text whose file could not be opened.
 constexpr uint32_t kEmptyTextExtra = 3000;
+constexpr uint32_t kShortWords = 8;
+constexpr uint32_t kNumberBuffer = 12; // what getNumber reads a value into
 
 struct Piece {
     const char* bytes;
@@ -27,6 +29,21 @@ bool isLineStart(const uint8_t* b, uint32_t i) {
 
 // The first CR LF at or after `from` whose CR lies before `limit`; `limit` when there is none.
 uint32_t findLineEnd(const uint8_t* b, uint32_t from, uint32_t limit) {
+    // Most lines are short key lines: their first bytes are looked at eight at a time in a register,
+    // which costs less than the call of memchr that the rest of a long line goes to.
+    for (uint32_t k = 0; k < kShortWords && limit - from >= 8; ++k) {
+        uint64_t v;
+        memcpy(&v, b + from, 8);
+        uint64_t x = v ^ 0x0D0D0D0D0D0D0D0Dull;
+        uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+        if (found) {
+            uint32_t i = from + uint32_t(__builtin_ctzll(found) / 8);
+            if (i + 1 < limit && b[i + 1] == '\n') return i;
+            from = i + 1; // a CR alone: go on after it
+            continue;
+        }
+        from += 8;
+    }
     while (from < limit) {
         const void* p = memchr(b + from, '\r', limit - from);
         if (!p) return limit;
@@ -83,9 +100,11 @@ constexpr uint32_t kFirstSlots = 64;
 constexpr uint32_t kShallowEntries = 32;    // a lookup that compares more names than this is deep
 constexpr uint32_t kDeepLookupsUnhashed = 4; // deep lookups in a pass before the names are hashed
 
+// Built in a register: a word assembled in memory from byte stores and read back whole stalls.
 uint64_t nameWordOf(const uint8_t* name, uint32_t length) {
     uint64_t w = 0;
-    memcpy(&w, name, length < 8 ? length : 8);
+    for (uint32_t k = 0; k < length && k < 8; ++k)
+        w |= uint64_t(name[k]) << (8 * k);
     return w;
 }
 
@@ -160,7 +179,14 @@ bool extendIndex(SectionIndex& x, const SettingsText& t) {
         uint32_t end = findLineEnd(b, i, t.length);
         bool header = end - i >= 2 && b[end - 1] == ']';
         uint32_t nameLength = header ? end - i - 2 : kNoHeader;
-        if (!addEntry(x, i, nameLength, header ? nameWordOf(b + i + 1, nameLength) : 0)) {
+        uint64_t word = 0;
+        if (header && t.length - (i + 1) >= 8) {
+            memcpy(&word, b + i + 1, 8); // one load; the bytes after a short name are masked off
+            if (nameLength < 8) word &= (uint64_t(1) << (8 * nameLength)) - 1;
+        } else if (header) {
+            word = nameWordOf(b + i + 1, nameLength);
+        }
+        if (!addEntry(x, i, nameLength, word)) {
             x.unavailable = true;
             return false;
         }
@@ -285,21 +311,29 @@ struct Section {
 };
 
 // The section of header entry e: its body runs to the CR LF before the next "[" that opens a line.
-Section sectionOfEntry(const SettingsText& t, SectionIndex& x, uint32_t e) {
+void sectionOfEntry(const SettingsText& t, SectionIndex& x, uint32_t e, Section* s) {
     uint32_t j = x.start[e] + x.nameLength[e] + 2;
-    if (j == t.length) return {j, j, true};
+    s->headerEndsText = j == t.length;
+    if (s->headerEndsText) {
+        s->bodyStart = s->bodyEnd = j;
+        return;
+    }
     uint32_t bodyStart = j + 2;
+    s->bodyStart = bodyStart;
     if (e + 1 >= x.count) extendIndex(x, t);
-    if (e + 1 >= x.count) return {bodyStart, x.unavailable ? findBodyEnd(t.bytes, t.length, bodyStart) : t.length, false};
+    if (e + 1 >= x.count) {
+        s->bodyEnd = x.unavailable ? findBodyEnd(t.bytes, t.length, bodyStart) : t.length;
+        return;
+    }
     uint32_t next = x.start[e + 1];
-    return {bodyStart, next == bodyStart ? bodyStart : next - 2, false};
+    s->bodyEnd = next == bodyStart ? bodyStart : next - 2;
 }
 
 bool findSection(const SettingsText& t, const char* name, uint32_t nameLength, Section* s) {
     // A name holding CR LF could only be found by the scan (no header line of the index holds one).
     if (SectionIndex* x = usableIndex(t); x && !hasCrLf(name, nameLength)) {
         uint32_t e = lookupEntry(*x, t, reinterpret_cast<const uint8_t*>(name), nameLength);
-        if (e != kNoEntry) *s = sectionOfEntry(t, *x, e);
+        if (e != kNoEntry) sectionOfEntry(t, *x, e, s);
         if (!x->unavailable) return e != kNoEntry;
     }
     const uint8_t* b = t.bytes;
@@ -341,7 +375,8 @@ KeyLine findKey(const SettingsText& t, const Section& s, const char* key, uint32
         if (end > pos) {
             k.hasNonEmpty = true;
             k.lastNonEmptyEnd = end;
-            if (end - pos > keyLength && memcmp(b + pos, key, keyLength) == 0 && b[pos + keyLength] == '=') {
+            if (end - pos > keyLength && b[pos] == uint8_t(key[0]) && b[pos + keyLength] == '=' &&
+                memcmp(b + pos, key, keyLength) == 0) {
                 k.found = true;
                 k.valueStart = pos + keyLength + 1;
                 k.valueEnd = end;
@@ -480,7 +515,7 @@ uint32_t getValue(const SettingsText& text, const char* section, const char* key
 }
 
 uint32_t getNumber(const SettingsText& text, const char* section, const char* key) {
-    char value[12];
+    char value[kNumberBuffer];
     getValue(text, section, key, "", value, sizeof value);
     return textToNumber(value);
 }
@@ -616,9 +651,13 @@ bool nextSection(const SettingsText& text, uint32_t* cursor, SectionView* sectio
         for (;; ++e) {
             if (e >= x->count && !extendIndex(*x, text)) break;
             if (x->nameLength[e] == kNoHeader || x->start[e] < *cursor) continue;
-            Section s = sectionOfEntry(text, *x, e);
+            Section s;
+            sectionOfEntry(text, *x, e, &s);
             if (x->unavailable) break;
-            *section = {text.bytes + x->start[e] + 1, x->nameLength[e], s.bodyStart, s.bodyEnd};
+            section->name = text.bytes + x->start[e] + 1;
+            section->nameLength = x->nameLength[e];
+            section->bodyStart = s.bodyStart;
+            section->bodyEnd = s.bodyEnd;
             *cursor = x->start[e] + 1;
             x->walkOffset = *cursor;
             x->walkEntry = e + 1;
@@ -666,4 +705,18 @@ uint32_t getSectionValue(const SettingsText& text, const SectionView& section, c
     KeyLine k = findKey(text, s, key, keyLength);
     if (!k.found) return store(fallback, defaultLength, out, outCapacity);
     return store(text.bytes + k.valueStart, k.valueEnd - k.valueStart, out, outCapacity);
+}
+
+uint32_t getSectionNumber(const SettingsText& text, const SectionView& section, const char* key) {
+    uint32_t keyLength = 0;
+    if (!key || !lengthOf(key, &keyLength) || keyLength == 0) return 0;
+    Section s = {section.bodyStart, section.bodyEnd, false};
+    KeyLine k = findKey(text, s, key, keyLength);
+    if (!k.found) return 0;
+    // As getNumber reads it: the value cut to its buffer of kNumberBuffer bytes, up to a zero byte.
+    uint32_t end = k.valueEnd - k.valueStart < kNumberBuffer - 1 ? k.valueEnd : k.valueStart + kNumberBuffer - 1;
+    uint32_t value = 0;
+    for (uint32_t i = k.valueStart; i < end && text.bytes[i]; ++i)
+        if (text.bytes[i] >= '0' && text.bytes[i] <= '9') value = value * 10u + uint32_t(text.bytes[i] - '0');
+    return value;
 }

@@ -99,6 +99,9 @@ bool nextSection(const SettingsText& text, uint32_t* cursor, SectionView* sectio
 // True when no earlier header has the name of this section of a walk.
 bool isFirstSection(const SettingsText& text, const SectionView& section);
 
+// getNumber for a section of a walk.
+uint32_t getSectionNumber(const SettingsText& text, const SectionView& section, const char* key);
+
 // getValue for a section of a walk.
 uint32_t getSectionValue(const SettingsText& text, const SectionView& section, const char* key,
                          const char* defaultText, char* out, uint32_t outCapacity);

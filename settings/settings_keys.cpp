@@ -275,9 +275,8 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
         // order may, and then only the first section of the number counts.
         if (k <= highest && !isFirstSection(text, s)) continue;
         if (k > highest) highest = k;
+        if (getSectionNumber(text, s, "L") != fileSize) continue;
         char value[kRecordNameSize];
-        getSectionValue(text, s, "L", "", value, 12);
-        if (textToNumber(value) != fileSize) continue;
         uint32_t n = getSectionValue(text, s, "N", "", value, sizeof value);
         if (compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0) best = k;
     }
