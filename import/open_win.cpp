@@ -10,6 +10,7 @@
 #include "app/messages_win.h"
 #include "import/codepages.h"
 #include "import/document_state_win.h"
+#include "import/rtf_text.h"
 #include "app/recent_menu_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"
@@ -283,13 +284,20 @@ struct RtfStream {
     uint8_t* write;
     uint8_t* end;
     uint32_t bytesWritten;
+    RtfNestingFilter nesting;
 };
 
+// A piece the nesting filter empties is no end of the stream: the next piece is read instead.
 DWORD CALLBACK rtfRead(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* got) {
     auto* stream = reinterpret_cast<RtfStream*>(cookie);
-    uint32_t n = count > 0 ? stream->file->read(stream->file->context, stream->offset, buffer, uint32_t(count)) : 0;
-    stream->offset += n;
-    stream->bytesRead += n;
+    uint32_t n = 0;
+    while (n == 0 && count > 0) {
+        uint32_t read = stream->file->read(stream->file->context, stream->offset, buffer, uint32_t(count));
+        if (read == 0) break;
+        stream->offset += read;
+        stream->bytesRead += read;
+        n = limitRtfNesting(stream->nesting, buffer, read);
+    }
     *got = LONG(n);
     return n ? 0 : 1;
 }
@@ -312,7 +320,7 @@ DWORD CALLBACK rtfWrite(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* taken
 uint32_t convertRtf(void*, const DocumentFile& file, uint8_t* scratch, uint32_t capacity) {
     HWND control = CreateWindowExA(0, "RichEdit", "", WS_CHILD | ES_MULTILINE, 0, 0, 100, 100, appState.mainWindow,
                                    HMENU(kRichEditId), appState.instance, nullptr);
-    RtfStream stream = {&file, 0, 0, scratch, scratch + capacity, 0};
+    RtfStream stream = {&file, 0, 0, scratch, scratch + capacity, 0, RtfNestingFilter()};
     if (control) {
         SendMessageA(control, EM_EXLIMITTEXT, 0, LPARAM(file.size + 100 > 0x7FFFFFFF ? 0x7FFFFFFF : file.size + 100));
         EDITSTREAM in = {DWORD_PTR(&stream), 0, rtfRead};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "import/rtf_text.h"
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 
@@ -86,4 +87,33 @@ TEST(Regression, ValueWithLineEndAddsNoLines) {
     getValue(text, "P1", "N", "", out, sizeof out);
     EXPECT_STREQ(out, "a\rb\nc\r");
     releaseSettingsText(text);
+}
+
+// An RTF document nested deeper than the rich edit control can follow crashed the program inside
+// the control. Deeper groups lose their braces before the control sees them; escaped braces are text.
+TEST(Regression, RtfNestingIsFlattenedBeyondTheControlsDepth) {
+    const std::string deep = "{\\rtf1 " + std::string(40, '{') + "x\\{\\}\\\\" + std::string(40, '}') + "}";
+    const std::string kept = "{\\rtf1 " + std::string(31, '{') + "x\\{\\}\\\\" + std::string(31, '}') + "}";
+    struct Case {
+        const char* name;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {"shallow stays", "{\\rtf1 {\\b bold}{\\i it\\}al}}", "{\\rtf1 {\\b bold}{\\i it\\}al}}"},
+        {"deep is cut at 32", deep, kept},
+        {"escaped backslash before a brace", "{\\rtf1 \\\\{x}}", "{\\rtf1 \\\\{x}}"},
+        {"closing braces beyond the opening ones stay", "}}{a}", "}}{a}"},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t piece : {1u, 3u, 1000u}) {  // the stream arrives in pieces of any size
+            RtfNestingFilter filter;
+            std::string out;
+            for (size_t at = 0; at < c.input.size(); at += piece) {
+                std::string part = c.input.substr(at, piece);
+                uint32_t n = limitRtfNesting(filter, reinterpret_cast<uint8_t*>(&part[0]), uint32_t(part.size()));
+                out += part.substr(0, n);
+            }
+            EXPECT_EQ(out, c.expected) << c.name << ", pieces of " << piece;
+        }
+    }
 }
