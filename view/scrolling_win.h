@@ -12,9 +12,10 @@
 // firstLine) and the position field.
 void refreshPosition();
 
-// The operations lineUp, lineDown, pageUp, pageDown, goHome and goEnd on the view (the core has the
-// arithmetic under those names). One scroll operation; trackPosition only for kScrollThumbTrack. Every operation first puts the
-// top line back at marginTop, ending any pixel offset left by autoscroll.
+// The operations lineUp, lineDown, pageUp, pageDown, goHome and goEnd on the view (the core has their
+// arithmetic under those names). trackPosition is read only by kScrollThumbTrack. Every operation
+// first puts the top line back at marginTop, ending any pixel offset left by autoscroll; in the Wave
+// mode with autoscroll on, the line steps rewrite one row in place instead.
 void scrollView(ScrollOperation operation, int32_t trackPosition = 0);
 void scrollLineUp();
 void scrollLineDown();
@@ -36,5 +37,5 @@ void onViewClick(int y);
 // The view's mouse move.
 void onViewMouseMove();
 
-// The click-scrolling option (CS).
+// The click-scrolling option (CS): on only when it holds 1.
 bool clickScrollingOn();
