@@ -12,6 +12,7 @@
 #include "app/app_state_win.h"
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
+#include "res/resource.h"
 #include "support_win.h"
 #include "view/view_win.h"
 
@@ -144,7 +145,14 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
             EXPECT_GT(documentText.textLength, 0u);
             EXPECT_GT(viewState.lineCount, 0u);
         } else {
-            EXPECT_EQ(messages, 1u);
+            ASSERT_EQ(messages, 1u);
+            // Message 3: its first line, then the path of the file that failed.
+            char first[200] = {};
+            LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + kMessageCannotOpen, first, sizeof first);
+            std::string expected(first, strcspn(first, "\n"));
+            std::string text = watcher.texts()[0];
+            EXPECT_EQ(text.compare(0, expected.size(), expected), 0) << text;
+            EXPECT_NE(text.find(c.name), std::string::npos) << text;
             EXPECT_EQ(title(appState.mainWindow), before) << "a failed open keeps the shown document";
         }
         if (c.outcome == kShown) {
