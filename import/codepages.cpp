@@ -139,9 +139,10 @@ constexpr uint64_t kPairMask = 0xC0E0C0E0C0E0C0E0ull;     // lead 110xxxxx, trai
 constexpr uint64_t kPairPattern = 0x80C080C080C080C0ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-inline bool hasByte(uint64_t v, uint8_t c) {
+// The high bit of every byte of v that equals c, exactly (no borrows between bytes).
+inline uint64_t bytesEqual(uint64_t v, uint8_t c) {
     uint64_t x = v ^ (0x0101010101010101ull * c);
-    return ((x - 0x0101010101010101ull) & ~x & kHighBits) != 0;
+    return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & kHighBits;
 }
 
 // No validation: a byte below 80 stands for itself; one with bit 20 set (A0-BF, E0-FF) starts a
@@ -153,24 +154,40 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
     uint8_t* write = text;
     uint32_t written = 0;  // counted by the entity look-up only
     while (end - read >= 8) {
-        // Eight bytes at once where they are four two-byte letters (a Russian word) or plain ASCII:
-        // the same results as the steps below, without their chain of dependent loads.
+        // From eight bytes at once, the run they start with: two-byte letters (a Russian word, up to
+        // four) or plain ASCII (up to eight, and up to an ampersand where entities are decoded). The
+        // same results as the steps below, without their chain of dependent loads.
         uint64_t v;
         std::memcpy(&v, read, 8);
-        if ((v & kPairMask) == kPairPattern) {
-            for (int k = 0; k < 4; ++k) {
-                auto lead = uint32_t(v >> (16 * k)) & 0x1F, trail = uint32_t(v >> (16 * k + 8)) & 0x3F;
-                write[k] = unicodeTo1251(uint16_t(lead << 6 | trail));
+        if (!(v & 0x80)) {
+            uint64_t stops = (v & kHighBits) | (entities ? bytesEqual(v, '&') : 0);
+            if (!stops) {
+                std::memcpy(write, &v, 8);
+                write += 8;
+                read += 8;
+                continue;
             }
-            write += 4;
-            read += 8;
-            continue;
-        }
-        if (!(v & kHighBits) && !(entities && hasByte(v, '&'))) {
-            std::memcpy(write, &v, 8);
-            write += 8;
-            read += 8;
-            continue;
+            auto n = uint32_t(__builtin_ctzll(stops) / 8);
+            if (n) {
+                // The text is converted in place: only the bytes taken are written, so that none
+                // still to be read is overwritten.
+                for (uint32_t k = 0; k < n; ++k) write[k] = read[k];
+                write += n;
+                read += n;
+                continue;
+            }
+        } else if ((v & 0xE0) == 0xC0) {
+            uint64_t mismatch = (v & kPairMask) ^ kPairPattern;
+            uint32_t m = mismatch ? uint32_t(__builtin_ctzll(mismatch) / 16) : 4;
+            if (m) {
+                for (uint32_t k = 0; k < m; ++k) {
+                    auto lead = uint32_t(v >> (16 * k)) & 0x1F, trail = uint32_t(v >> (16 * k + 8)) & 0x3F;
+                    write[k] = unicodeTo1251(uint16_t(lead << 6 | trail));
+                }
+                write += m;
+                read += 2 * m;
+                continue;
+            }
         }
         utf8Step(read, end, write, entities, written);
     }
@@ -198,23 +215,100 @@ uint32_t convertToDisplay(uint8_t* text, uint32_t length, int32_t encoding, uint
     }
 }
 
+namespace {
+
+// Bytes of a word that lead a two-byte UTF-8 form (110xxxxx) or trail one (10xxxxxx): the high bit
+// of each such byte, exactly (the test for a zero byte, done without borrows between bytes).
+inline uint64_t bytesMatching(uint64_t v, uint64_t mask, uint64_t pattern) {
+    uint64_t x = (v & mask) ^ pattern;
+    return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & kHighBits;
+}
+
+// The high bits of the eight bytes of a word as the eight low bits of the result, byte 0 lowest.
+inline uint32_t highBitsOf(uint64_t m) { return uint32_t(((m >> 7) * 0x0102040810204080ull) >> 56); }
+
+// Where two-byte UTF-8 sequences start among the 64 bytes at `at` (65 may be read): bit k set when
+// byte k leads one (110xxxxx) and byte k + 1 trails it (10xxxxxx).
+inline uint64_t pairStarts64(const uint8_t* at) {
+    uint64_t leads = 0;
+    for (int w = 0; w < 8; ++w) {
+        uint64_t v;
+        std::memcpy(&v, at + 8 * w, 8);
+        leads |= uint64_t(highBitsOf(bytesMatching(v, 0xE0E0E0E0E0E0E0E0ull, 0xC0C0C0C0C0C0C0C0ull))) << (8 * w);
+    }
+    if (!leads) return 0;  // the usual block of a single-byte text
+    uint64_t trails = 0;
+    for (int w = 0; w < 8; ++w) {
+        uint64_t n;
+        std::memcpy(&n, at + 8 * w + 1, 8);
+        trails |= uint64_t(highBitsOf(bytesMatching(n, 0xC0C0C0C0C0C0C0C0ull, kHighBits))) << (8 * w);
+    }
+    return leads & trails;
+}
+
+// Byte counts in four tables taken in turn, so that a run of one byte value (spaces, a letter) does
+// not make every increment wait for the one before.
+void countBytes(const uint8_t* text, uint32_t length, uint32_t (&counts)[256]) {
+    uint32_t part[4][256] = {};
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, text + i, 8);
+        ++part[0][v & 0xFF];
+        ++part[1][(v >> 8) & 0xFF];
+        ++part[2][(v >> 16) & 0xFF];
+        ++part[3][(v >> 24) & 0xFF];
+        ++part[0][(v >> 32) & 0xFF];
+        ++part[1][(v >> 40) & 0xFF];
+        ++part[2][(v >> 48) & 0xFF];
+        ++part[3][v >> 56];
+    }
+    for (; i < length; ++i) ++part[0][text[i]];
+    for (int c = 0; c < 256; ++c) counts[c] = part[0][c] + part[1][c] + part[2][c] + part[3][c];
+}
+
+}  // namespace
+
 Encoding guessEncoding(const uint8_t* text, uint32_t length) {
-    // Two-byte UTF-8 sequences: P in all, Q runs of four in a row.
+    // Two-byte UTF-8 sequences: P in all, Q runs of four in a row. A byte that leads a sequence can
+    // never be the second byte of another, so the sequences are exactly the lead bytes followed by a
+    // trail byte, found 64 bytes at a time; a run goes on while the next sequence starts right after
+    // the last one (anything between them is a one-byte step, which ends the run).
     uint64_t pairs = 0, fullRuns = 0;
     uint32_t run = 0;
-    for (uint32_t i = 0; i < length;) {
-        if (i + 1 < length && (text[i] & 0xE0) == 0xC0 && (text[i + 1] & 0xC0) == 0x80) {
-            ++pairs;
-            if (++run == 4) {
-                run = 0;
-                ++fullRuns;
-            }
-            i += 2;
-        } else {
+    uint64_t last = 0;  // start of the last sequence + 2, where the next one continues the run
+    auto pairAt = [&](uint64_t k) {
+        if (k != last) run = 0;
+        ++pairs;
+        if (++run == 4) {
             run = 0;
-            ++i;
+            ++fullRuns;
+        }
+        last = k + 2;
+    };
+    // A block at a time, one chain of sequences (each starting two bytes after the last) at a time:
+    // the second byte of a sequence is never the first of another, so a chain's starts are every
+    // other bit from its first.
+    constexpr uint64_t kEven = 0x5555555555555555ull;
+    uint32_t i = 0;
+    for (; length >= 65 && i <= length - 65; i += 64) {
+        uint64_t s = pairStarts64(text + i);
+        pairs += uint64_t(__builtin_popcountll(s));
+        while (s) {
+            uint32_t k = uint32_t(__builtin_ctzll(s));
+            uint64_t filled = ((s >> k) & kEven) | ~kEven;
+            uint32_t m = ~filled ? uint32_t(__builtin_ctzll(~filled)) / 2 : 32;
+            uint64_t at = uint64_t(i) + k;
+            uint32_t total = (at == last ? run : 0) + m;
+            fullRuns += total / 4;
+            run = total % 4;
+            last = at + 2 * uint64_t(m);
+            uint64_t chain = (m >= 32 ? ~0ull : (uint64_t(1) << (2 * m)) - 1) & kEven;
+            s &= ~(chain << k);
         }
     }
+    for (; i + 1 < length; ++i)
+        if ((text[i] & 0xE0) == 0xC0 && (text[i + 1] & 0xC0) == 0x80) pairAt(i);
     // An empty text has no pairs and is no UTF-8. With one or two pairs there cannot be a run of four
     // yet: a short word of two-byte letters counts as UTF-8 once the share of pairs is there.
     uint64_t others = length - pairs;
@@ -223,8 +317,8 @@ Encoding guessEncoding(const uint8_t* text, uint32_t length) {
         if (thirds == 0 || fullRuns * 100 / thirds >= 20) return UTF8;
     }
 
-    uint32_t counts[256] = {};
-    for (uint32_t i = 0; i < length; ++i) ++counts[text[i]];
+    uint32_t counts[256];
+    countBytes(text, length, counts);
 
     // The five most frequent upper-half bytes; on equal counts the smaller byte first.
     bool taken[256] = {};

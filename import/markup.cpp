@@ -88,6 +88,11 @@ const char* findIn(const TagList& list, const uint8_t* tag, uint32_t tagLength) 
 
 inline bool isWhite(uint8_t c) { return kClasses.c[c] != kOther; }
 
+// The lowest byte of 20 or below in a word is the lowest one flagged in (v - 0x21 in every byte) &
+// ~v & 0x80 in every byte (flags above it may be borrows; they are not looked at).
+constexpr uint64_t kSpaceOrBelow = 0x2121212121212121ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
 inline bool endsName(uint8_t c) { return c == ' ' || c == '>' || c == '\r' || c == '\n'; }
 
 // Writes one text run with its white space collapsed. The run never grows, so one reservation does.
@@ -100,9 +105,25 @@ void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t&
         uint8_t c = *run;
         uint8_t kind = kClasses.c[c];
         if (kind == kOther) {
-            do {
-                *write++ = *run++;
-            } while (run < end && kClasses.c[*run] == kOther);
+            // Words and their punctuation eight bytes at a time, up to the first byte of 20 or below
+            // (white space is among those; a control byte goes on with the byte step). All eight are
+            // stored: the run never grows, so they lie in the room reserved for it, and what follows
+            // the word is written over them.
+            while (end - run >= 8) {
+                uint64_t v;
+                std::memcpy(&v, run, 8);
+                std::memcpy(write, &v, 8);
+                uint64_t low = (v - kSpaceOrBelow) & ~v & kHighBits;
+                if (low) {
+                    auto n = uint32_t(__builtin_ctzll(low) / 8);
+                    run += n;
+                    write += n;
+                    break;
+                }
+                run += 8;
+                write += 8;
+            }
+            while (run < end && kClasses.c[*run] == kOther) *write++ = *run++;
             space = lineEnd = false;
             lastBreak = 0;
             continue;

@@ -2,11 +2,18 @@
 // same results on the corpus texts and on random texts full of the bytes the rules treat specially.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "import/codepages.h"
+#include "import/cp1251.h"
+#include "import/entities.h"
+#include "import/markup.h"
+#include "import/output_block.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
 
@@ -123,6 +130,276 @@ TEST(SpeedPaths, LineBreakerMatchesThePlainWalk) {
             for (uint32_t maxWidth : {0u, 1u, 9u, 40u, 333u, 1906u, 100000u, 0xFFFFFFF0u})
                 ASSERT_EQ(fastBreak(text, *widths, maxWidth), plainBreak(text, *widths, maxWidth))
                     << "width " << maxWidth << " text of " << text.size() << " bytes";
+    }
+}
+
+// The guess's UTF-8 test and byte ranking one byte at a time.
+Encoding plainGuess(const std::string& s) {
+    const auto* t = reinterpret_cast<const uint8_t*>(s.data());
+    auto length = uint32_t(s.size());
+    uint64_t pairs = 0, runs = 0;
+    uint32_t run = 0;
+    for (uint32_t i = 0; i < length;) {
+        if (i + 1 < length && (t[i] & 0xE0) == 0xC0 && (t[i + 1] & 0xC0) == 0x80) {
+            ++pairs;
+            if (++run == 4) {
+                run = 0;
+                ++runs;
+            }
+            i += 2;
+        } else {
+            run = 0;
+            ++i;
+        }
+    }
+    if (pairs && pairs * 100 / (length - pairs) >= 5 && (pairs / 3 == 0 || runs * 100 / (pairs / 3) >= 20)) return UTF8;
+    uint32_t counts[256] = {};
+    for (uint32_t i = 0; i < length; ++i) ++counts[t[i]];
+    const uint8_t vowels[3][10] = {{0xC0, 0xE0, 0xCE, 0xEE, 0xC5, 0xE5, 0xC8, 0xE8, 0xD3, 0xF3},
+                                   {0x80, 0xA0, 0x8E, 0xAE, 0x85, 0xA5, 0x88, 0xA8, 0x93, 0xE3},
+                                   {0xE1, 0xC1, 0xEF, 0xCF, 0xE5, 0xC5, 0xE9, 0xC9, 0xF5, 0xD5}};
+    bool taken[256] = {};
+    uint32_t hits[3] = {};
+    for (int r = 0; r < 5; ++r) {
+        int best = 0x80;
+        while (taken[best]) ++best;
+        for (int c = 0x80; c < 0x100; ++c)
+            if (!taken[c] && counts[c] > counts[best]) best = c;
+        taken[best] = true;
+        for (int e = 0; e < 3; ++e)
+            for (uint8_t v : vowels[e]) hits[e] += v == best;
+    }
+    int e = 0;
+    for (int k = 1; k < 3; ++k)
+        if (hits[k] > hits[e]) e = k;
+    return e == 0 ? ANSI : e == 1 ? ASCII : KOI8R;
+}
+
+// Texts near both thresholds of the UTF-8 test: two-byte forms in runs of every length, amid
+// single-byte letters, ASCII and the bytes that only look like parts of a form.
+std::string mixedText(uint32_t seed, size_t length) {
+    std::string text;
+    uint32_t state = seed;
+    uint32_t density = nextRandom(state) % 8;
+    while (text.size() < length) {
+        uint32_t r = nextRandom(state);
+        if (r % 100 < density) {
+            for (uint32_t n = 1 + (r >> 8) % (1 + seed % 6); n > 0; --n) {
+                text += char(0xC0 + (nextRandom(state) % 32));
+                text += char(0x80 + (nextRandom(state) % 64));
+            }
+        } else {
+            const char bytes[] = {' ', 'a', '\xE0', '\xEE', '\xC0', '\x80', '\xBF', '\xD0', '&', '\r', '\n', '\xE5'};
+            text += bytes[(r >> 8) % sizeof bytes];
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+TEST(SpeedPaths, EncodingGuessMatchesThePlainCount) {
+    std::vector<std::string> texts;
+    for (const char* name : kCorpusTexts) texts.push_back(readCorpus(name));
+    for (uint32_t seed = 1; seed <= 400; ++seed) texts.push_back(mixedText(seed, seed % 5 == 0 ? seed % 140 : 200 + seed * 13));
+    // Texts on the edge of both thresholds, 15 two-byte forms in 315 or 316 bytes: one run of three
+    // or four placed across the blocks the guess reads at a time, the others alone. One form more or
+    // less, or one run, changes the answer.
+    for (uint32_t at = 0; at <= 140; ++at)
+        for (uint32_t runLength : {3u, 4u})
+            for (uint32_t extra : {0u, 1u}) {
+                std::string text(315 + extra, 'a');
+                auto pairAt = [&](uint32_t i) {
+                    text[i] = '\xD0';
+                    text[i + 1] = '\xB0';
+                };
+                for (uint32_t k = 0; k < runLength; ++k) pairAt(at + 2 * k);
+                for (uint32_t k = 0; k < 15 - runLength; ++k) pairAt(160 + 3 * k);
+                texts.push_back(text);
+            }
+    int utf8 = 0;
+    for (const std::string& text : texts) {
+        Encoding expected = plainGuess(text);
+        utf8 += expected == UTF8;
+        ASSERT_EQ(guessEncoding(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size())), expected)
+            << "text of " << text.size() << " bytes";
+    }
+    EXPECT_GT(utf8, 40) << utf8;  // the texts lie on both sides of the thresholds
+    EXPECT_LT(utf8, 700) << utf8;
+}
+
+// The UTF-8 display conversion one form at a time, entities decoded as the markup formats have them.
+std::string plainUtf8(const std::string& s, bool entities) {
+    std::string out;
+    const auto* read = reinterpret_cast<const uint8_t*>(s.data());
+    const uint8_t* end = read + s.size();
+    while (read < end) {
+        uint8_t b0 = read[0];
+        auto left = uint32_t(end - read);
+        if (b0 == '&' && entities) {
+            uint8_t byte = 0;
+            uint8_t* write = &byte;
+            uint32_t written = 0;
+            if (decodeEntity(kNamedEntities, false, read, end, write, written) ||
+                decodeEntity(kBasicEntities, true, read, end, write, written)) {
+                out += char(byte);
+                continue;
+            }
+        }
+        if (b0 < 0x80) {
+            out += char(b0);
+            ++read;
+        } else if (b0 & 0x20) {
+            if (left < 3) {
+                out += char(b0);
+                ++read;
+                continue;
+            }
+            out += char(unicodeTo1251(uint16_t((b0 & 0x0F) << 12 | (read[1] & 0x3F) << 6 | (read[2] & 0x3F))));
+            read += 3;
+        } else {
+            if (left < 2) {
+                out += char(b0);
+                ++read;
+                continue;
+            }
+            out += char(unicodeTo1251(uint16_t((b0 & 0x1F) << 6 | (read[1] & 0x3F))));
+            read += 2;
+        }
+    }
+    return out;
+}
+
+TEST(SpeedPaths, Utf8ConversionMatchesThePlainDecoder) {
+    std::vector<std::string> texts;
+    for (const char* name : kCorpusTexts) texts.push_back(readCorpus(name));
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        std::string text = mixedText(seed, seed % 70 + (seed % 3 ? 1000 : 0));
+        for (uint32_t i = 0; i + 5 < text.size(); i += 37) text.replace(i, 5, seed % 2 ? "&amp;" : "&lt;\xE2\x80\x94");
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        for (bool markupFormat : {false, true}) {
+            std::vector<uint8_t> bytes(text.begin(), text.end());
+            uint32_t n = convertToDisplay(bytes.data(), uint32_t(bytes.size()), UTF8, markupFormat ? HTML : TXT);
+            ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + n), plainUtf8(text, markupFormat))
+                << "text of " << text.size() << " bytes, markup " << markupFormat;
+        }
+    }
+}
+
+// The markup converter as its rules read, one tag and one byte at a time.
+struct PlainMarkup {
+    std::string out;
+    uint8_t lastBreak = 0;
+    void breaks(uint8_t kind) {
+        uint32_t n = lastBreak == 0 ? kind : kind > lastBreak ? 1 : 0;
+        for (uint32_t i = 0; i < n; ++i) out += "\r\n    ";
+        lastBreak = kind;
+    }
+    void run(const std::string& in, size_t from, size_t to) {
+        auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        while (from < to && white(in[from])) ++from;
+        bool space = false, lineEnd = false;
+        while (from < to) {
+            char c = in[from];
+            if (c == '\r' || c == '\n') {
+                from += c == '\r' && from + 1 < to && in[from + 1] == '\n' ? 2 : 1;
+                if (lineEnd) continue;
+                lineEnd = true;
+                if (!space) out += ' ';
+            } else if (c == ' ' || c == '\t') {
+                ++from;
+                lineEnd = false;
+                if (!space) out += ' ';
+                space = true;
+            } else {
+                out += c;
+                ++from;
+                space = lineEnd = false;
+                lastBreak = 0;
+            }
+        }
+    }
+    void convert(const std::string& in) {
+        size_t at = 0;
+        while (at < in.size() && (in[at] == ' ' || in[at] == '\t' || in[at] == '\r' || in[at] == '\n')) ++at;
+        out += "    ";
+        bool skipping = false;
+        std::string awaited;
+        size_t savedFrom = 0, savedTo = 0;
+        uint8_t lastKind = 0;
+        for (;;) {
+            size_t open = in.find('<', at);
+            if (open == std::string::npos) {
+                if (skipping) run(in, savedFrom, savedTo);
+                else run(in, at, in.size());
+                breaks(lastKind);
+                return;
+            }
+            size_t close = in.find('>', open + 1);
+            if (close == std::string::npos) return;
+            std::string tag = in.substr(open + 1, std::min<size_t>(close - open, 256));
+            for (char& c : tag) c = char(toUpper1251(uint8_t(c)));
+            const auto* t = reinterpret_cast<const uint8_t*>(tag.data());
+            auto n = uint32_t(tag.size());
+            size_t from = at, to = open;
+            at = close + 1;
+            uint8_t kind = 0;
+            bool endReached = false;
+            if (skipping) {
+                if (!findTag(t, awaited.c_str(), n)) continue;
+                skipping = false;
+                from = savedFrom;
+                to = savedTo;
+            } else if (findTag(t, kLineBreakTags, n)) {
+                lastBreak = 0;
+                kind = 1;
+            } else if (findTag(t, kBlockTags, n)) {
+                kind = 1;
+            } else if (findTag(t, kHeadingTags, n)) {
+                kind = 2;
+            } else if (const char* block = findTag(t, kSkippedBlocks, n)) {
+                awaited = "/" + std::string(block, strcspn(block, ","));
+                skipping = true;
+                savedFrom = from;
+                savedTo = to;
+                continue;
+            } else {
+                endReached = findTag(t, kEndTags, n) != nullptr;
+                lastBreak = 0;
+            }
+            lastKind = kind;
+            run(in, from, to);
+            if (endReached) return;
+            breaks(kind);
+        }
+    }
+};
+
+TEST(SpeedPaths, MarkupConversionMatchesThePlainConverter) {
+    std::vector<std::string> texts;
+    for (const char* name : {"html/maint-guide-ru_first.ru.html", "fb2/fbsample.fb2", "html/debian-faq-ru_basic-defs.ru.cp1251.html",
+                             "odd/script-and-style_pandoc-dzslides_debian-faq-ru.html", "odd/truncated_fbsample.fb2"})
+        texts.push_back(readCorpus(name));
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        std::string text;
+        uint32_t state = seed;
+        const char* pieces[] = {"<p>", "</p>", "<br>", "<h1>", " ", "  ", "\t", "\r\n", "\n", "\r", "word", "\xF1\xEB\xEE\xE2\xEE",
+                                "<script>x<y</script>", "<b>", "\x01", "longerwordsthaneight", "<empty-line/>", "&amp;"};
+        while (text.size() < 2000) text += pieces[nextRandom(state) % (sizeof pieces / sizeof *pieces)];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        OutputBlock out;
+        ASSERT_TRUE(openOutput(out, uint32_t(text.size()) + 20000));
+        uint8_t lastBreak = 0;
+        uint32_t n = convertMarkup(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), out, lastBreak);
+        std::string fast(reinterpret_cast<const char*>(out.data), n);
+        free(out.data);
+        PlainMarkup plain;
+        plain.convert(text);
+        ASSERT_EQ(fast, plain.out) << "input of " << text.size() << " bytes";
+        EXPECT_EQ(lastBreak, plain.lastBreak);
     }
 }
 
