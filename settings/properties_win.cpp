@@ -10,6 +10,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_win.h"
 #include "view/autoscroll.h"
+#include "view/panel_win.h"
 #include "view/layout.h"
 #include "view/view_win.h"
 
@@ -136,5 +137,5 @@ void propertiesCommand() {
     DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_PROPERTIES), appState.viewWindow, propertiesProc,
                     0);
     viewState.speed = settingsFields.speedByMode[effectiveScrollMode(viewState.scrollMode)];
-    applySpeedRange();
+    setSpeedTrackbar();
 }

@@ -11,6 +11,7 @@
 #include "settings/settings_keys.h"
 #include "settings/sibling_import.h"
 #include "view/autoscroll.h"
+#include "view/panel_win.h"
 #include "view/view_win.h"
 
 Options options;
@@ -132,7 +133,7 @@ void carryOut(const SettingsEffects& effects) {
         appState.windowPlacement.length = sizeof appState.windowPlacement;
         SetWindowPlacement(appState.mainWindow, &appState.windowPlacement);
     }
-    applySpeedRange();
+    setSpeedTrackbar();
 }
 
 bool canRead(const char* path) {
@@ -144,13 +145,6 @@ bool canRead(const char* path) {
 }
 
 }  // namespace
-
-void applySpeedRange() {
-    HWND trackbar = GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
-    viewState.speed = clampSpeed(viewState.speed, viewState.scrollMode);
-    SendMessageA(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(kSpeedMinimum, speedMaximum(viewState.scrollMode)));
-    SendMessageA(trackbar, TBM_SETPOS, TRUE, LPARAM(viewState.speed));
-}
 
 bool loadSettingsPass() {
     DiskFile file = {appState.settingsPath};

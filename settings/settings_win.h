@@ -20,6 +20,3 @@ void loadStartupSettings();
 // The load and save passes around an open and at shutdown.
 bool loadSettingsPass();
 bool saveSettingsPass();
-
-// Sets the panel's trackbar range for the current mode and its position to the speed.
-void applySpeedRange();
