@@ -43,6 +43,11 @@ void releaseBusy();
 // Painting.
 void paintView();
 void drawLine(uint32_t start, uint32_t end, int32_t y);
+// The rows a tick's one-pixel step brings into view: the last row of the text band. The tick asks for
+// just these to be repainted, so that the paint can tell a step from every other change and move the
+// picture instead of drawing it all again. False when the view has no such row (a repaint of the
+// whole view is then asked for). Call while holding busy.
+bool tickRows(RECT* rows);
 
 // Font, colours and layout.
 enum class Relayout { Size, Font, Load };

@@ -1,0 +1,211 @@
+// Autoscroll paints that move the picture instead of drawing it again: after many ticks, across line
+// steps and the wrap from the last line to the first, the view shows exactly what a full repaint
+// shows, and anything else that makes the view invalid gets a full repaint.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/app_state_win.h"
+#include "res/resource.h"
+#include "support_win.h"
+#include "view/autoscroll.h"
+#include "view/autoscroll_win.h"
+#include "view/view_win.h"
+
+namespace {
+
+constexpr COLORREF kMarker = RGB(255, 0, 0);
+
+std::string paragraphs(int count) {
+    const char* words[] = {"Мороз", "и", "солнце;", "день", "чудесный!", "Еще", "ты", "дремлешь,", "друг",
+                           "прелестный", "Пора,", "красавица,", "проснись:"};
+    std::string text;
+    for (int p = 0; p < count; ++p) {
+        for (int w = 0; w < 25 + p % 4 * 9; ++w) text += std::string(words[(p * 5 + w) % 13]) + " ";
+        text += p % 3 ? "конец.\r\n" : "конец.\r\n\r\n";
+    }
+    return text;
+}
+
+// The view's pixels as they are now, without painting.
+ViewPicture pixelsOnScreen() {
+    GdiFlush();
+    RECT client;
+    GetClientRect(appState.viewWindow, &client);
+    ViewPicture picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(appState.viewDC);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.width, picture.height, appState.viewDC, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    picture.pixels.assign(p, p + size_t(picture.width) * size_t(picture.height));
+    for (uint32_t& px : picture.pixels) px &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return picture;
+}
+
+// What the view shows after a repaint of everything.
+ViewPicture fullRepaint() {
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    UpdateWindow(appState.viewWindow);
+    return pixelsOnScreen();
+}
+
+// The autoscroll tick's work on the view, as the timer routine does it: the step under busy, then
+// the repaint request for the rows the step brings into view.
+void tick() {
+    uint8_t idle = kIdle;
+    ASSERT_TRUE(viewState.busy.compare_exchange_strong(idle, kStepping));
+    autoscrollStep(viewState);
+    viewState.wrapped = false;
+    RECT rows;
+    bool onlyRows = tickRows(&rows);
+    releaseBusy();
+    InvalidateRect(appState.viewWindow, onlyRows ? &rows : nullptr, FALSE);
+}
+
+// The first pixel where two pictures differ, as text; empty when they are the same.
+std::string difference(const ViewPicture& a, const ViewPicture& b) {
+    if (a.width != b.width || a.height != b.height) return "sizes differ";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) +
+                       " against " + std::to_string(b.pixel(x, y));
+    return "";
+}
+
+// The difference between what the view shows now and what a full repaint then shows.
+std::string differenceFromRepaint() {
+    ViewPicture shown = pixelsOnScreen();
+    ViewPicture repainted = fullRepaint();
+    return difference(shown, repainted);
+}
+
+struct IncrementalPaint : ::testing::Test {
+    TempFolder folder;
+    void SetUp() override {
+        ASSERT_NE(startMainWindow(folder.path), nullptr);
+        setViewClientSize(700, 430);
+        viewState.logFont.height = -16;
+        applyFont();
+        installText(paragraphs(12));
+        ASSERT_GT(viewState.lineCount, viewState.visibleLines + 5);
+        viewState.autoscrollOn = true;  // the wrap to the first line, without the timer's ticks
+        fullRepaint();
+    }
+    void TearDown() override {
+        viewState.autoscrollOn = false;
+        EXPECT_EQ(closeMainWindow(), 0);
+    }
+    // Ticks, painted after every one or every two, until `done` holds; false if it never does.
+    template <typename Done>
+    bool tickUntil(Done done, uint32_t most = 4000) {
+        for (uint32_t i = 0; i < most; ++i) {
+            tick();
+            if (i % 3 == 1) tick();  // two steps in one paint, as when the painter falls behind
+            UpdateWindow(appState.viewWindow);
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(IncrementalPaint, ATickMovesThePixelsOnScreen) {
+    int x = 200, y = viewState.marginTop + 150;
+    SetPixel(appState.viewDC, x, y, kMarker);
+    tick();
+    UpdateWindow(appState.viewWindow);
+    ViewPicture moved = pixelsOnScreen();
+    EXPECT_EQ(moved.pixel(x, y - 1), 0xFF0000u) << "the marker moved up with the text";
+    ViewPicture repainted = fullRepaint();
+    EXPECT_EQ(difference(moved, repainted).find("pixel 200,"), 0u) << "only the marker differs from a repaint";
+    moved.pixels[size_t(y - 1) * size_t(moved.width) + size_t(x)] = repainted.pixel(x, y - 1);
+    EXPECT_EQ(difference(moved, repainted), "");
+}
+
+TEST_F(IncrementalPaint, ManyTicksAcrossLineStepsAndTheWrapShowAFullRepaint) {
+    uint32_t startLine = viewState.firstLine;
+    ASSERT_TRUE(tickUntil([&] { return viewState.firstLine != startLine; }));
+    EXPECT_EQ(differenceFromRepaint(), "") << "after the first line step";
+
+    // Just before and after the last line leaves the top: the first line follows the last one.
+    uint32_t last = viewState.lineCount - 1;
+    ASSERT_TRUE(tickUntil([&] { return viewState.firstLine == last; }));
+    EXPECT_EQ(differenceFromRepaint(), "") << "with the last line at the top";
+    ASSERT_TRUE(tickUntil([&] { return viewState.firstLine == 0; }));
+    EXPECT_EQ(differenceFromRepaint(), "") << "after the wrap";
+
+    // A long run of ticks, nothing repainted in between.
+    ASSERT_TRUE(tickUntil([&] { return viewState.firstLine == viewState.visibleLines + 3; }));
+    EXPECT_EQ(differenceFromRepaint(), "") << "after many ticks";
+}
+
+TEST_F(IncrementalPaint, AnythingElseInvalidGetsAFullRepaint) {
+    int x = 300, y = viewState.marginTop + 100;
+    // A part of the view uncovered (another window moved away) and a tick in one paint.
+    SetPixel(appState.viewDC, x, y, kMarker);
+    RECT uncovered = {x + 100, y - 2, x + 105, y + 3};
+    InvalidateRect(appState.viewWindow, &uncovered, FALSE);
+    tick();
+    UpdateWindow(appState.viewWindow);
+    EXPECT_EQ(differenceFromRepaint(), "") << "an uncovered part with a tick";
+
+    // A change of colour between two ticks.
+    tick();
+    UpdateWindow(appState.viewWindow);
+    viewState.backColor = RGB(250, 240, 200);
+    tick();
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    UpdateWindow(appState.viewWindow);
+    EXPECT_EQ(differenceFromRepaint(), "") << "a new background colour";
+
+    // Drawing outside the paint routine (the Wave mode's line steps) is not taken for the last paint.
+    SetPixel(appState.viewDC, x, y, kMarker);
+    drawLine(0, 0, viewState.marginTop);
+    tick();
+    UpdateWindow(appState.viewWindow);
+    EXPECT_EQ(differenceFromRepaint(), "") << "a line drawn by another step";
+}
+
+TEST_F(IncrementalPaint, TheRealTimerAtFullSpeedShowsAFullRepaint) {
+    // Start close to the end, so that the wrap comes within the run.
+    claimBusy();
+    viewState.firstLine = viewState.lineCount - viewState.visibleLines / 2;
+    viewState.firstLineY = viewState.marginTop;
+    releaseBusy();
+    fullRepaint();
+    viewState.autoscrollOn = false;
+    viewState.speed = kSmoothSpeedMaximum;
+    SendDlgItemMessageA(appState.panelWindow, IDC_PANEL_SPEED, TBM_SETPOS, TRUE, kSmoothSpeedMaximum);
+    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
+    ASSERT_TRUE(viewState.autoscrollOn.load());
+    uint32_t wrapsAt = viewState.lineCount - 1;
+    bool wrapped = false;
+    for (int i = 0; i < 1500 && !(wrapped && viewState.firstLine > 2); ++i) {
+        pumpMessages(5);
+        wrapped = wrapped || viewState.firstLine == wrapsAt;
+    }
+    killAutoscrollTimer();
+    viewState.autoscrollOn = true;  // the picture goes on with the first line, as it did while running
+    UpdateWindow(appState.viewWindow);
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(differenceFromRepaint(), "");
+}
+
+}  // namespace
