@@ -17,7 +17,7 @@ constexpr WORD kNoId = 0xFFFF;
 
 INT_PTR CALLBACK trivialProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
-struct ControlSpec {
+struct ControlLayout {
     WORD id;
     const char* className;
     DWORD typeMask, type;  // (style & typeMask) == type
@@ -27,7 +27,7 @@ struct ControlSpec {
     int x, y, w, h;        // dialog units; w 0: the control places itself (not compared)
 };
 
-struct DialogSpec {
+struct DialogLayout {
     WORD id;
     const char* caption;
     int w, h;
@@ -79,66 +79,66 @@ std::string className(HWND window) {
     return name;
 }
 
-void expectDialog(const Dialog& dialog, const DialogSpec& spec) {
-    ASSERT_NE(dialog.window, nullptr) << "dialog " << spec.id;
+void expectDialog(const Dialog& dialog, const DialogLayout& layout) {
+    ASSERT_NE(dialog.window, nullptr) << "dialog " << layout.id;
     LONG style = GetWindowLongA(dialog.window, GWL_STYLE);
-    EXPECT_EQ(DWORD(style) & spec.styleRequired, spec.styleRequired) << "dialog " << spec.id;
-    EXPECT_EQ(DWORD(style) & spec.styleForbidden, 0u) << "dialog " << spec.id;
-    if (spec.styleRequired & WS_CAPTION) {
-        EXPECT_NE(GetWindowLongA(dialog.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0) << "dialog " << spec.id;
+    EXPECT_EQ(DWORD(style) & layout.styleRequired, layout.styleRequired) << "dialog " << layout.id;
+    EXPECT_EQ(DWORD(style) & layout.styleForbidden, 0u) << "dialog " << layout.id;
+    if (layout.styleRequired & WS_CAPTION) {
+        EXPECT_NE(GetWindowLongA(dialog.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0) << "dialog " << layout.id;
     }
-    if (spec.caption) {
-        EXPECT_EQ(windowText(dialog.window), spec.caption);
+    if (layout.caption) {
+        EXPECT_EQ(windowText(dialog.window), layout.caption);
     }
-    RECT client, expected = dialog.units(0, 0, spec.w, spec.h);
+    RECT client, expected = dialog.units(0, 0, layout.w, layout.h);
     GetClientRect(dialog.window, &client);
-    EXPECT_EQ(client.right, expected.right) << "dialog " << spec.id;
-    EXPECT_EQ(client.bottom, expected.bottom) << "dialog " << spec.id;
+    EXPECT_EQ(client.right, expected.right) << "dialog " << layout.id;
+    EXPECT_EQ(client.bottom, expected.bottom) << "dialog " << layout.id;
     // The template's font: "MS Shell Dlg" at 8 points.
     HFONT font = HFONT(SendMessageA(dialog.window, WM_GETFONT, 0, 0));
-    ASSERT_NE(font, nullptr) << "dialog " << spec.id;
+    ASSERT_NE(font, nullptr) << "dialog " << layout.id;
     LOGFONTA logFont = {};
     GetObjectA(font, sizeof logFont, &logFont);
-    EXPECT_STREQ(logFont.lfFaceName, "MS Shell Dlg") << "dialog " << spec.id;
+    EXPECT_STREQ(logFont.lfFaceName, "MS Shell Dlg") << "dialog " << layout.id;
     HDC screen = GetDC(nullptr);
-    EXPECT_EQ(logFont.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72)) << "dialog " << spec.id;
+    EXPECT_EQ(logFont.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72)) << "dialog " << layout.id;
     ReleaseDC(nullptr, screen);
 }
 
-void expectControls(const Dialog& dialog, const std::vector<ControlSpec>& specs) {
+void expectControls(const Dialog& dialog, const std::vector<ControlLayout>& specs) {
     std::vector<WORD> order, expectedOrder;
     for (HWND child = GetWindow(dialog.window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         order.push_back(WORD(GetDlgCtrlID(child)));
-    for (const ControlSpec& spec : specs) expectedOrder.push_back(spec.id);
+    for (const ControlLayout& layout : specs) expectedOrder.push_back(layout.id);
     EXPECT_EQ(order, expectedOrder) << "template order";
 
     RECT client;
     GetClientRect(dialog.window, &client);
     HWND child = GetWindow(dialog.window, GW_CHILD);
-    for (const ControlSpec& spec : specs) {
-        SCOPED_TRACE("control " + std::to_string(spec.id));
+    for (const ControlLayout& layout : specs) {
+        SCOPED_TRACE("control " + std::to_string(layout.id));
         ASSERT_NE(child, nullptr);
         HWND control = child;
         child = GetWindow(child, GW_HWNDNEXT);
-        EXPECT_STRCASEEQ(className(control).c_str(), spec.className);
+        EXPECT_STRCASEEQ(className(control).c_str(), layout.className);
         DWORD style = DWORD(GetWindowLongA(control, GWL_STYLE));
-        EXPECT_EQ(style & spec.typeMask, spec.type);
-        EXPECT_EQ(style & spec.required, spec.required);
-        EXPECT_EQ((style & WS_VISIBLE) != 0, spec.visible);
-        if (spec.text) {
-            EXPECT_EQ(windowText(control), spec.text);
+        EXPECT_EQ(style & layout.typeMask, layout.type);
+        EXPECT_EQ(style & layout.required, layout.required);
+        EXPECT_EQ((style & WS_VISIBLE) != 0, layout.visible);
+        if (layout.text) {
+            EXPECT_EQ(windowText(control), layout.text);
         }
-        RECT placed = dialog.placed(control), expected = dialog.units(spec.x, spec.y, spec.w, spec.h);
-        if (spec.x >= 0) {
+        RECT placed = dialog.placed(control), expected = dialog.units(layout.x, layout.y, layout.w, layout.h);
+        if (layout.x >= 0) {
             EXPECT_EQ(placed.left, expected.left);
             EXPECT_EQ(placed.top, expected.top);
         }
-        if (spec.w) {
+        if (layout.w) {
             EXPECT_EQ(placed.right, expected.right);
             EXPECT_EQ(placed.bottom, expected.bottom);
         }
         // Hidden controls lie outside what a user could see even if they were shown.
-        if (!spec.visible) {
+        if (!layout.visible) {
             EXPECT_GE(placed.left, client.right);
         }
     }
