@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputReader in{data, size};
     uint8_t control = in.byte();  // bits 0-2: the chosen encoding or none; bit 3: the last break kind
     uint8_t* bytes = exactCopy(in.data, in.size);
-    ::MemoryFile memory{bytes, in.size};
+    MemoryDocument memory{bytes, in.size};
 
     DocumentState state;
     if (LOAD_FORMAT >= 0) {

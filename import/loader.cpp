@@ -121,7 +121,7 @@ bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter c
 namespace {
 
 uint32_t readMemory(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
-    const auto* memory = static_cast<const MemoryFile*>(context);
+    const auto* memory = static_cast<const MemoryDocument*>(context);
     if (offset >= memory->size) return 0;
     uint64_t left = memory->size - offset;
     uint32_t n = left < count ? uint32_t(left) : count;
@@ -131,10 +131,10 @@ uint32_t readMemory(void* context, uint64_t offset, uint8_t* buffer, uint32_t co
 
 }  // namespace
 
-DocumentFile memoryDocumentFile(const MemoryFile& memory) {
+DocumentFile memoryDocumentFile(const MemoryDocument& memory) {
     DocumentFile file;
     file.size = memory.size;
     file.read = readMemory;
-    file.context = const_cast<MemoryFile*>(&memory);
+    file.context = const_cast<MemoryDocument*>(&memory);
     return file;
 }

@@ -45,8 +45,8 @@ bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter c
                   DocumentText& text, LoadFailure* failure);
 
 // A DocumentFile over bytes in memory (tests, and any caller that has the file already).
-struct MemoryFile {
+struct MemoryDocument {
     const uint8_t* bytes;
     uint64_t size;
 };
-DocumentFile memoryDocumentFile(const MemoryFile& memory);
+DocumentFile memoryDocumentFile(const MemoryDocument& memory);

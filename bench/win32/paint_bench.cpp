@@ -49,9 +49,9 @@ void setBenchFont(FontSpec& font) {
 }
 
 int printWidths() {
-    FontSpec spec;
-    setBenchFont(spec);
-    LOGFONTA logFont = toLogFont(spec);
+    FontSpec benchFont;
+    setBenchFont(benchFont);
+    LOGFONTA logFont = toLogFont(benchFont);
     HDC dc = GetDC(nullptr);
     HFONT font = CreateFontIndirectA(&logFont);
     HGDIOBJ old = SelectObject(dc, font);
@@ -76,7 +76,7 @@ std::string longDocument() {
     std::string raw;
     while (raw.size() < 2000000)
         for (const char* name : kCorpusTexts) raw += readFile(corpusPath(name));
-    MemoryFile memory = {reinterpret_cast<const uint8_t*>(raw.data()), raw.size()};
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(raw.data()), raw.size()};
     DocumentFile file = memoryDocumentFile(memory);
     DocumentState state;
     DocumentText text;

@@ -19,7 +19,7 @@ struct Loaded {
 };
 
 Loaded load(const std::string& bytes, DocumentState& state, RtfConverter rtf = nullptr, void* rtfContext = nullptr) {
-    MemoryFile memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     DocumentText text;
     Loaded result;
     result.ok = loadDocument(memoryDocumentFile(memory), state, rtf, rtfContext, text, &result.failure);
@@ -171,7 +171,7 @@ TEST(LoadDocument, TooLargeIsAFailureNotACrash) {
 // A file that gives fewer bytes than its size (shrunk, or a read error) is taken as far as it reads.
 TEST(LoadDocument, ShortReadTakesWhatWasRead) {
     const std::string bytes = "abc.\r\ndef";
-    MemoryFile memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     DocumentFile file = memoryDocumentFile(memory);
     file.size = 1000;
     DocumentState state;
