@@ -105,17 +105,17 @@ void expectDialog(const Dialog& dialog, const DialogLayout& layout) {
     ReleaseDC(nullptr, screen);
 }
 
-void expectControls(const Dialog& dialog, const std::vector<ControlLayout>& specs) {
+void expectControls(const Dialog& dialog, const std::vector<ControlLayout>& layouts) {
     std::vector<WORD> order, expectedOrder;
     for (HWND child = GetWindow(dialog.window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         order.push_back(WORD(GetDlgCtrlID(child)));
-    for (const ControlLayout& layout : specs) expectedOrder.push_back(layout.id);
+    for (const ControlLayout& layout : layouts) expectedOrder.push_back(layout.id);
     EXPECT_EQ(order, expectedOrder) << "template order";
 
     RECT client;
     GetClientRect(dialog.window, &client);
     HWND child = GetWindow(dialog.window, GW_CHILD);
-    for (const ControlLayout& layout : specs) {
+    for (const ControlLayout& layout : layouts) {
         SCOPED_TRACE("control " + std::to_string(layout.id));
         ASSERT_NE(child, nullptr);
         HWND control = child;
