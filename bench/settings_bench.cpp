@@ -8,24 +8,12 @@
 
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_records.h"
 
 namespace {
 
-struct Program {
-    ViewState view;
-    Options options;
-    RecentFiles recent;
-    Placement placement;
-    DocumentState document;
-    SettingsFields fields;
-    SettingsScope scope;
+struct Program : SettingsRecords {
     Program() {
-        scope.view = &view;
-        scope.options = &options;
-        scope.recent = &recent;
-        scope.placement = &placement;
-        scope.document = &document;
-        scope.fields = &fields;
         fields.fileShown = 1;
         for (uint32_t i = 0; i < kRecentSlots; ++i)
             snprintf(recent.slots[i], kRecentSlotSize, "C:\\Books\\\xCA\xED\xE8\xE3\xE0 %u.fb2", i + 1);

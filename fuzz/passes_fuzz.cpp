@@ -6,22 +6,15 @@
 #include "fuzz/fuzz_support.h"
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_records.h"
 
 namespace {
 
-struct Program {
-    ViewState view;
-    Options options;
-    RecentFiles recent;
-    Placement placement;
-    DocumentState document;
-    SettingsFields fields;
-    SettingsScope scope;
+struct Program : SettingsRecords {
     Program() {
         setDefaultFont(view.logFont);
         placement.showCmd = kShowNormal;
         placement.normalPosition = {50, 60, 850, 660};
-        scope = {&view, &options, &recent, &placement, &document, &fields, 96};
         std::strcpy(document.documentName, "book.txt");
         document.fileSize = 1234;
     }

@@ -7,21 +7,14 @@
 #include "import/rtf_text.h"
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_records.h"
 
 namespace {
 
-struct Program {
-    ViewState view;
-    Options options;
-    RecentFiles recent;
-    Placement placement;
-    DocumentState document;
-    SettingsFields fields;
-    SettingsScope scope;
+struct Program : SettingsRecords {
     Program() {
         setDefaultFont(view.logFont);
         placement.showCmd = kShowNormal;
-        scope = {&view, &options, &recent, &placement, &document, &fields, 96};
         std::strcpy(document.documentName, "book.txt");
         std::strcpy(document.previousDocumentName, "book.txt");
         document.fileSize = 1234;

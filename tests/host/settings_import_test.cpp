@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/memory_file.h"
+#include "settings/settings_records.h"
 #include "settings/sibling_import.h"
 
 namespace {
@@ -109,19 +110,11 @@ Cfg sampleCfg() {
     return c;
 }
 
-struct Program {
-    ViewState view;
-    Options options;
-    RecentFiles recent;
-    Placement placement;
-    DocumentState document;
-    SettingsFields fields;
-    SettingsScope scope;
+struct Program : SettingsRecords {
     Program() {
         setDefaultFont(view.logFont);
         placement.showCmd = kShowNormal;
         placement.normalPosition = {50, 60, 850, 660}; // where the system put the window
-        scope = {&view, &options, &recent, &placement, &document, &fields, 96};
     }
 };
 

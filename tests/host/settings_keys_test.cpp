@@ -9,29 +9,12 @@
 
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_records.h"
 
 namespace {
 
 // The program's records as they are at start, before any pass.
-struct Program {
-    ViewState view;
-    Options options;
-    RecentFiles recent;
-    Placement placement;
-    DocumentState document;
-    SettingsFields fields;
-    SettingsScope scope;
-
-    Program() {
-        scope.view = &view;
-        scope.options = &options;
-        scope.recent = &recent;
-        scope.placement = &placement;
-        scope.document = &document;
-        scope.fields = &fields;
-        scope.pixelsPerInch = 96;
-    }
-};
+using Program = SettingsRecords;
 
 struct File {
     MemoryFile memory;

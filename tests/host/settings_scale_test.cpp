@@ -13,26 +13,11 @@
 
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_records.h"
 
 namespace {
 
-struct Program {
-    ViewState view;
-    Options options;
-    RecentFiles recent;
-    Placement placement;
-    DocumentState document;
-    SettingsFields fields;
-    SettingsScope scope;
-    Program() {
-        scope.view = &view;
-        scope.options = &options;
-        scope.recent = &recent;
-        scope.placement = &placement;
-        scope.document = &document;
-        scope.fields = &fields;
-    }
-};
+using Program = SettingsRecords;
 
 // What a pass leaves in the program's records, as text, so that two runs compare at a glance.
 std::string recordsOf(const Program& p) {
