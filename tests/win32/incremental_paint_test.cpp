@@ -30,40 +30,11 @@ std::string paragraphs(int count) {
     return text;
 }
 
-// The view's pixels as they are now, without painting.
-ViewPicture pixelsOnScreen() {
-    GdiFlush();
-    RECT client;
-    GetClientRect(appState.viewWindow, &client);
-    ViewPicture picture;
-    picture.width = client.right;
-    picture.height = client.bottom;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(appState.viewDC);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, picture.width, picture.height, appState.viewDC, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* p = static_cast<const uint32_t*>(bits);
-    picture.pixels.assign(p, p + size_t(picture.width) * size_t(picture.height));
-    for (uint32_t& px : picture.pixels) px &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return picture;
-}
-
 // What the view shows after a repaint of everything.
 ViewPicture fullRepaint() {
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
     UpdateWindow(appState.viewWindow);
-    return pixelsOnScreen();
+    return copyViewPixels();
 }
 
 // The autoscroll tick's work on the view, as the timer routine does it: the step under busy, then
@@ -92,7 +63,7 @@ std::string difference(const ViewPicture& a, const ViewPicture& b) {
 
 // The difference between what the view shows now and what a full repaint then shows.
 std::string differenceFromRepaint() {
-    ViewPicture shown = pixelsOnScreen();
+    ViewPicture shown = copyViewPixels();
     ViewPicture repainted = fullRepaint();
     return difference(shown, repainted);
 }
@@ -131,7 +102,7 @@ TEST_F(IncrementalPaint, ATickMovesThePixelsOnScreen) {
     SetPixel(appState.viewDC, x, y, kMarker);
     tick();
     UpdateWindow(appState.viewWindow);
-    ViewPicture moved = pixelsOnScreen();
+    ViewPicture moved = copyViewPixels();
     EXPECT_EQ(moved.pixel(x, y - 1), 0xFF0000u) << "the marker moved up with the text";
     ViewPicture repainted = fullRepaint();
     EXPECT_EQ(difference(moved, repainted).find("pixel 200,"), 0u) << "only the marker differs from a repaint";

@@ -229,6 +229,10 @@ bool ViewPicture::rowsAre(int top, int bottom, uint32_t colour) const {
 ViewPicture captureView() {
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
     UpdateWindow(appState.viewWindow);
+    return copyViewPixels();
+}
+
+ViewPicture copyViewPixels() {
     GdiFlush();
     RECT client;
     GetClientRect(appState.viewWindow, &client);

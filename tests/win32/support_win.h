@@ -54,6 +54,8 @@ struct ViewPicture {
     bool rowsAre(int top, int bottom, uint32_t colour) const;
 };
 ViewPicture captureView();
+// The view's pixels as they are now, without painting.
+ViewPicture copyViewPixels();
 
 // Watches for message boxes of this process with the program's caption, records their texts and
 // closes them, so that a test can go on past a modal box.
