@@ -1,8 +1,34 @@
 // The display conversion in every encoding (and one outside the range), in place over an exact-size
 // copy, and the encoding guess. Without an "&" in the text, the single-byte code pages must be a plain
-// byte-for-byte table mapping and the length must stay.
+// byte-for-byte table mapping and the length must stay; UTF-8 must give what decoding one form at a
+// time gives.
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
+#include "import/cp1251.h"
+
+namespace {
+
+// The UTF-8 display conversion of a text without "&", one form at a time, into `out`; its length.
+uint32_t plainUtf8(const uint8_t* in, uint32_t length, uint8_t* out) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < length;) {
+        uint8_t b0 = in[i];
+        uint32_t left = length - i;
+        if (b0 < 0x80 || left < ((b0 & 0x20) ? 3u : 2u)) {
+            out[n++] = b0;  // ASCII, or a form cut off by the end
+            ++i;
+        } else if (b0 & 0x20) {
+            out[n++] = unicodeTo1251(uint16_t((b0 & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F)));
+            i += 3;
+        } else {
+            out[n++] = unicodeTo1251(uint16_t((b0 & 0x1F) << 6 | (in[i + 1] & 0x3F)));
+            i += 2;
+        }
+    }
+    return n;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1000000) return 0;
@@ -30,10 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t i = 0; i < length; ++i)
             FUZZ_CHECK(text[i] == (table ? table->byte[in.data[i]] : in.data[i]));
     } else if (encoding == UTF8 && !ampersand) {
-        // Plain ASCII passes through UTF-8 decoding unchanged.
-        bool ascii = true;
-        for (uint32_t i = 0; i < length && ascii; ++i) ascii = in.data[i] < 0x80;
-        if (ascii) FUZZ_CHECK(result == length && std::memcmp(text, in.data, length) == 0);
+        uint8_t* expected = exactCopy(in.data, length);
+        FUZZ_CHECK(result == plainUtf8(in.data, length, expected) && std::memcmp(text, expected, result) == 0);
+        std::free(expected);
     }
     std::free(text);
     return 0;

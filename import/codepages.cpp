@@ -169,9 +169,11 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
             }
             auto n = uint32_t(__builtin_ctzll(stops) / 8);
             if (n) {
-                // The text is converted in place: only the bytes taken are written, so that none
-                // still to be read is overwritten.
-                for (uint32_t k = 0; k < n; ++k) write[k] = read[k];
+                // The text is converted in place: once the writing lags the reading by a whole word,
+                // the word is stored at once (what lies past the n bytes taken is written again later);
+                // before that only the bytes taken are written, so that none still to be read is lost.
+                if (read - write >= 8) std::memcpy(write, &v, 8);
+                else for (uint32_t k = 0; k < n; ++k) write[k] = read[k];
                 write += n;
                 read += n;
                 continue;
@@ -180,10 +182,14 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
             uint64_t mismatch = (v & kPairMask) ^ kPairPattern;
             uint32_t m = mismatch ? uint32_t(__builtin_ctzll(mismatch) / 16) : 4;
             if (m) {
-                for (uint32_t k = 0; k < m; ++k) {
+                // All four pairs decoded and stored in one, as above: no branch on how many are letters.
+                uint32_t letters = 0;
+                for (uint32_t k = 0; k < 4; ++k) {
                     auto lead = uint32_t(v >> (16 * k)) & 0x1F, trail = uint32_t(v >> (16 * k + 8)) & 0x3F;
-                    write[k] = unicodeTo1251(uint16_t(lead << 6 | trail));
+                    letters |= uint32_t(unicodeTo1251(uint16_t(lead << 6 | trail))) << (8 * k);
                 }
+                if (read - write >= 4) std::memcpy(write, &letters, 4);
+                else for (uint32_t k = 0; k < m; ++k) write[k] = uint8_t(letters >> (8 * k));
                 write += m;
                 read += 2 * m;
                 continue;
