@@ -2,6 +2,10 @@
 // a 16-pixel font, a long justified document from the corpus, autoscroll at speed 20 (one pixel every
 // 10 ms) for five seconds. The view's window procedure is wrapped to time every WM_PAINT; the ticks
 // that stepped are read off the distance the text moved, so the tick itself is measured untouched.
+// After the run, in the same process, what the incremental paint cannot go below: the move of the
+// text band's pixels one row up, by ScrollDC in the view and by memmove in memory, with the pixels in
+// the cache and with them coming from memory (after a sweep over 64 MB, as between two ticks the
+// pixels go out to the display and other work runs).
 //
 // paint_bench            the run, one line of results
 // paint_bench --widths   the advance widths of the benchmark font, as the table bench/ keeps
@@ -111,6 +115,20 @@ int64_t pixelPosition() {
     return int64_t(viewState.firstLine) * viewState.lineHeight + (viewState.marginTop - viewState.firstLineY);
 }
 
+// The median time of `run`, repeated; `before` runs untimed ahead of each.
+template <typename Before, typename Run>
+double medianMs(int repetitions, Before before, Run run) {
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        before();
+        double start = now();
+        run();
+        times.push_back(now() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -167,6 +185,27 @@ int main(int argc, char** argv) {
            double(stepped) * 1000.0 / elapsed, double(paints.size()) * 1000.0 / elapsed, percentile(paints, 0.5),
            percentile(paints, 0.95), total * 100.0 / elapsed, skipped < 0 ? 0 : skipped, expected);
     SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(viewProc));
+
+    // The band's pixels, 32 bits each as the window surface holds them, moved up by one row.
+    RECT band = {0, viewState.marginTop, client.right, client.bottom - viewState.marginBottom};
+    size_t row = size_t(band.right) * 4, bytes = row * size_t(band.bottom - band.top);
+    std::vector<uint8_t> pixels(bytes + row, 0x5A), sweep(64u << 20);
+    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+    auto scroll = [&] {
+        ScrollDC(appState.viewDC, 0, -1, &band, &band, uncovered, nullptr);
+        GdiFlush();
+    };
+    auto move = [&] { memmove(pixels.data(), pixels.data() + row, bytes); };
+    auto nothing = [] {};
+    uint8_t fill = 0;
+    auto evict = [&] { memset(sweep.data(), ++fill, sweep.size()); };
+    double scrollHot = medianMs(100, nothing, scroll), moveHot = medianMs(100, nothing, move);
+    double scrollCold = medianMs(50, evict, scroll), moveCold = medianMs(50, evict, move);
+    DeleteObject(uncovered);
+    printf("band %ldx%ld, %.1f MB moved one row: in the cache ScrollDC %.2f ms, memmove %.2f ms; "
+           "from memory ScrollDC %.2f ms, memmove %.2f ms\n",
+           long(band.right), long(band.bottom - band.top), double(bytes) / 1e6, scrollHot, moveHot, scrollCold,
+           moveCold);
     closeMainWindow();
     return 0;
 }
