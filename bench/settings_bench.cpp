@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "settings/memory_file.h"
@@ -75,10 +76,53 @@ void settingsPass(benchmark::State& state, uint32_t records) {
     releaseMemoryFile(file);
 }
 
+// What a pass cannot go below, on the same file: a copy of its bytes (a pass reads the file, and an
+// open's save writes and its load reads it again), and a bare walk over its records with the two
+// memchr calls each record needs, one to the next "[" and one to the record's "L" line.
+void fileCopy(benchmark::State& state, uint32_t records) {
+    std::string bytes = settingsFile(records);
+    std::string copy(bytes.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(&copy[0], bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+}
+
+void bareWalk(benchmark::State& state, uint32_t records) {
+    std::string bytes = settingsFile(records);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    auto n = uint32_t(bytes.size());
+    for (auto _ : state) {
+        uint32_t seen = 0;
+        for (uint32_t from = 0; from < n;) {
+            const void* p = std::memchr(b + from, '[', n - from);
+            if (!p) break;
+            auto i = uint32_t(static_cast<const uint8_t*>(p) - b);
+            from = i + 1;
+            if (i < 2 || b[i - 2] != '\r' || b[i - 1] != '\n') continue;
+            const void* l = std::memchr(b + from, 'L', n - from);
+            if (!l) break;
+            from = uint32_t(static_cast<const uint8_t*>(l) - b) + 1;
+            seen += b[from] == '=';
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+}
+
 void registerPasses() {
     for (uint32_t records : {10u, 1000u, 10000u}) {
-        std::string name = "settingsPass/" + std::to_string(records) + "/" + std::to_string(settingsFile(records).size());
-        benchmark::RegisterBenchmark(name.c_str(), [records](benchmark::State& st) { settingsPass(st, records); })
+        std::string size = std::to_string(settingsFile(records).size());
+        std::string suffix = "/" + std::to_string(records) + "/" + size;
+        benchmark::RegisterBenchmark(("settingsPass" + suffix).c_str(),
+                                     [records](benchmark::State& st) { settingsPass(st, records); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("settingsFileCopy" + suffix).c_str(),
+                                     [records](benchmark::State& st) { fileCopy(st, records); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("settingsBareWalk" + suffix).c_str(),
+                                     [records](benchmark::State& st) { bareWalk(st, records); })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     }
