@@ -223,34 +223,50 @@ uint32_t convertToDisplay(uint8_t* text, uint32_t length, int32_t encoding, uint
 
 namespace {
 
-// Bytes of a word that lead a two-byte UTF-8 form (110xxxxx) or trail one (10xxxxxx): the high bit
-// of each such byte, exactly (the test for a zero byte, done without borrows between bytes).
-inline uint64_t bytesMatching(uint64_t v, uint64_t mask, uint64_t pattern) {
-    uint64_t x = (v & mask) ^ pattern;
-    return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & kHighBits;
-}
+// The high bit of each byte of a word that leads a two-byte UTF-8 form (110xxxxx), or that trails
+// one (10xxxxxx): the word shifted left by one and two puts bits 6 and 5 of each byte under its bit 7.
+inline uint64_t leadBytes(uint64_t v) { return v & (v << 1) & ~(v << 2) & kHighBits; }
+inline uint64_t trailBytes(uint64_t v) { return v & ~(v << 1) & kHighBits; }
 
 // The high bits of the eight bytes of a word as the eight low bits of the result, byte 0 lowest.
 inline uint32_t highBitsOf(uint64_t m) { return uint32_t(((m >> 7) * 0x0102040810204080ull) >> 56); }
 
-// Where two-byte UTF-8 sequences start among the 64 bytes at `at` (65 may be read): bit k set when
-// byte k leads one (110xxxxx) and byte k + 1 trails it (10xxxxxx).
-inline uint64_t pairStarts64(const uint8_t* at) {
-    uint64_t leads = 0;
-    for (int w = 0; w < 8; ++w) {
-        uint64_t v;
-        std::memcpy(&v, at + 8 * w, 8);
-        leads |= uint64_t(highBitsOf(bytesMatching(v, 0xE0E0E0E0E0E0E0E0ull, 0xC0C0C0C0C0C0C0C0ull))) << (8 * w);
+// The count of runs of four two-byte sequences, taken a word at a time. Between words the count is
+// in one of seven states: 0, no run goes on into the next word (none began, or the last one has just
+// reached four and starts again from nothing, which is the same); 1 to 3, a run of that many goes on
+// if a sequence starts at byte 0 of the next word; 4 to 6, a run of one to three goes on at byte 1.
+// An entry of the table, for a state and the eight bits of the word's sequence starts, holds the
+// next state in its low three bits and the runs of four completed in the word above them.
+constexpr uint32_t kRunStates = 7;
+
+struct RunSteps {
+    uint8_t entry[kRunStates * 256];
+};
+
+constexpr RunSteps makeRunSteps() {
+    RunSteps t{};
+    for (uint32_t state = 0; state < kRunStates; ++state) {
+        for (uint32_t starts = 0; starts < 256; ++starts) {
+            uint32_t run = state == 0 ? 0 : (state - 1) % 3 + 1;
+            int32_t next = state == 0 ? -2 : state <= 3 ? 0 : 1;  // where the run goes on
+            uint32_t completed = 0;
+            for (int32_t j = 0; j < 8; ++j) {
+                if (!(starts >> j & 1)) continue;
+                if (j != next) run = 0;
+                if (++run == 4) {
+                    run = 0;
+                    ++completed;
+                }
+                next = j + 2;
+            }
+            uint32_t after = run == 0 || next < 8 ? 0 : next == 8 ? run : run + 3;
+            t.entry[state * 256 + starts] = uint8_t(after | completed << 3);
+        }
     }
-    if (!leads) return 0;  // the usual block of a single-byte text
-    uint64_t trails = 0;
-    for (int w = 0; w < 8; ++w) {
-        uint64_t n;
-        std::memcpy(&n, at + 8 * w + 1, 8);
-        trails |= uint64_t(highBitsOf(bytesMatching(n, 0xC0C0C0C0C0C0C0C0ull, kHighBits))) << (8 * w);
-    }
-    return leads & trails;
+    return t;
 }
+
+constexpr RunSteps kRunSteps = makeRunSteps();
 
 // Byte counts in four tables taken in turn, so that a run of one byte value (spaces, a letter) does
 // not make every increment wait for the one before.
@@ -278,43 +294,39 @@ void countBytes(const uint8_t* text, uint32_t length, uint32_t (&counts)[256]) {
 Encoding guessEncoding(const uint8_t* text, uint32_t length) {
     // Two-byte UTF-8 sequences: P in all, Q runs of four in a row. A byte that leads a sequence can
     // never be the second byte of another, so the sequences are exactly the lead bytes followed by a
-    // trail byte, found 64 bytes at a time; a run goes on while the next sequence starts right after
-    // the last one (anything between them is a one-byte step, which ends the run).
+    // trail byte, found eight bytes at a time; a run goes on while the next sequence starts right
+    // after the last one (anything between them is a one-byte step, which ends the run).
     uint64_t pairs = 0, fullRuns = 0;
-    uint32_t run = 0;
-    uint64_t last = 0;  // start of the last sequence + 2, where the next one continues the run
-    auto pairAt = [&](uint64_t k) {
-        if (k != last) run = 0;
+    uint32_t state = 0;
+    uint32_t i = 0;
+    for (; length >= 9 && i <= length - 9; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, text + i, 8);
+        uint64_t trails = trailBytes(v) >> 8 | uint64_t((text[i + 8] & 0xC0) == 0x80) << 63;
+        uint64_t startBytes = leadBytes(v) & trails;
+        if (!startBytes) {  // most words of a single-byte text: a run cannot go on past this one
+            state = 0;
+            continue;
+        }
+        uint32_t starts = highBitsOf(startBytes);
+        pairs += uint32_t(__builtin_popcount(starts));
+        uint32_t entry = kRunSteps.entry[state * 256 + starts];
+        fullRuns += entry >> 3;
+        state = entry & 7;
+    }
+    // The last bytes one at a time, the run carried on from the state.
+    uint32_t run = state == 0 ? 0 : (state - 1) % 3 + 1;
+    uint64_t last = state == 0 ? UINT64_MAX : uint64_t(i) + (state <= 3 ? 0 : 1);
+    for (; i + 1 < length; ++i) {
+        if ((text[i] & 0xE0) != 0xC0 || (text[i + 1] & 0xC0) != 0x80) continue;
+        if (i != last) run = 0;
         ++pairs;
         if (++run == 4) {
             run = 0;
             ++fullRuns;
         }
-        last = k + 2;
-    };
-    // A block at a time, one chain of sequences (each starting two bytes after the last) at a time:
-    // the second byte of a sequence is never the first of another, so a chain's starts are every
-    // other bit from its first.
-    constexpr uint64_t kEven = 0x5555555555555555ull;
-    uint32_t i = 0;
-    for (; length >= 65 && i <= length - 65; i += 64) {
-        uint64_t s = pairStarts64(text + i);
-        pairs += uint64_t(__builtin_popcountll(s));
-        while (s) {
-            uint32_t k = uint32_t(__builtin_ctzll(s));
-            uint64_t filled = ((s >> k) & kEven) | ~kEven;
-            uint32_t m = ~filled ? uint32_t(__builtin_ctzll(~filled)) / 2 : 32;
-            uint64_t at = uint64_t(i) + k;
-            uint32_t total = (at == last ? run : 0) + m;
-            fullRuns += total / 4;
-            run = total % 4;
-            last = at + 2 * uint64_t(m);
-            uint64_t chain = (m >= 32 ? ~0ull : (uint64_t(1) << (2 * m)) - 1) & kEven;
-            s &= ~(chain << k);
-        }
+        last = uint64_t(i) + 2;
     }
-    for (; i + 1 < length; ++i)
-        if ((text[i] & 0xE0) == 0xC0 && (text[i + 1] & 0xC0) == 0x80) pairAt(i);
     // An empty text has no pairs and is no UTF-8. With one or two pairs there cannot be a run of four
     // yet: a short word of two-byte letters counts as UTF-8 once the share of pairs is there.
     uint64_t others = length - pairs;

@@ -202,18 +202,19 @@ TEST(SpeedPaths, EncodingGuessMatchesThePlainCount) {
     for (const char* name : kCorpusTexts) texts.push_back(readCorpus(name));
     for (uint32_t seed = 1; seed <= 400; ++seed) texts.push_back(mixedText(seed, seed % 5 == 0 ? seed % 140 : 200 + seed * 13));
     // Texts on the edge of both thresholds, 15 two-byte forms in 315 or 316 bytes: one run of three
-    // or four placed across the blocks the guess reads at a time, the others alone. One form more or
-    // less, or one run, changes the answer.
-    for (uint32_t at = 0; at <= 140; ++at)
-        for (uint32_t runLength : {3u, 4u})
-            for (uint32_t extra : {0u, 1u}) {
+    // or four placed anywhere, across the words the guess reads at a time and into the last bytes it
+    // takes one at a time, the others alone. One form more or less, or one run, changes the answer.
+    for (uint32_t runLength : {3u, 4u})
+        for (uint32_t extra : {0u, 1u})
+            for (uint32_t at = 0; at + 2 * runLength <= 315 + extra; ++at) {
                 std::string text(315 + extra, 'a');
                 auto pairAt = [&](uint32_t i) {
                     text[i] = '\xD0';
                     text[i + 1] = '\xB0';
                 };
                 for (uint32_t k = 0; k < runLength; ++k) pairAt(at + 2 * k);
-                for (uint32_t k = 0; k < 15 - runLength; ++k) pairAt(160 + 3 * k);
+                uint32_t alone = at < 60 ? 160 : 1;
+                for (uint32_t k = 0; k < 15 - runLength; ++k) pairAt(alone + 3 * k);
                 texts.push_back(text);
             }
     int utf8 = 0;
