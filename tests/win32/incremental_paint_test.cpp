@@ -154,6 +154,35 @@ TEST_F(IncrementalPaint, AnythingElseInvalidGetsAFullRepaint) {
     EXPECT_EQ(differenceFromRepaint(), "") << "a line drawn by another step";
 }
 
+TEST_F(IncrementalPaint, ALineHalfBroughtIntoViewIsDrawnAnewAfterAChange) {
+    // A line enters at the bottom a few rows, then the colours and the font change and the view is
+    // repainted, then the same line goes on entering: its rows must show the new colours and font.
+    uint32_t startLine = viewState.firstLine;
+    ASSERT_TRUE(tickUntil([&] { return viewState.firstLine != startLine; }));
+    for (int i = 0; i < 4; ++i) {
+        tick();
+        UpdateWindow(appState.viewWindow);
+    }
+    viewState.backColor = RGB(20, 30, 90);
+    viewState.textColor = RGB(240, 240, 120);
+    SetTextColor(appState.viewDC, viewState.textColor);
+    fullRepaint();
+    for (int i = 0; i < 4; ++i) {
+        tick();
+        UpdateWindow(appState.viewWindow);
+    }
+    EXPECT_EQ(differenceFromRepaint(), "") << "new colours";
+
+    viewState.logFont.height = -13;
+    applyFont();
+    fullRepaint();
+    for (int i = 0; i < 30; ++i) {
+        tick();
+        UpdateWindow(appState.viewWindow);
+    }
+    EXPECT_EQ(differenceFromRepaint(), "") << "a new font";
+}
+
 TEST_F(IncrementalPaint, TheRealTimerAtFullSpeedShowsAFullRepaint) {
     // Start close to the end, so that the wrap comes within the run.
     claimBusy();
