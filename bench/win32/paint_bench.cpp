@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -176,7 +177,9 @@ int main(int argc, char** argv) {
 
     double total = 0;
     for (double ms : paints) total += ms;
-    double expected = elapsed / kPeriodMs;
+    // Whole periods only: a window a few milliseconds longer than 500 periods holds 500 or 501 ticks,
+    // as the timer's phase falls.
+    double expected = std::floor(elapsed / kPeriodMs);
     double skipped = expected - double(stepped);
     printf("view %ldx%ld, %u lines of %u px, period %u ms\n", long(client.right), long(client.bottom),
            viewState.lineCount, viewState.lineHeight, viewState.tickPeriod);
