@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "settings/memory_file.h"
+#include "settings/settings_records.h"
 #include "settings/sibling_import.h"
 
 namespace {
@@ -41,18 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFile sibling, own;
     setMemoryFile(sibling, data, uint32_t(size));
     SettingsFileIo siblingIo = memoryFileIo(&sibling), ownIo = memoryFileIo(&own);
-    ViewState view;
-    Options options;
-    RecentFiles recent;
-    Placement placement;
-    DocumentState document;
-    SettingsFields fields;
+    SettingsRecords r;
+    ViewState& view = r.view;
+    RecentFiles& recent = r.recent;
+    SettingsFields& fields = r.fields;
     setDefaultFont(view.logFont);
-    placement.showCmd = 1;
-    placement.normalPosition = {50, 60, 850, 660};
-    SettingsScope scope{&view, &options, &recent, &placement, &document, &fields, 96};
+    r.placement.showCmd = 1;
+    r.placement.normalPosition = {50, 60, 850, 660};
     SettingsEffects effects;
-    bool imported = importSiblingSettings(siblingIo, ownIo, scope, &effects);
+    bool imported = importSiblingSettings(siblingIo, ownIo, r.scope, &effects);
     FUZZ_CHECK(imported == (size >= kSiblingHeaderSize));
     FUZZ_CHECK(sibling.saves == 0);
     FUZZ_CHECK(own.exists == imported);
