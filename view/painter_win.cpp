@@ -192,8 +192,7 @@ void paintView() {
     prepareRepaint(view, dc);
     PAINTSTRUCT paint;
     BeginPaint(view, &paint);
-    HBRUSH brush = CreateSolidBrush(viewState.backColor);
-    HGDIOBJ previousBrush = SelectObject(dc, brush);
+    HBRUSH brush = CreateSolidBrush(viewState.backColor);  // for the margins and below the last line
 
     const Rect& client = viewState.clientRect;
     RECT top = {0, 0, client.right, viewState.marginTop};
@@ -244,7 +243,6 @@ void paintView() {
 
     RECT rest = {0, y, client.right, client.bottom};
     FillRect(dc, &rest, brush);
-    SelectObject(dc, previousBrush);
     DeleteObject(brush);
     viewState.wrapped = false;
     painted = currentView();
