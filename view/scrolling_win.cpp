@@ -16,16 +16,11 @@ bool waveStepping() { return waveMode() && viewState.autoscrollOn; }
 void fetchClientRect() { GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect)); }
 
 void drawWaveRow(uint32_t line, int32_t y) {
-    HDC dc = appState.viewDC;
-    HBRUSH brush = CreateSolidBrush(viewState.backColor);
-    HGDIOBJ previous = SelectObject(dc, brush);
-    SetBkColor(dc, viewState.backColor);
+    SetBkColor(appState.viewDC, viewState.backColor);  // the line's opaque background
     uint32_t start = lineStart(viewState.lineTable, line);
     viewState.topLineOffset = start;
     viewState.paragraphEnd = line + 1 == viewState.lineCount;  // the text's last line is never justified
     drawLine(start, lineEnd(viewState.lineTable, line, documentText.textLength), y);
-    SelectObject(dc, previous);
-    DeleteObject(brush);
 }
 
 void strokeMarker(COLORREF colour) {
@@ -45,10 +40,22 @@ void moveMarker(int32_t y) {
     strokeMarker(RGB(0, 0, 0));
 }
 
-void waveLineDownStep() {
+// A Wave step begins under busy, with the lines at their rows and the client rectangle fresh.
+void beginWaveStep() {
     claimBusy();
     viewState.firstLineY = viewState.marginTop;
     fetchClientRect();
+}
+
+// A step that stays within the view: the line it brings in, if any, and the marker moved; busy ends.
+void showWaveStep(const WaveStep& step) {
+    if (step.drawLine) drawWaveRow(step.line, step.rowY);
+    moveMarker(step.markerY);
+    releaseBusy();
+}
+
+void waveLineDownStep() {
+    beginWaveStep();
     WaveStep step = waveLineDown(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
                                  viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
     if (step.endReached) {
@@ -59,15 +66,11 @@ void waveLineDownStep() {
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         return;
     }
-    if (step.drawLine) drawWaveRow(step.line, step.rowY);
-    moveMarker(step.markerY);
-    releaseBusy();
+    showWaveStep(step);
 }
 
 void waveLineUpStep() {
-    claimBusy();
-    viewState.firstLineY = viewState.marginTop;
-    fetchClientRect();
+    beginWaveStep();
     WaveStep step = waveLineUp(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
                                viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
     if (step.backAtStart) {
@@ -76,9 +79,7 @@ void waveLineUpStep() {
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         return;
     }
-    if (step.drawLine) drawWaveRow(step.line, step.rowY);
-    moveMarker(step.markerY);
-    releaseBusy();
+    showWaveStep(step);
 }
 
 }  // namespace
