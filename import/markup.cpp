@@ -17,7 +17,6 @@ namespace {
 // A paragraph end and the indent of the next paragraph.
 const uint8_t kBreak[] = {'\r', '\n', ' ', ' ', ' ', ' '};
 constexpr uint32_t kBreakSize = sizeof kBreak;
-const uint8_t kIndent[] = {' ', ' ', ' ', ' '};
 
 // "/" and the longest name of the skipped blocks, and a terminator.
 constexpr uint32_t kAwaitedSize = 16;
@@ -74,7 +73,7 @@ static_assert(kBlockList.count == 19 && kHeadingList.count == 16 && kSkippedList
 // copied and upper-cased (the tag text proper holds up to 256 bytes).
 constexpr uint32_t kTagTextLooked = 32;
 
-inline bool endsName(uint8_t c);
+inline bool endsName(uint8_t c) { return c == ' ' || c == '>' || c == '\r' || c == '\n'; }
 
 const char* findIn(const TagList& list, const uint8_t* tag, uint32_t tagLength) {
     if (!list.first[tag[0]]) return nullptr;
@@ -92,8 +91,6 @@ inline bool isWhite(uint8_t c) { return kClasses.c[c] != kOther; }
 // ~v & 0x80 in every byte (flags above it may be borrows; they are not looked at).
 constexpr uint64_t kSpaceOrBelow = 0x2121212121212121ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-inline bool endsName(uint8_t c) { return c == ' ' || c == '>' || c == '\r' || c == '\n'; }
 
 // Writes one text run with its white space collapsed. The run never grows, so one reservation does.
 void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t& lastBreak) {
@@ -178,12 +175,11 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
     const uint8_t* end = input + length;
     const uint8_t* at = input;
     while (at < end && isWhite(*at)) ++at;
-    if (!reserveOutput(out, sizeof kIndent)) return out.length;
-    putBytes(out, kIndent, sizeof kIndent);
+    if (!reserveOutput(out, sizeof kFourSpaces)) return out.length;
+    putBytes(out, kFourSpaces, sizeof kFourSpaces);
 
     bool skipping = false;
-    uint8_t awaited[kAwaitedSize] = {};
-    uint32_t awaitedLength = 0;
+    char awaited[kAwaitedSize] = {};  // the end tag of the skipped block, a list of one entry
     const uint8_t* savedRun = nullptr;
     const uint8_t* savedRunEnd = nullptr;
     uint8_t lastKind = 0;  // kind of the last tag met; none is kind 0
@@ -214,7 +210,7 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
         uint8_t kind = kOther;
         bool endReached = false;
         if (skipping) {
-            if (!findTag(tag, reinterpret_cast<const char*>(awaited), tagLength)) continue;
+            if (!findTag(tag, awaited, tagLength)) continue;
             skipping = false;
             run = savedRun;
             open = savedRunEnd;
@@ -226,13 +222,10 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
         } else if (findIn(kHeadingList, tag, tagLength)) {
             kind = 2;
         } else if (const char* block = findIn(kSkippedList, tag, tagLength)) {
+            uint32_t n = 0;
             awaited[0] = '/';
-            awaitedLength = 1;
-            while (block[awaitedLength - 1] && block[awaitedLength - 1] != ',' && awaitedLength + 1 < kAwaitedSize) {
-                awaited[awaitedLength] = uint8_t(block[awaitedLength - 1]);
-                ++awaitedLength;
-            }
-            awaited[awaitedLength] = 0;
+            for (; block[n] && block[n] != ',' && n + 2 < kAwaitedSize; ++n) awaited[1 + n] = block[n];
+            awaited[1 + n] = 0;
             skipping = true;
             savedRun = run;
             savedRunEnd = open;

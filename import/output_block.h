@@ -41,3 +41,18 @@ inline void putBytes(OutputBlock& out, const uint8_t* bytes, uint32_t count) {
     out.length += count;
 }
 inline void putByte(OutputBlock& out, uint8_t byte) { out.data[out.length++] = byte; }
+
+// The pieces the converters write between runs of text: a paragraph end, and the four spaces of an
+// indent or of a tab.
+inline constexpr uint8_t kCrLf[] = {'\r', '\n'};
+inline constexpr uint8_t kFourSpaces[] = {' ', ' ', ' ', ' '};
+
+// The room asked for before a short piece: a paragraph end, a space, an indent or a tab's spaces.
+constexpr uint32_t kSmallWrite = 100;
+
+// Appends a piece of at most kSmallWrite bytes; false when memory ran out.
+inline bool putSmall(OutputBlock& out, const uint8_t* bytes, uint32_t count) {
+    if (!reserveOutput(out, kSmallWrite)) return false;
+    putBytes(out, bytes, count);
+    return true;
+}

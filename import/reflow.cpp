@@ -5,9 +5,6 @@
 
 namespace {
 
-const uint8_t kCrLf[] = {'\r', '\n'};
-const uint8_t kTabSpaces[] = {' ', ' ', ' ', ' '};
-constexpr uint32_t kSmallWrite = 100;  // room asked for before a line end, a space or a tab's spaces
 constexpr uint32_t kIndentShare = 16;  // one indented line in this many makes indentation count
 constexpr uint32_t kLongerLines = 5;   // at most this many lines longer than the dominant length
 
@@ -95,8 +92,7 @@ uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHi
         if (stop < end && *stop == '\t') {
             if (!reserveOutput(out, segment)) break;
             putBytes(out, at, segment);
-            if (!reserveOutput(out, kSmallWrite)) break;
-            putBytes(out, kTabSpaces, sizeof kTabSpaces);
+            if (!putSmall(out, kFourSpaces, sizeof kFourSpaces)) break;
             at = stop + 1;
             continue;
         }
@@ -117,9 +113,8 @@ uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHi
         } else {
             if (!reserveOutput(out, trimmed)) break;
             putBytes(out, at, trimmed);
-            uint8_t last = trimmed ? at[trimmed - 1] : 0;
             paragraphEnd = nextEmpty || (hints.fixedWidth && trimmed < hints.dominantLength) ||
-                           (!hints.indentedParagraphs && trimmed && endsSentence(last)) ||
+                           (!hints.indentedParagraphs && trimmed && endsSentence(at[trimmed - 1])) ||
                            (next < end && isIndent(*next));
         }
         if (!reserveOutput(out, kSmallWrite)) break;

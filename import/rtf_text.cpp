@@ -2,17 +2,7 @@
 
 namespace {
 
-const uint8_t kCrLf[] = {'\r', '\n'};
-const uint8_t kFourSpaces[] = {' ', ' ', ' ', ' '};
-constexpr uint32_t kSmallWrite = 100;
-
 inline bool isIndent(uint8_t c) { return c == ' ' || c == '\t'; }
-
-inline bool putSmall(OutputBlock& out, const uint8_t* bytes, uint32_t count) {
-    if (!reserveOutput(out, kSmallWrite)) return false;
-    putBytes(out, bytes, count);
-    return true;
-}
 
 }  // namespace
 
