@@ -10,11 +10,10 @@ constexpr uint32_t kDeclarationRoom = 7;   // "<?xml" and a white-space byte, an
 constexpr uint32_t kRootRoom = 12;         // "<FictionBook"
 constexpr uint32_t kHtmlTagRoom = 7;       // "<html" and two more
 
+// Whether `text` begins with `word`, letter case aside.
 bool sameNoCase(const uint8_t* text, const char* word) {
-    for (; *word; ++text, ++word) {
-        if (toLower1251(*text) != toLower1251(uint8_t(*word))) return false;
-    }
-    return true;
+    auto n = uint32_t(std::strlen(word));
+    return compareNoCase1251(text, n, reinterpret_cast<const uint8_t*>(word), n) == 0;
 }
 
 inline bool isXmlSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
