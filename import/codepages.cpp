@@ -99,7 +99,7 @@ uint32_t convertSingleByte(uint8_t* text, uint32_t length, const uint8_t* table)
         read = stop;
         if (!amp) break;
         if (!tryEntity(read, end, write, written)) {
-            *write++ = table ? table['&'] : '&';
+            *write++ = '&';  // the lower half of every table is the identity
             ++read;
         }
     }
@@ -239,6 +239,11 @@ inline uint32_t highBitsOf(uint64_t m) { return uint32_t(((m >> 7) * 0x010204081
 // next state in its low three bits and the runs of four completed in the word above them.
 constexpr uint32_t kRunStates = 7;
 
+// The run a state other than 0 carries into the next word, and the byte of that word where the run
+// goes on.
+constexpr uint32_t carriedRun(uint32_t state) { return (state - 1) % 3 + 1; }
+constexpr uint32_t carriedAt(uint32_t state) { return state <= 3 ? 0 : 1; }
+
 struct RunSteps {
     uint8_t entry[kRunStates * 256];
 };
@@ -247,8 +252,8 @@ constexpr RunSteps makeRunSteps() {
     RunSteps t{};
     for (uint32_t state = 0; state < kRunStates; ++state) {
         for (uint32_t starts = 0; starts < 256; ++starts) {
-            uint32_t run = state == 0 ? 0 : (state - 1) % 3 + 1;
-            int32_t next = state == 0 ? -2 : state <= 3 ? 0 : 1;  // where the run goes on
+            uint32_t run = state == 0 ? 0 : carriedRun(state);
+            int32_t next = state == 0 ? -2 : int32_t(carriedAt(state));  // where the run goes on
             uint32_t completed = 0;
             for (int32_t j = 0; j < 8; ++j) {
                 if (!(starts >> j & 1)) continue;
@@ -315,8 +320,8 @@ Encoding guessEncoding(const uint8_t* text, uint32_t length) {
         state = entry & 7;
     }
     // The last bytes one at a time, the run carried on from the state.
-    uint32_t run = state == 0 ? 0 : (state - 1) % 3 + 1;
-    uint64_t last = state == 0 ? UINT64_MAX : uint64_t(i) + (state <= 3 ? 0 : 1);
+    uint32_t run = state == 0 ? 0 : carriedRun(state);
+    uint64_t last = state == 0 ? UINT64_MAX : uint64_t(i) + carriedAt(state);
     for (; i + 1 < length; ++i) {
         if ((text[i] & 0xE0) != 0xC0 || (text[i + 1] & 0xC0) != 0x80) continue;
         if (i != last) run = 0;
