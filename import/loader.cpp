@@ -80,22 +80,22 @@ bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter c
     }
     auto size = uint32_t(file.size);
 
-    TextLayoutHints hints;
     if (size == 0) {
         state.documentFormat = TXT;
-    } else {
-        uint32_t n = size < kSamplePrefix ? size : kSamplePrefix;
-        auto* sample = static_cast<uint8_t*>(std::malloc(n));
-        if (!sample) {
-            result = LoadNoMemory;
-            return false;
-        }
-        n = readWhole(file, 0, sample, n);
-        if (!state.formatFixed) state.documentFormat = detectFormat(sample, n);
-        if (state.documentFormat == TXT) hints = computeLayoutHints(sample, n);
-        std::free(sample);
+        return loadEmptyText(state, text, result);
     }
-    if (size == 0) return loadEmptyText(state, text, result);
+
+    TextLayoutHints hints;
+    uint32_t n = size < kSamplePrefix ? size : kSamplePrefix;
+    auto* sample = static_cast<uint8_t*>(std::malloc(n));
+    if (!sample) {
+        result = LoadNoMemory;
+        return false;
+    }
+    n = readWhole(file, 0, sample, n);
+    if (!state.formatFixed) state.documentFormat = detectFormat(sample, n);
+    if (state.documentFormat == TXT) hints = computeLayoutHints(sample, n);
+    std::free(sample);
 
     OutputBlock out;
     if (!convertByFormat(file, size, state, convertRtf, rtfContext, hints, out)) {
