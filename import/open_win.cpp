@@ -24,7 +24,6 @@ constexpr int kRichEditId = 4;
 
 // The path of the document on screen (empty for the banner): what a failed open returns to.
 char shownPath[kCurrentPathSize];
-constexpr WPARAM kAutoscrollButton = 107;
 
 uint32_t readHandle(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
     HANDLE file = *static_cast<HANDLE*>(context);
@@ -67,6 +66,13 @@ void presentDocument(bool addToRecent) {
     releaseBusy();
     relayout(Relayout::Load);
     if (addToRecent) addRecentFile(appState.currentPath);
+}
+
+// After a failed open the shown document stays, and so do the path and the name it is known by: a
+// later reload or save then concerns the document on screen, not the one that failed.
+void keepShownDocument(DocumentState& doc) {
+    memcpy(appState.currentPath, shownPath, sizeof shownPath);
+    memcpy(doc.documentName, doc.previousDocumentName, sizeof doc.documentName);
 }
 
 void setDocumentTitle() {
@@ -166,12 +172,9 @@ void normaliseCurrentPath() {
 
 void openCommand() {
     DocumentState& doc = documentState;
-    bool requested = doc.commandLineRequest || doc.dropRequest || doc.recentFileRequest;
     memcpy(doc.previousDocumentName, doc.documentName, sizeof doc.documentName);
-    if (requested) {
-        doc.outgoingFormat = doc.documentFormat;
-        normaliseCurrentPath();
-    }
+    // The dialog notes the outgoing format itself, once it was not cancelled.
+    if (doc.commandLineRequest || doc.dropRequest || doc.recentFileRequest) doc.outgoingFormat = doc.documentFormat;
     doc.formatFixed = false;
 
     if (doc.commandLineRequest)
@@ -188,10 +191,7 @@ void openCommand() {
     if (file == INVALID_HANDLE_VALUE) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
     doc.recentFileRequest = false;
     if (file == INVALID_HANDLE_VALUE) {
-        // The shown document stays, and so do the path and the name it is known by: a later reload
-        // or save then concerns the document on screen, not the one that failed.
-        memcpy(appState.currentPath, shownPath, sizeof shownPath);
-        memcpy(doc.documentName, doc.previousDocumentName, sizeof doc.documentName);
+        keepShownDocument(doc);
         return;
     }
 
@@ -213,8 +213,7 @@ void openCommand() {
     CloseHandle(file);
     if (!loaded) {
         showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
-        memcpy(appState.currentPath, shownPath, sizeof shownPath);
-        memcpy(doc.documentName, doc.previousDocumentName, sizeof doc.documentName);
+        keepShownDocument(doc);
         return;
     }
     settingsFields.fileShown = 1;
@@ -222,11 +221,9 @@ void openCommand() {
     setDocumentTitle();
     markEncoding(doc.documentEncoding);
     presentDocument(true);
-    if (options.autoStart) SendMessageA(appState.panelWindow, WM_COMMAND, kAutoscrollButton, 0);
+    if (options.autoStart) SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
     if (options.autoFullScreen) SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
 }
-
-void selectFormatCommand();
 
 void encodingCommand(Encoding encoding) {
     documentState.documentEncoding = encoding;
