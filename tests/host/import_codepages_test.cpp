@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 // The Windows-1251 byte that glibc's iconv gives for one byte of `from`, or -1 when Windows-1251 has
@@ -180,54 +182,7 @@ TEST(GuessEncoding, RankingTiesGoToTheSmallerByteAndTheEarlierEncoding) {
     EXPECT_EQ(guess("\x80\x80\xA0\xA0\xC0"), ASCII);
 }
 
-}  // namespace
-
-namespace {
-
-// The conversion step by step, as plainly as it can be written: the eight-byte shortcuts of the real
-// routine must give the same bytes.
-std::string referenceUtf8(const std::string& in, bool entities) {
-    std::string out;
-    const auto* p = reinterpret_cast<const uint8_t*>(in.data());
-    size_t n = in.size();
-    for (size_t i = 0; i < n;) {
-        uint8_t b0 = p[i];
-        size_t left = n - i;
-        if (b0 < 0x80) {
-            if (b0 == '&' && entities) {
-                const uint8_t* at = p + i;
-                uint8_t byte = 0;
-                uint8_t* w = &byte;
-                uint32_t written = 0;
-                if (decodeEntity(kNamedEntities, false, at, p + n, w, written) ||
-                    decodeEntity(kBasicEntities, true, at, p + n, w, written)) {
-                    out += char(byte);
-                    i = size_t(at - p);
-                    continue;
-                }
-            }
-            out += char(b0);
-            ++i;
-        } else if (b0 & 0x20) {
-            if (left >= 3) {
-                uint16_t u = uint16_t(((b0 & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-                out += char(unicodeTo1251(u));
-                i += 3;
-            } else {
-                out += char(b0);
-                ++i;
-            }
-        } else if (left >= 2) {
-            out += char(unicodeTo1251(uint16_t(((b0 & 0x1F) << 6) | (p[i + 1] & 0x3F))));
-            i += 2;
-        } else {
-            out += char(b0);
-            ++i;
-        }
-    }
-    return out;
-}
-
+// The eight-byte shortcuts of the real routine must give the bytes of the conversion form by form.
 TEST(ConvertToDisplay, MatchesAStepByStepDecoderOnRandomText) {
     // Pieces that make Russian words, ASCII, cut and odd forms and entities in every mix.
     const char* const pieces[] = {u8"\u043f", u8"\u0401", "a", " ", "&amp;", "&nbsp;", "&#1072;", "&", "\xE2\x80\x94",
@@ -242,7 +197,7 @@ TEST(ConvertToDisplay, MatchesAStepByStepDecoderOnRandomText) {
         }
         seed = seed * 1103515245u + 12345u;
         for (uint8_t format : {uint8_t(TXT), uint8_t(FB2)}) {
-            ASSERT_EQ(display(text, UTF8, format), referenceUtf8(text, format == FB2)) << round;
+            ASSERT_EQ(display(text, UTF8, format), plainUtf8(text, format == FB2)) << round;
         }
         std::string koi = display(text, KOI8R, TXT), ansi = display(text, ANSI, TXT);
         ASSERT_EQ(koi.size(), ansi.size());

@@ -10,6 +10,8 @@
 
 #include "import/codepages.h"
 
+#include "test_support.h"
+
 namespace {
 
 struct Loaded {
@@ -180,21 +182,6 @@ TEST(LoadDocument, ShortReadTakesWhatWasRead) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text.text), text.textLength), "abc. def");
     std::free(text.textBlock);
 }
-
-std::string readCorpus(const char* path);
-
-std::string readFile(const std::string& path) {
-    std::string bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-    return bytes;
-}
-
-std::string readCorpus(const char* path) { return readFile(std::string(TEVRANO_CORPUS_DIR) + "/" + path); }
 
 // The display text of a corpus document, loaded with a fresh state as the open command does.
 std::string displayOf(const char* path) {

@@ -9,6 +9,8 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
 
+#include "test_support.h"
+
 namespace {
 
 struct Program : SettingsRecords {
@@ -22,8 +24,6 @@ struct Program : SettingsRecords {
     }
 };
 
-std::string contents(const MemoryFile& f) { return std::string(reinterpret_cast<const char*>(f.bytes), f.length); }
-
 }  // namespace
 
 // A record count larger than the sections in the file (records deleted by hand, or a damaged file):
@@ -36,7 +36,7 @@ TEST(Regression, DocumentRecordBeyondTheSectionCountIsFound) {
     Program first;
     first.view.topLineOffset = 777;
     ASSERT_TRUE(saveSettings(io, first.scope));
-    const std::string once = contents(file);
+    const std::string once = bytesOf(file);
     EXPECT_NE(once.find("[F1-6]\r\nN=book.txt"), std::string::npos);
 
     Program second;
@@ -44,7 +44,7 @@ TEST(Regression, DocumentRecordBeyondTheSectionCountIsFound) {
     ASSERT_TRUE(loadSettings(io, second.scope, &effects));
     EXPECT_EQ(second.view.topLineOffset, 777u);
     ASSERT_TRUE(saveSettings(io, second.scope));
-    EXPECT_EQ(contents(file), once);
+    EXPECT_EQ(bytesOf(file), once);
     releaseMemoryFile(file);
 }
 
@@ -74,8 +74,7 @@ TEST(Regression, ValueWithLineEndAddsNoLines) {
     ASSERT_TRUE(setValue(text, "P1", "FN", "Arial\r\n\r\n[H]\r\nCP=7"));
     ASSERT_TRUE(setValue(text, "H", "CP", "1"));
     ASSERT_TRUE(setValue(text, "P1", "N", "a\rb\nc\r"));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.bytes), text.length),
-              "[P1]\r\nFN=Arial\r\nN=a\rb\nc\r\r\n\r\n[H]\r\nCP=1");
+    EXPECT_EQ(bytesOf(text), "[P1]\r\nFN=Arial\r\nN=a\rb\nc\r\r\n\r\n[H]\r\nCP=1");
     char out[32];
     getValue(text, "P1", "N", "", out, sizeof out);
     EXPECT_STREQ(out, "a\rb\nc\r");

@@ -6,6 +6,8 @@
 #include "settings/memory_file.h"
 #include "settings/settings_file.h"
 
+#include "test_support.h"
+
 namespace {
 
 // A settings text loaded from a memory file holding `initial` (or no file at all).
@@ -25,10 +27,8 @@ struct Pass {
         releaseSettingsText(text);
         releaseMemoryFile(file);
     }
-    std::string str() const { return std::string(reinterpret_cast<const char*>(text.bytes), text.length); }
-    std::string fileBytes() const {
-        return std::string(reinterpret_cast<const char*>(file.bytes), file.length);
-    }
+    std::string str() const { return bytesOf(text); }
+    std::string fileBytes() const { return bytesOf(file); }
     std::string get(const char* section, const char* key, const char* fallback = "<none>") const {
         char out[512];
         getValue(text, section, key, fallback, out, sizeof out);

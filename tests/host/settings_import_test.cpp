@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "settings/memory_file.h"
 #include "settings/settings_records.h"
 #include "settings/sibling_import.h"
+
+#include "test_support.h"
 
 namespace {
 
@@ -126,29 +125,9 @@ struct Files {
         releaseMemoryFile(sibling);
         releaseMemoryFile(own);
     }
-    std::string ownText() const { return std::string(reinterpret_cast<const char*>(own.bytes), own.length); }
-    std::string get(const char* section, const char* key) const {
-        SettingsText text;
-        loadSettingsText(text, ownIo, 0);
-        char out[512];
-        getValue(text, section, key, "<none>", out, sizeof out);
-        releaseSettingsText(text);
-        return out;
-    }
+    std::string ownText() const { return bytesOf(own); }
+    std::string get(const char* section, const char* key) const { return settingsValue(ownIo, section, key); }
 };
-
-std::string fixture(const char* name) {
-    return std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name;
-}
-
-void expectGolden(const std::string& actual, const char* name) {
-    if (getenv("TEVRANO_WRITE_GOLDEN")) std::ofstream(fixture(name), std::ios::binary) << actual;
-    std::ifstream in(fixture(name), std::ios::binary);
-    ASSERT_TRUE(in.good()) << fixture(name);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(actual, golden.str()) << name;
-}
 
 TEST(SiblingImport, CraftedFileGivesTheExactSettingsFile) {
     const std::string cfg = buildCfg(sampleCfg());

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
+
+#include "test_support.h"
 
 namespace {
 
@@ -22,34 +21,9 @@ struct File {
     File() = default;
     explicit File(const std::string& bytes) { setMemoryFile(memory, bytes.data(), uint32_t(bytes.size())); }
     ~File() { releaseMemoryFile(memory); }
-    std::string str() const {
-        return std::string(reinterpret_cast<const char*>(memory.bytes), memory.length);
-    }
-    std::string get(const char* section, const char* key) const {
-        SettingsText text;
-        loadSettingsText(text, io, 0);
-        char out[512];
-        getValue(text, section, key, "<none>", out, sizeof out);
-        releaseSettingsText(text);
-        return out;
-    }
+    std::string str() const { return bytesOf(memory); }
+    std::string get(const char* section, const char* key) const { return settingsValue(io, section, key); }
 };
-
-std::string fixture(const char* name) {
-    return std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name;
-}
-
-// Compares with a golden file; TEVRANO_WRITE_GOLDEN=1 rewrites it from the actual bytes.
-void expectGolden(const std::string& actual, const char* name) {
-    if (getenv("TEVRANO_WRITE_GOLDEN")) {
-        std::ofstream(fixture(name), std::ios::binary) << actual;
-    }
-    std::ifstream in(fixture(name), std::ios::binary);
-    ASSERT_TRUE(in.good()) << fixture(name);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(actual, golden.str()) << name;
-}
 
 // The keys of one section in file order.
 std::vector<std::string> keysOf(const std::string& text, const std::string& section) {
@@ -372,10 +346,6 @@ TEST(SettingsPasses, HugeRecordCountDoesNotHang) {
     ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
     EXPECT_EQ(p.view.topLineOffset, 9u);
 }
-
-} // namespace
-
-namespace {
 
 TEST(SettingsPasses, RecentListFromTheFileFillsAtMostTenSlots) {
     std::string text = "[H]\r\nCP=1\r\n\r\n[L10-1]\r\nPN=12";

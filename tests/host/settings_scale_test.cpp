@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
+
+#include "test_support.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ std::string recordsOf(const Program& p) {
     o << " | window " << w.showCmd << ' ' << w.flags << ' ' << w.normalPosition.left << ' ' << w.normalPosition.top;
     return o.str();
 }
-
-std::string bytesOf(const MemoryFile& f) { return std::string(reinterpret_cast<const char*>(f.bytes), f.length); }
 
 // The same file twice: one run with the index, one scanning.
 struct TwoWays {
@@ -134,11 +133,9 @@ const char* const kOddFiles[] = {
 TEST(SettingsScale, PassesOnOddFilesGiveTheSameResultsAndBytes) {
     std::vector<std::string> files(std::begin(kOddFiles), std::end(kOddFiles));
     for (const char* name : {"first_shutdown.ini", "sibling_import.ini"}) {
-        std::ifstream in(std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        ASSERT_FALSE(bytes.str().empty()) << name;
-        files.push_back(bytes.str());
+        std::string bytes = readFile(settingsFixture(name));
+        ASSERT_FALSE(bytes.empty()) << name;
+        files.push_back(bytes);
     }
     for (size_t i = 0; i < files.size(); ++i) {
         TwoWays t(files[i]);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,18 +16,9 @@
 #include "view/line_breaker.h"
 #include "view/line_table.h"
 
-namespace {
+#include "test_support.h"
 
-std::string readCorpus(const char* name) {
-    std::string bytes;
-    if (FILE* f = fopen((std::string(TEVRANO_CORPUS_DIR) + "/" + name).c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        fclose(f);
-    }
-    return bytes;
-}
+namespace {
 
 const char* const kCorpusTexts[] = {
     "txt/fortunes-ru_love.cp1251.crlf.txt", "txt/vimtutor.ru.cp1251.crlf.txt", "txt/vimtutor.ru.utf-8.txt",
@@ -226,48 +216,6 @@ TEST(SpeedPaths, EncodingGuessMatchesThePlainCount) {
     }
     EXPECT_GT(utf8, 40) << utf8;  // the texts lie on both sides of the thresholds
     EXPECT_LT(utf8, 700) << utf8;
-}
-
-// The UTF-8 display conversion one form at a time, entities decoded as the markup formats have them.
-std::string plainUtf8(const std::string& s, bool entities) {
-    std::string out;
-    const auto* read = reinterpret_cast<const uint8_t*>(s.data());
-    const uint8_t* end = read + s.size();
-    while (read < end) {
-        uint8_t b0 = read[0];
-        auto left = uint32_t(end - read);
-        if (b0 == '&' && entities) {
-            uint8_t byte = 0;
-            uint8_t* write = &byte;
-            uint32_t written = 0;
-            if (decodeEntity(kNamedEntities, false, read, end, write, written) ||
-                decodeEntity(kBasicEntities, true, read, end, write, written)) {
-                out += char(byte);
-                continue;
-            }
-        }
-        if (b0 < 0x80) {
-            out += char(b0);
-            ++read;
-        } else if (b0 & 0x20) {
-            if (left < 3) {
-                out += char(b0);
-                ++read;
-                continue;
-            }
-            out += char(unicodeTo1251(uint16_t((b0 & 0x0F) << 12 | (read[1] & 0x3F) << 6 | (read[2] & 0x3F))));
-            read += 3;
-        } else {
-            if (left < 2) {
-                out += char(b0);
-                ++read;
-                continue;
-            }
-            out += char(unicodeTo1251(uint16_t((b0 & 0x1F) << 6 | (read[1] & 0x3F))));
-            read += 2;
-        }
-    }
-    return out;
 }
 
 TEST(SpeedPaths, Utf8ConversionMatchesThePlainDecoder) {

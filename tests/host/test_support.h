@@ -1,0 +1,114 @@
+// What several host tests need alike: the bytes of a corpus document or a fixture file, a comparison
+// with a golden file, the bytes of a settings file or text held in memory with one value read back,
+// and the UTF-8 display conversion written out form by form for the fast path to be checked against.
+// Every helper returns an owned string; nothing here keeps state between calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "import/cp1251.h"
+#include "import/entities.h"
+#include "settings/memory_file.h"
+#include "settings/settings_file.h"
+
+// The whole file, or nothing when it cannot be opened.
+inline std::string readFile(const std::string& path) {
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// A document of tests/corpus, by its path there ("txt/...").
+inline std::string readCorpus(const char* path) {
+    return readFile(std::string(TEVRANO_CORPUS_DIR) + "/" + path);
+}
+
+// A file of the settings fixtures.
+inline std::string settingsFixture(const char* name) {
+    return std::string(TEVRANO_FIXTURES_DIR) + "/settings/" + name;
+}
+
+// Compares with a golden file of the settings fixtures; TEVRANO_WRITE_GOLDEN=1 rewrites it from the
+// actual bytes.
+inline void expectGolden(const std::string& actual, const char* name) {
+    if (std::getenv("TEVRANO_WRITE_GOLDEN")) std::ofstream(settingsFixture(name), std::ios::binary) << actual;
+    std::ifstream in(settingsFixture(name), std::ios::binary);
+    ASSERT_TRUE(in.good()) << settingsFixture(name);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(actual, golden.str()) << name;
+}
+
+inline std::string bytesOf(const MemoryFile& file) {
+    return std::string(reinterpret_cast<const char*>(file.bytes), file.length);
+}
+
+inline std::string bytesOf(const SettingsText& text) {
+    return std::string(reinterpret_cast<const char*>(text.bytes), text.length);
+}
+
+// One value of the settings file behind `io` as a fresh pass would read it; "<none>" when it is absent.
+inline std::string settingsValue(const SettingsFileIo& io, const char* section, const char* key) {
+    SettingsText text;
+    loadSettingsText(text, io, 0);
+    char out[512];
+    getValue(text, section, key, "<none>", out, sizeof out);
+    releaseSettingsText(text);
+    return out;
+}
+
+// The UTF-8 display conversion one form at a time, entities decoded as the markup formats have them.
+inline std::string plainUtf8(const std::string& s, bool entities) {
+    std::string out;
+    const auto* read = reinterpret_cast<const uint8_t*>(s.data());
+    const uint8_t* end = read + s.size();
+    while (read < end) {
+        uint8_t b0 = read[0];
+        auto left = uint32_t(end - read);
+        if (b0 == '&' && entities) {
+            uint8_t byte = 0;
+            uint8_t* write = &byte;
+            uint32_t written = 0;
+            if (decodeEntity(kNamedEntities, false, read, end, write, written) ||
+                decodeEntity(kBasicEntities, true, read, end, write, written)) {
+                out += char(byte);
+                continue;
+            }
+        }
+        if (b0 < 0x80) {
+            out += char(b0);
+            ++read;
+        } else if (b0 & 0x20) {
+            if (left < 3) {
+                out += char(b0);
+                ++read;
+                continue;
+            }
+            out +=
+                char(unicodeTo1251(uint16_t((b0 & 0x0F) << 12 | (read[1] & 0x3F) << 6 | (read[2] & 0x3F))));
+            read += 3;
+        } else {
+            if (left < 2) {
+                out += char(b0);
+                ++read;
+                continue;
+            }
+            out += char(unicodeTo1251(uint16_t((b0 & 0x1F) << 6 | (read[1] & 0x3F))));
+            read += 2;
+        }
+    }
+    return out;
+}
