@@ -54,17 +54,24 @@ uint32_t findLineEnd(const uint8_t* b, uint32_t from, uint32_t limit) {
     return limit;
 }
 
-// Where a section's body ends: before the CR LF that precedes the next "[" at a line start.
-uint32_t findBodyEnd(const uint8_t* b, uint32_t length, uint32_t start) {
-    uint32_t from = start;
+// The first "[" at or after `from` that opens a line; `length` when there is none. Inlined into each
+// scan over the headers: a call for every header would make the scanning lookups a tenth slower.
+[[gnu::always_inline]] inline uint32_t findSectionStart(const uint8_t* b, uint32_t from, uint32_t length) {
     while (from < length) {
         const void* p = memchr(b + from, '[', length - from);
         if (!p) break;
         uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        if (isLineStart(b, i)) return i == start ? start : i - 2;
+        if (isLineStart(b, i)) return i;
         from = i + 1;
     }
     return length;
+}
+
+// Where a section's body ends: before the CR LF that precedes the next "[" at a line start.
+uint32_t findBodyEnd(const uint8_t* b, uint32_t length, uint32_t start) {
+    uint32_t i = findSectionStart(b, start, length);
+    if (i == length) return length;
+    return i == start ? start : i - 2;
 }
 
 constexpr uint32_t kNoHeader = UINT32_MAX;
@@ -170,42 +177,38 @@ void hashEntry(SectionIndex& x, const SettingsText& t, uint32_t e) {
 // when memory ran out (unavailable is then set; what is indexed stays valid).
 bool extendIndex(SectionIndex& x, const SettingsText& t) {
     const uint8_t* b = t.bytes;
-    for (uint32_t from = x.scanned; from < t.length;) {
-        const void* p = memchr(b + from, '[', t.length - from);
-        if (!p) break;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        from = i + 1;
-        if (!isLineStart(b, i)) continue;
-        uint32_t end = findLineEnd(b, i, t.length);
-        bool header = end - i >= 2 && b[end - 1] == ']';
-        uint32_t nameLength = header ? end - i - 2 : kNoHeader;
-        uint64_t word = 0;
-        if (header && t.length - (i + 1) >= 8) {
-            memcpy(&word, b + i + 1, 8); // one load; the bytes after a short name are masked off
-            if (nameLength < 8) word &= (uint64_t(1) << (8 * nameLength)) - 1;
-        } else if (header) {
-            word = nameWordOf(b + i + 1, nameLength);
-        }
-        if (!addEntry(x, i, nameLength, word)) {
-            x.unavailable = true;
-            return false;
-        }
-        x.scanned = end; // no line starts inside this line
-        if (x.slots && header) {
-            // Hashed already (a section appended after the hash was made): keep the table at most half
-            // full, or give it up until deep lookups ask for it again.
-            if (x.count > (x.slotMask + 1) / 2) {
-                free(x.slots);
-                x.slots = nullptr;
-                x.deepLookups = 0;
-            } else {
-                hashEntry(x, t, x.count - 1);
-            }
-        }
-        return true;
+    uint32_t i = findSectionStart(b, x.scanned, t.length);
+    if (i == t.length) {
+        x.scanned = t.length;
+        return false;
     }
-    x.scanned = t.length;
-    return false;
+    uint32_t end = findLineEnd(b, i, t.length);
+    bool header = end - i >= 2 && b[end - 1] == ']';
+    uint32_t nameLength = header ? end - i - 2 : kNoHeader;
+    uint64_t word = 0;
+    if (header && t.length - (i + 1) >= 8) {
+        memcpy(&word, b + i + 1, 8); // one load; the bytes after a short name are masked off
+        if (nameLength < 8) word &= (uint64_t(1) << (8 * nameLength)) - 1;
+    } else if (header) {
+        word = nameWordOf(b + i + 1, nameLength);
+    }
+    if (!addEntry(x, i, nameLength, word)) {
+        x.unavailable = true;
+        return false;
+    }
+    x.scanned = end; // no line starts inside this line
+    if (x.slots && header) {
+        // Hashed already (a section appended after the hash was made): keep the table at most half
+        // full, or give it up until deep lookups ask for it again.
+        if (x.count > (x.slotMask + 1) / 2) {
+            free(x.slots);
+            x.slots = nullptr;
+            x.deepLookups = 0;
+        } else {
+            hashEntry(x, t, x.count - 1);
+        }
+    }
+    return true;
 }
 
 // Indexes the rest of the text and hashes every name, the table at most half full.
@@ -260,8 +263,8 @@ uint32_t lookupEntry(SectionIndex& x, const SettingsText& t, const uint8_t* name
 // After a change of `removed` bytes at `at` into `inserted` bytes that made and unmade no line start
 // (no CR or LF in them, no "[" opening the line): what lies after the change moves with the text.
 void shiftIndex(const SettingsText& t, uint32_t at, uint32_t removed, uint32_t inserted) {
-    SectionIndex* x = t.index;
-    if (!x || x->unavailable) return;
+    SectionIndex* x = usableIndex(t);
+    if (!x) return;
     int64_t delta = int64_t(inserted) - int64_t(removed);
     uint32_t from = at + removed;
     if (x->scanned > at) x->scanned = x->scanned >= from ? uint32_t(int64_t(x->scanned) + delta) : at;
@@ -279,14 +282,14 @@ void shiftIndex(const SettingsText& t, uint32_t at, uint32_t removed, uint32_t i
 
 // After any other change the index is made again as the lookups need it.
 void dropIndex(const SettingsText& t) {
-    if (t.index && !t.index->unavailable) clearIndex(*t.index);
+    if (SectionIndex* x = usableIndex(t)) clearIndex(*x);
 }
 
 // A section appended at the end of the text. The text ended in CR LF or got it first, so no earlier
 // line changed: an index that is not complete finds it when it gets there, a hashed one takes it now.
 void indexAppendedHeader(const SettingsText& t, uint32_t oldLength) {
-    SectionIndex* x = t.index;
-    if (!x || x->unavailable || x->scanned < oldLength || !x->slots) return;
+    SectionIndex* x = usableIndex(t);
+    if (!x || x->scanned < oldLength || !x->slots) return;
     while (extendIndex(*x, t)) {
     }
 }
@@ -337,13 +340,9 @@ bool findSection(const SettingsText& t, const char* name, uint32_t nameLength, S
         if (!x->unavailable) return e != kNoEntry;
     }
     const uint8_t* b = t.bytes;
-    uint32_t from = 0;
-    while (from < t.length) {
-        const void* p = memchr(b + from, '[', t.length - from);
-        if (!p) return false;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        from = i + 1;
-        if (!isLineStart(b, i)) continue;
+    for (uint32_t i = findSectionStart(b, 0, t.length); i < t.length;
+         i = findSectionStart(b, i + 1, t.length)) {
+        uint32_t from = i + 1;
         if (t.length - from < nameLength + 1) return false; // no later header fits either
         if (memcmp(b + from, name, nameLength) != 0 || b[from + nameLength] != ']') continue;
         uint32_t j = from + nameLength + 1;
@@ -431,6 +430,20 @@ uint32_t store(const uint8_t* bytes, uint32_t length, char* out, uint32_t outCap
     return length;
 }
 
+// What getValue and getSectionValue store: the value of `key` in `s`, or `defaultText` when the key
+// is not there or there is no section to look in (s null).
+uint32_t storeValue(const SettingsText& t, const Section* s, const char* key, uint32_t keyLength,
+                    const char* defaultText, char* out, uint32_t outCapacity) {
+    if (s) {
+        KeyLine k = findKey(t, *s, key, keyLength);
+        if (k.found) return store(t.bytes + k.valueStart, k.valueEnd - k.valueStart, out, outCapacity);
+    }
+    uint32_t defaultLength = 0;
+    if (!defaultText) defaultText = "";
+    if (!lengthOf(defaultText, &defaultLength)) defaultLength = 0;
+    return store(reinterpret_cast<const uint8_t*>(defaultText), defaultLength, out, outCapacity);
+}
+
 void startEmpty(SettingsText& t, uint32_t room) {
     uint64_t capacity = uint64_t(room) + kEmptyTextExtra;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
@@ -499,19 +512,11 @@ void releaseSettingsText(SettingsText& text) {
 
 uint32_t getValue(const SettingsText& text, const char* section, const char* key, const char* defaultText,
                   char* out, uint32_t outCapacity) {
-    uint32_t sectionLength = 0, keyLength = 0, defaultLength = 0;
-    if (!defaultText) defaultText = "";
-    if (!lengthOf(defaultText, &defaultLength)) defaultLength = 0;
-    const auto* fallback = reinterpret_cast<const uint8_t*>(defaultText);
-    if (!section || !key || !lengthOf(section, &sectionLength) || !lengthOf(key, &keyLength) ||
-        sectionLength == 0 || keyLength == 0)
-        return store(fallback, defaultLength, out, outCapacity);
+    uint32_t sectionLength = 0, keyLength = 0;
     Section s;
-    if (!findSection(text, section, sectionLength, &s))
-        return store(fallback, defaultLength, out, outCapacity);
-    KeyLine k = findKey(text, s, key, keyLength);
-    if (!k.found) return store(fallback, defaultLength, out, outCapacity);
-    return store(text.bytes + k.valueStart, k.valueEnd - k.valueStart, out, outCapacity);
+    bool found = section && key && lengthOf(section, &sectionLength) && lengthOf(key, &keyLength) &&
+                 sectionLength != 0 && keyLength != 0 && findSection(text, section, sectionLength, &s);
+    return storeValue(text, found ? &s : nullptr, key, keyLength, defaultText, out, outCapacity);
 }
 
 uint32_t getNumber(const SettingsText& text, const char* section, const char* key) {
@@ -537,13 +542,11 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
 
     Section s;
     if (!findSection(text, section, sectionLength, &s)) {
+        // The new section follows one empty line: an empty text, or one that ends in an empty line,
+        // needs no separator; one that ends in CR LF needs one more, any other two.
         Piece separator = {"", 0};
-        if (text.length == 0 || endsWith(text, "\r\n\r\n", 4))
-            separator = {"", 0};
-        else if (endsWith(text, "\r\n", 2))
-            separator = crlf;
-        else
-            separator = {"\r\n\r\n", 4};
+        if (text.length != 0 && !endsWith(text, "\r\n\r\n", 4))
+            separator = endsWith(text, "\r\n", 2) ? crlf : Piece{"\r\n\r\n", 4};
         const Piece pieces[] = {separator, {"[", 1},  {section, sectionLength}, {"]\r\n", 3}, keyEq[0],
                                 keyEq[1],  valuePiece};
         uint32_t oldLength = text.length;
@@ -633,13 +636,9 @@ uint32_t countSectionStarts(const SettingsText& text) {
     }
     uint32_t count = 0;
     const uint8_t* b = text.bytes;
-    for (uint32_t from = 0; from < text.length;) {
-        const void* p = memchr(b + from, '[', text.length - from);
-        if (!p) break;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        if (isLineStart(b, i)) ++count;
-        from = i + 1;
-    }
+    for (uint32_t i = findSectionStart(b, 0, text.length); i < text.length;
+         i = findSectionStart(b, i + 1, text.length))
+        ++count;
     return count;
 }
 
@@ -670,12 +669,8 @@ bool nextSection(const SettingsText& text, uint32_t* cursor, SectionView* sectio
     }
     // The scan: the header lines from the cursor on.
     const uint8_t* b = text.bytes;
-    for (uint32_t from = *cursor; from < text.length;) {
-        const void* p = memchr(b + from, '[', text.length - from);
-        if (!p) break;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        from = i + 1;
-        if (!isLineStart(b, i)) continue;
+    for (uint32_t i = findSectionStart(b, *cursor, text.length); i < text.length;
+         i = findSectionStart(b, i + 1, text.length)) {
         uint32_t end = findLineEnd(b, i, text.length);
         if (end - i < 2 || b[end - 1] != ']') continue;
         uint32_t bodyStart = end == text.length ? end : end + 2;
@@ -696,15 +691,10 @@ bool isFirstSection(const SettingsText& text, const SectionView& section) {
 
 uint32_t getSectionValue(const SettingsText& text, const SectionView& section, const char* key,
                          const char* defaultText, char* out, uint32_t outCapacity) {
-    uint32_t keyLength = 0, defaultLength = 0;
-    if (!defaultText) defaultText = "";
-    if (!lengthOf(defaultText, &defaultLength)) defaultLength = 0;
-    const auto* fallback = reinterpret_cast<const uint8_t*>(defaultText);
-    if (!key || !lengthOf(key, &keyLength) || keyLength == 0) return store(fallback, defaultLength, out, outCapacity);
+    uint32_t keyLength = 0;
     Section s = {section.bodyStart, section.bodyEnd, false};
-    KeyLine k = findKey(text, s, key, keyLength);
-    if (!k.found) return store(fallback, defaultLength, out, outCapacity);
-    return store(text.bytes + k.valueStart, k.valueEnd - k.valueStart, out, outCapacity);
+    bool valid = key && lengthOf(key, &keyLength) && keyLength != 0;
+    return storeValue(text, valid ? &s : nullptr, key, keyLength, defaultText, out, outCapacity);
 }
 
 uint32_t getSectionNumber(const SettingsText& text, const SectionView& section, const char* key) {
