@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "import/cp1251.h"
+#include "view/autoscroll.h"
 
 namespace {
 
@@ -21,14 +22,20 @@ constexpr uint8_t kCyrillicCharSet = 204;
 constexpr uint8_t kTrueTypeOnly = 7;
 constexpr uint8_t kSwissDefaultPitch = 32;
 
-uint32_t modeIndex(uint32_t scrollMode) {
-    return scrollMode == Smooth ? 0 : scrollMode == HalfScreen ? 1 : 2;
-}
-
 uint32_t boundedLength(const char* text, uint32_t limit) {
     uint32_t n = 0;
     while (n < limit && text[n])
         ++n;
+    return n;
+}
+
+// "F<profile>-", how the names of the profile's document records begin, in kNameSize bytes; returns
+// its length.
+uint32_t recordPrefix(char* out, uint32_t profileNumber) {
+    makeKeyName(out, kNameSize, "F", profileNumber);
+    uint32_t n = boundedLength(out, kNameSize - 2);
+    out[n++] = '-';
+    out[n] = 0;
     return n;
 }
 
@@ -54,47 +61,46 @@ void setSigned(SettingsText& text, const char* section, const char* key, int32_t
     setNumber(text, section, key, uint32_t(value));
 }
 
+// A key of the profile section and the field of a record it holds.
+template <typename Record, typename Field> struct FieldKey {
+    const char* key;
+    Field Record::*field;
+};
+
+// The font's keys after FN and FH, in the order a save writes them.
+constexpr FieldKey<FontSpec, int32_t> kFontSignedKeys[] = {
+    {"FW", &FontSpec::width},
+    {"FO", &FontSpec::orientation},
+    {"FE", &FontSpec::escapement},
+    {"FWE", &FontSpec::weight},
+};
+constexpr FieldKey<FontSpec, uint8_t> kFontByteKeys[] = {
+    {"FI", &FontSpec::italic},  {"FU", &FontSpec::underline},       {"FS", &FontSpec::strikeOut},
+    {"FC", &FontSpec::charSet}, {"FOP", &FontSpec::outPrecision},   {"FCP", &FontSpec::clipPrecision},
+    {"FQ", &FontSpec::quality}, {"FPF", &FontSpec::pitchAndFamily},
+};
+
 void readFont(const SettingsText& text, const char* profile, int32_t pixelsPerInch, FontSpec& f) {
     char face[kFaceNameSize];
     getValue(text, profile, "FN", "", face, sizeof face);
     memcpy(f.faceName, face, sizeof f.faceName);
     f.height = heightFromPoints(getNumber(text, profile, "FH"), pixelsPerInch);
-    f.width = getSigned(text, profile, "FW");
-    f.orientation = getSigned(text, profile, "FO");
-    f.escapement = getSigned(text, profile, "FE");
-    f.weight = getSigned(text, profile, "FWE");
-    f.italic = getByte(text, profile, "FI");
-    f.underline = getByte(text, profile, "FU");
-    f.strikeOut = getByte(text, profile, "FS");
-    f.charSet = getByte(text, profile, "FC");
-    f.outPrecision = getByte(text, profile, "FOP");
-    f.clipPrecision = getByte(text, profile, "FCP");
-    f.quality = getByte(text, profile, "FQ");
-    f.pitchAndFamily = getByte(text, profile, "FPF");
+    for (const auto& k : kFontSignedKeys)
+        f.*k.field = getSigned(text, profile, k.key);
+    for (const auto& k : kFontByteKeys)
+        f.*k.field = getByte(text, profile, k.key);
 }
 
 void writeFont(SettingsText& text, const char* profile, int32_t pixelsPerInch, const FontSpec& f) {
     setBounded(text, profile, "FN", f.faceName, sizeof f.faceName);
     setNumber(text, profile, "FH", pointsFromHeight(f.height, pixelsPerInch));
-    setSigned(text, profile, "FW", f.width);
-    setSigned(text, profile, "FO", f.orientation);
-    setSigned(text, profile, "FE", f.escapement);
-    setSigned(text, profile, "FWE", f.weight);
-    setNumber(text, profile, "FI", f.italic);
-    setNumber(text, profile, "FU", f.underline);
-    setNumber(text, profile, "FS", f.strikeOut);
-    setNumber(text, profile, "FC", f.charSet);
-    setNumber(text, profile, "FOP", f.outPrecision);
-    setNumber(text, profile, "FCP", f.clipPrecision);
-    setNumber(text, profile, "FQ", f.quality);
-    setNumber(text, profile, "FPF", f.pitchAndFamily);
+    for (const auto& k : kFontSignedKeys)
+        setSigned(text, profile, k.key, f.*k.field);
+    for (const auto& k : kFontByteKeys)
+        setNumber(text, profile, k.key, f.*k.field);
 }
 
-struct OptionKey {
-    const char* key;
-    uint8_t Options::*field;
-};
-constexpr OptionKey kOptionKeys[] = {
+constexpr FieldKey<Options, uint8_t> kOptionKeys[] = {
     {"AO", &Options::autoOpenLastFile}, {"CS", &Options::clickScrolling}, {"EM", &Options::escapeMinimizes},
     {"AFS", &Options::autoFullScreen},  {"AST", &Options::autoStart},     {"SS", &Options::smoothNewLine},
     {"MS", &Options::instantHalfShift},
@@ -151,25 +157,19 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     f.speedByMode[0] = getNumber(text, profile, "SAP");
     f.speedByMode[1] = getNumber(text, profile, "HAP");
     f.speedByMode[2] = getNumber(text, profile, "WAP");
-    v.speed = f.speedByMode[modeIndex(v.scrollMode)];
-    effects->wideSpeedRange = v.scrollMode != Smooth;
-    effects->trackbarPosition = v.speed;
+    v.speed = f.speedByMode[effectiveScrollMode(v.scrollMode)];
+    setSpeedEffects(v, effects);
 
-    for (const OptionKey& o : kOptionKeys)
+    for (const auto& o : kOptionKeys)
         s.options->*o.field = getByte(text, profile, o.key);
 
-    Placement& p = *s.placement;
-    p.length = kPlacementLength;
     f.windowMaximized = getByte(text, profile, "MW");
-    p.normalPosition.left = getSigned(text, profile, "WL");
-    p.normalPosition.top = getSigned(text, profile, "WT");
-    p.normalPosition.right = getSigned(text, profile, "WR");
-    p.normalPosition.bottom = getSigned(text, profile, "WB");
-    p.showCmd = kShowNormal;
-    if (f.windowMaximized) {
-        p.showCmd = kShowMaximized;
-        p.flags = kRestoreToMaximized;
-    }
+    Rect normal;
+    normal.left = getSigned(text, profile, "WL");
+    normal.top = getSigned(text, profile, "WT");
+    normal.right = getSigned(text, profile, "WR");
+    normal.bottom = getSigned(text, profile, "WB");
+    setPlacement(*s.placement, normal, f.windowMaximized);
     effects->applyPlacement = !v.fullScreen;
 
     v.marginLeft = getSigned(text, profile, "ML");
@@ -217,6 +217,21 @@ uint32_t pointsFromHeight(int32_t height, int32_t pixelsPerInch) {
     return uint32_t(-mulDiv(height, 72, pixelsPerInch));
 }
 
+void setSpeedEffects(const ViewState& view, SettingsEffects* effects) {
+    effects->wideSpeedRange = view.scrollMode != Smooth;
+    effects->trackbarPosition = view.speed;
+}
+
+void setPlacement(Placement& placement, const Rect& normalPosition, uint8_t maximized) {
+    placement.length = kPlacementLength;
+    placement.normalPosition = normalPosition;
+    placement.showCmd = kShowNormal;
+    if (maximized) {
+        placement.showCmd = kShowMaximized;
+        placement.flags = kRestoreToMaximized;
+    }
+}
+
 char* profileSectionName(char* out, uint32_t profileNumber) {
     return makeKeyName(out, kNameSize, "P", profileNumber);
 }
@@ -227,10 +242,7 @@ char* recentSectionName(char* out, uint32_t profileNumber) {
 
 char* recordSectionName(char* out, uint32_t profileNumber, uint32_t record) {
     char prefix[kNameSize];
-    makeKeyName(prefix, sizeof prefix, "F", profileNumber);
-    uint32_t n = boundedLength(prefix, sizeof prefix - 2);
-    prefix[n] = '-';
-    prefix[n + 1] = 0;
+    recordPrefix(prefix, profileNumber);
     return makeKeyName(out, kNameSize, prefix, record);
 }
 
@@ -262,9 +274,7 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
     const auto* wanted = reinterpret_cast<const uint8_t*>(name);
     uint32_t wantedLength = boundedLength(name, kRecordNameSize - 1);
     char prefix[kNameSize];
-    makeKeyName(prefix, sizeof prefix, "F", profileNumber);
-    uint32_t prefixLength = boundedLength(prefix, sizeof prefix - 2);
-    prefix[prefixLength++] = '-';
+    uint32_t prefixLength = recordPrefix(prefix, profileNumber);
     uint32_t best = 0, highest = 0;
     uint32_t cursor = 0;
     SectionView s;
@@ -291,8 +301,7 @@ bool loadSettings(const SettingsFileIo& io, SettingsScope& s, SettingsEffects* e
         readProfile(text, s, effects);
     } else {
         // An unreadable file would read as all zeros (black on black, speed 0); keep what is in effect.
-        effects->wideSpeedRange = s.view->scrollMode != Smooth;
-        effects->trackbarPosition = s.view->speed;
+        setSpeedEffects(*s.view, effects);
     }
     lookupDocumentRecord(text, s);
     releaseSettingsText(text);
@@ -318,12 +327,12 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
     setNumber(text, profile, "FNC", v.backColor);
     setNumber(text, profile, "A", v.scrollMode);
 
-    f.speedByMode[modeIndex(v.scrollMode)] = v.speed;
+    f.speedByMode[effectiveScrollMode(v.scrollMode)] = v.speed;
     setNumber(text, profile, "SAP", f.speedByMode[0]);
     setNumber(text, profile, "HAP", f.speedByMode[1]);
     setNumber(text, profile, "WAP", f.speedByMode[2]);
 
-    for (const OptionKey& o : kOptionKeys)
+    for (const auto& o : kOptionKeys)
         setNumber(text, profile, o.key, s.options->*o.field);
 
     Placement& p = *s.placement;

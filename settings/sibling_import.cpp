@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "view/autoscroll.h"
+
 namespace {
 
 // Offsets of the header fields.
@@ -56,23 +58,15 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
     v.scrollMode = h.scrollMode;
     for (int i = 0; i < 3; ++i)
         f.speedByMode[i] = h.speedByMode[i];
-    v.speed = f.speedByMode[v.scrollMode == Smooth ? 0 : v.scrollMode == HalfScreen ? 1 : 2];
-    effects->wideSpeedRange = v.scrollMode != Smooth;
-    effects->trackbarPosition = v.speed;
+    v.speed = f.speedByMode[effectiveScrollMode(v.scrollMode)];
+    setSpeedEffects(v, effects);
 
     s.options->autoOpenLastFile = (h.optionBits & kSiblingReopenLast) ? 1 : 0;
     s.options->smoothNewLine = (h.optionBits & kSiblingSmoothNewLine) ? 1 : 0;
     s.options->instantHalfShift = (h.optionBits & kSiblingInstantHalfShift) ? 1 : 0;
     f.windowMaximized = (h.optionBits & kSiblingMaximized) ? 1 : 0;
 
-    Placement& p = *s.placement;
-    p.length = kPlacementLength;
-    p.normalPosition = h.normalPosition;
-    p.showCmd = kShowNormal;
-    if (f.windowMaximized) {
-        p.showCmd = kShowMaximized;
-        p.flags = kRestoreToMaximized;
-    }
+    setPlacement(*s.placement, h.normalPosition, f.windowMaximized);
     effects->applyPlacement = true;
 }
 
