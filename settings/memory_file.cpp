@@ -26,12 +26,17 @@ bool readAll(void* context, uint8_t* buffer, uint32_t length) {
 
 void closeReading(void*) {}
 
-bool createTemporary(void* context) {
+void discardTemporary(void* context) {
     MemoryFile& f = fileOf(context);
     free(f.temporary);
     f.temporary = nullptr;
     f.temporaryLength = 0;
-    f.temporaryExists = true;
+    f.temporaryExists = false;
+}
+
+bool createTemporary(void* context) {
+    discardTemporary(context); // a temporary file left over is truncated
+    fileOf(context).temporaryExists = true;
     return true;
 }
 
@@ -59,14 +64,6 @@ bool replaceWithTemporary(void* context) {
     f.temporaryExists = false;
     ++f.saves;
     return true;
-}
-
-void discardTemporary(void* context) {
-    MemoryFile& f = fileOf(context);
-    free(f.temporary);
-    f.temporary = nullptr;
-    f.temporaryLength = 0;
-    f.temporaryExists = false;
 }
 
 } // namespace

@@ -84,10 +84,9 @@ bool diskReplace(void* context) {
     bool flushed = FlushFileBuffers(f->temporary) != 0;
     CloseHandle(f->temporary);
     f->temporary = INVALID_HANDLE_VALUE;
-    if (flushed && MoveFileExA(f->temporaryPath, f->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(f->temporaryPath);
-    return false;
+    // On failure the engine discards the temporary file (diskDiscard deletes it).
+    return flushed &&
+           MoveFileExA(f->temporaryPath, f->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 void diskDiscard(void* context) {
@@ -136,12 +135,13 @@ void carryOut(const SettingsEffects& effects) {
     setSpeedTrackbar();
 }
 
+// True when the file opens for reading as a load pass opens it.
 bool canRead(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    DiskFile file = {path};
+    uint64_t size = 0;
+    bool opened = diskOpen(&file, &size) == kFileOpened;
+    diskCloseReading(&file);
+    return opened;
 }
 
 }  // namespace
