@@ -16,51 +16,10 @@
 
 namespace {
 
-// The modal dialog runs its own message loop on this thread; a thread timer that loop dispatches
-// finds the dialog and runs the test's action on it, on this same thread.
-struct DialogDriver {
-    std::function<void(HWND)> action;
-    bool ran;
-};
-DialogDriver* driver;
-
-BOOL CALLBACK findAbout(HWND window, LPARAM param) {
-    char className[16] = {}, caption[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    GetWindowTextA(window, caption, sizeof caption);
-    if (strcmp(className, "#32770") == 0 && strcmp(caption, "About program") == 0) {
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK driveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (!driver || driver->ran) return;
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), findAbout, LPARAM(&dialog));
-    if (!dialog) return;
-    KillTimer(nullptr, timer);
-    driver->ran = true;
-    driver->action(dialog);
-}
-
 // Opens the about box through the main window's command and runs `action` on it (it must close it).
-void withAbout(std::function<void(HWND)> action) {
-    DialogDriver d = {std::move(action), false};
-    driver = &d;
-    UINT_PTR timer = SetTimer(nullptr, 0, 10, driveDialog);
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ABOUT, 0);
-    KillTimer(nullptr, timer);
-    driver = nullptr;
-    EXPECT_TRUE(d.ran) << "no about box";
-}
+void withAbout(std::function<void(HWND)> action) { withDialog("About program", CMD_ABOUT, std::move(action)); }
 
-struct About : ::testing::Test {
-    TempFolder folder;
-    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
-    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
-};
+using About = MainWindowTest;
 
 POINT centreOf(HWND control) {
     RECT r = {};

@@ -20,38 +20,19 @@ namespace {
 
 const char kLowWindowWarning[] = "Автопрокрутка при высоте окна меньшем, чем 2 строки работает некорректно!";
 
-std::string numberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += "Строка номер " + std::to_string(i) + "\r\n";
-    return text;
-}
-
 void key(WPARAM code) {
     SendMessageA(appState.mainWindow, WM_KEYDOWN, code, 0);
     pumpMessages();  // the autoscroll command posts the panel's 107
 }
 
-// Pumps until done() or the time is up; whether done() held.
-template <typename Done>
-bool pumpUntil(Done done, DWORD milliseconds) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > milliseconds) return false;
-        pumpMessages(5);
-    }
-    return true;
-}
-
-// The placement as a tick leaves it, read under busy so that no step is half done.
-struct Spot {
-    uint32_t firstLine;
-    int32_t firstLineY;
-};
-Spot placement() {
-    claimBusy();
-    Spot p = {viewState.firstLine, viewState.firstLineY};
-    releaseBusy();
-    return p;
+// Pumps until the text has moved on from where it was; whether it did within two seconds.
+bool movesOnFrom(Placed at) {
+    return pumpUntil(
+        [&] {
+            Placed now = placement();
+            return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
+        },
+        2000);
 }
 
 HWND panelItem(int id) { return GetDlgItem(appState.panelWindow, id); }
@@ -62,11 +43,7 @@ void setSpeed(uint32_t speed) {
     setSpeedTrackbar();
 }
 
-struct MainWindow : ::testing::Test {
-    TempFolder folder;
-    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
-    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
-};
+using MainWindow = MainWindowTest;
 
 TEST_F(MainWindow, InsertStartsTheTimerAndThePixelsMoveWhileTheTableStays) {
     setViewClientSize(600, 400);
@@ -80,7 +57,7 @@ TEST_F(MainWindow, InsertStartsTheTimerAndThePixelsMoveWhileTheTableStays) {
     EXPECT_NE(viewState.autoscrollTimer, 0u);
     EXPECT_EQ(viewState.tickPeriod, 10u);
     ASSERT_TRUE(pumpUntil([] { return placement().firstLineY < viewState.marginTop - 3; }, 3000));
-    Spot moving = placement();
+    Placed moving = placement();
     EXPECT_GT(moving.firstLineY, viewState.marginTop - int32_t(viewState.lineHeight));
     ViewPicture during = captureView();
     EXPECT_NE(before.pixels, during.pixels);
@@ -91,9 +68,9 @@ TEST_F(MainWindow, InsertStartsTheTimerAndThePixelsMoveWhileTheTableStays) {
     key(VK_NUMPAD0);
     EXPECT_FALSE(viewState.autoscrollOn);
     EXPECT_EQ(viewState.autoscrollTimer, 0u);
-    Spot stopped = placement();
+    Placed stopped = placement();
     pumpMessages(150);
-    Spot later = placement();
+    Placed later = placement();
     EXPECT_EQ(later.firstLine, stopped.firstLine);
     EXPECT_EQ(later.firstLineY, stopped.firstLineY);
     char rate[16] = "x";
@@ -121,18 +98,13 @@ TEST_F(MainWindow, TheTextStandsStillWhileTheWindowIsMinimised) {
     ShowWindow(appState.mainWindow, SW_MINIMIZE);
     pumpMessages(50);
     ASSERT_TRUE(IsIconic(appState.mainWindow));
-    Spot at = placement();
+    Placed at = placement();
     pumpMessages(200);
-    Spot later = placement();
+    Placed later = placement();
     EXPECT_EQ(later.firstLine, at.firstLine);
     EXPECT_EQ(later.firstLineY, at.firstLineY);
     ShowWindow(appState.mainWindow, SW_RESTORE);
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            Spot now = placement();
-            return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
-        },
-        2000));
+    EXPECT_TRUE(movesOnFrom(at));
     key(VK_INSERT);
 }
 
@@ -181,13 +153,7 @@ TEST_F(MainWindow, SpeedKeysStepOnceAndStopAtTheEnds) {
     EXPECT_EQ(viewState.speed, 19u);
     EXPECT_EQ(viewState.tickPeriod, 11u);
     // The new timer drives the text.
-    Spot at = placement();
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            Spot now = placement();
-            return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
-        },
-        2000));
+    EXPECT_TRUE(movesOnFrom(placement()));
     key(VK_INSERT);
 }
 
@@ -441,13 +407,7 @@ TEST_F(MainWindow, ResizingReloadingAndFontStepsWhileScrollingFinish) {
     EXPECT_LT(GetTickCount() - start, 15000u);
     EXPECT_TRUE(viewState.autoscrollOn);
     EXPECT_LE(viewState.firstLine, viewState.lineCount);
-    Spot at = placement();
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            Spot now = placement();
-            return now.firstLine != at.firstLine || now.firstLineY != at.firstLineY;
-        },
-        2000));
+    EXPECT_TRUE(movesOnFrom(placement()));
 }
 
 TEST_F(MainWindow, TheCursorIsHiddenTenSecondsAfterTheLastMouseMove) {

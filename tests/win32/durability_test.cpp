@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -22,16 +21,6 @@ std::string sampleText(size_t length, char letter) {
     while (text.size() < length) text += std::string(60, letter) + " \xFD\xF2\xEE \xF2\xE5\xEA\xF1\xF2.\r\n";
     text.resize(length);
     return text;
-}
-
-void drop(const std::string& path) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + path.size() + 2);
-    auto* files = static_cast<DROPFILES*>(GlobalLock(block));
-    files->pFiles = sizeof(DROPFILES);
-    memcpy(files + 1, path.c_str(), path.size() + 1);
-    GlobalUnlock(block);
-    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(block), 0);
-    pumpMessages(20);
 }
 
 std::string valueOf(const std::string& ini, const char* section, const char* key) {
@@ -69,13 +58,13 @@ TEST(Durability, SavesFailingHalfwayKeepTheOldFileThenTheNextSaveIsWhole) {
 
     ASSERT_NE(startMainWindow(folder.path, "a.txt"), nullptr);
     failSettingsWriteHalfway = true;
-    drop(folder.file("b.txt"));  // the save of a.txt's record fails
+    dropFile(folder.file("b.txt"), 20);  // the save of a.txt's record fails
     EXPECT_STREQ(documentState.documentName, "b.txt") << "the open itself goes on";
     EXPECT_EQ(readFile(folder.file("tevrano.ini")), old);
     EXPECT_EQ(GetFileAttributesA(folder.file("tevrano.ini.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
     failSettingsWriteHalfway = false;
     viewState.marginLeft = 41;
-    drop(folder.file("c.txt"));  // this one succeeds: b.txt gets its record
+    dropFile(folder.file("c.txt"), 20);  // this one succeeds: b.txt gets its record
     std::string next = readFile(folder.file("tevrano.ini"));
     EXPECT_TRUE(wholeSettingsFile(next)) << next;
     EXPECT_EQ(valueOf(next, "P1", "ML"), "41");

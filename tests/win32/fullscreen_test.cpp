@@ -17,12 +17,10 @@
 
 namespace {
 
-struct FullScreen : ::testing::Test {
-    TempFolder folder;
-    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
+struct FullScreen : MainWindowTest {
     void TearDown() override {
         fullScreenDelay = 20000;
-        EXPECT_EQ(closeMainWindow(), 0);
+        MainWindowTest::TearDown();
     }
 };
 
@@ -186,13 +184,6 @@ TEST_F(FullScreen, MenuStripAtTheTopEdgeCarriesTheMenu) {
     EXPECT_EQ(menuStrip, nullptr);
 }
 
-bool pumpUntilFullScreenIs(bool wanted, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    while (viewState.fullScreen != wanted && GetTickCount() - start < timeoutMs)
-        pumpMessages(10);
-    return viewState.fullScreen == wanted;
-}
-
 void openCorpusFile() {
     std::string path = corpusPath("txt/mc.hint.ru.cp1251.crlf.txt");
     lstrcpynA(appState.currentPath, path.c_str(), sizeof appState.currentPath);
@@ -215,7 +206,7 @@ TEST_F(FullScreen, AutomaticFullScreenAfterAnOpen) {
     options.autoFullScreen = 1;
     openCorpusFile();
     EXPECT_FALSE(viewState.fullScreen);
-    EXPECT_TRUE(pumpUntilFullScreenIs(true, 5000));
+    EXPECT_TRUE(pumpUntil([] { return viewState.fullScreen; }, 5000));
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages(600);
     EXPECT_FALSE(viewState.fullScreen) << "the timer must stop once it has entered full screen";
@@ -229,7 +220,7 @@ TEST_F(FullScreen, AutomaticFullScreenAfterAnOpen) {
     EXPECT_TRUE(viewState.fullScreen);
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     EXPECT_FALSE(viewState.fullScreen);
-    EXPECT_TRUE(pumpUntilFullScreenIs(true, 5000));
+    EXPECT_TRUE(pumpUntil([] { return viewState.fullScreen; }, 5000));
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages(600);
     EXPECT_FALSE(viewState.fullScreen);

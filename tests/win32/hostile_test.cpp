@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 #include <winioctl.h>
 
 #include <cstdio>
@@ -40,26 +39,6 @@ bool makeLargeFile(const std::string& path, uint64_t size) {
     bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
     CloseHandle(file);
     return ok;
-}
-
-std::string title(HWND window) {
-    char text[300] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-void drop(const std::string& path) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + path.size() + 2);
-    auto* files = static_cast<DROPFILES*>(GlobalLock(block));
-    files->pFiles = sizeof(DROPFILES);
-    memcpy(files + 1, path.c_str(), path.size() + 1);
-    GlobalUnlock(block);
-    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(block), 0);
-}
-
-bool answers(HWND window) {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
 }
 
 struct HostileCase {
@@ -127,14 +106,13 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
         if (only && *only && strcmp(only, c.name) != 0) continue;
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(makeCase(folder, c.name));
-        std::string before = title(appState.mainWindow);
+        std::string before = windowText(appState.mainWindow);
         MessageWatcher watcher;
         DWORD start = GetTickCount();
-        drop(folder.file(c.name));
-        pumpMessages(50);
+        dropFile(folder.file(c.name), 50);
         DWORD elapsed = GetTickCount() - start;
         size_t messages = watcher.texts().size();
-        bool isShown = title(appState.mainWindow) == std::string("Tevrano - ") + c.name;
+        bool isShown = windowText(appState.mainWindow) == std::string("Tevrano - ") + c.name;
         std::printf("[hostile] %-20s %-8s %6lu ms, %u lines\n", c.name,
                     isShown ? "shown" : messages ? "message" : "neither", (unsigned long)elapsed,
                     viewState.lineCount);
@@ -153,7 +131,7 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
             std::string text = watcher.texts()[0];
             EXPECT_EQ(text.compare(0, expected.size(), expected), 0) << text;
             EXPECT_NE(text.find(c.name), std::string::npos) << text;
-            EXPECT_EQ(title(appState.mainWindow), before) << "a failed open keeps the shown document";
+            EXPECT_EQ(windowText(appState.mainWindow), before) << "a failed open keeps the shown document";
         }
         if (c.outcome == kShown) {
             EXPECT_TRUE(isShown);
@@ -186,12 +164,8 @@ BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
     if (pid != w->processId || !IsWindowVisible(window)) return TRUE;
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
-    WCHAR caption[64] = {};
-    InternalGetWindowText(window, caption, 64);
-    char narrow[64] = {};
-    WideCharToMultiByte(CP_ACP, 0, caption, -1, narrow, sizeof narrow, nullptr, nullptr);
     if (lstrcmpA(name, kMainClassName) == 0) w->main = window;
-    if (lstrcmpA(narrow, kMessageCaption) == 0) w->box = window;
+    if (quietWindowText(window) == kMessageCaption) w->box = window;
     return TRUE;
 }
 
@@ -214,7 +188,7 @@ TEST(HostileProgram, CommandLineDocumentsEndShownOrInMessageThree) {
                 boxSeen = true;
                 break;
             }
-            if (windows.main && title(windows.main) == std::string("Tevrano - ") + c.name) {
+            if (windows.main && windowText(windows.main) == std::string("Tevrano - ") + c.name) {
                 shown = true;
                 break;
             }

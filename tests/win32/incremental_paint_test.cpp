@@ -30,13 +30,6 @@ std::string paragraphs(int count) {
     return text;
 }
 
-// What the view shows after a repaint of everything.
-ViewPicture fullRepaint() {
-    InvalidateRect(appState.viewWindow, nullptr, FALSE);
-    UpdateWindow(appState.viewWindow);
-    return copyViewPixels();
-}
-
 // The autoscroll tick's work on the view, as the timer routine does it: the step under busy, then
 // the repaint request for the rows the step brings into view.
 void tick() {
@@ -61,28 +54,27 @@ std::string difference(const ViewPicture& a, const ViewPicture& b) {
     return "";
 }
 
-// The difference between what the view shows now and what a full repaint then shows.
+// The difference between what the view shows now and what a full repaint (captureView) then shows.
 std::string differenceFromRepaint() {
     ViewPicture shown = copyViewPixels();
-    ViewPicture repainted = fullRepaint();
+    ViewPicture repainted = captureView();
     return difference(shown, repainted);
 }
 
-struct IncrementalPaint : ::testing::Test {
-    TempFolder folder;
+struct IncrementalPaint : MainWindowTest {
     void SetUp() override {
-        ASSERT_NE(startMainWindow(folder.path), nullptr);
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         setViewClientSize(700, 430);
         viewState.logFont.height = -16;
         applyFont();
         installText(paragraphs(12));
         ASSERT_GT(viewState.lineCount, viewState.visibleLines + 5);
         viewState.autoscrollOn = true;  // the wrap to the first line, without the timer's ticks
-        fullRepaint();
+        captureView();
     }
     void TearDown() override {
         viewState.autoscrollOn = false;
-        EXPECT_EQ(closeMainWindow(), 0);
+        MainWindowTest::TearDown();
     }
     // Ticks, painted after every one or every two, until `done` holds; false if it never does.
     template <typename Done>
@@ -104,7 +96,7 @@ TEST_F(IncrementalPaint, ATickMovesThePixelsOnScreen) {
     UpdateWindow(appState.viewWindow);
     ViewPicture moved = copyViewPixels();
     EXPECT_EQ(moved.pixel(x, y - 1), 0xFF0000u) << "the marker moved up with the text";
-    ViewPicture repainted = fullRepaint();
+    ViewPicture repainted = captureView();
     EXPECT_EQ(difference(moved, repainted).find("pixel 200,"), 0u) << "only the marker differs from a repaint";
     moved.pixels[size_t(y - 1) * size_t(moved.width) + size_t(x)] = repainted.pixel(x, y - 1);
     EXPECT_EQ(difference(moved, repainted), "");
@@ -166,7 +158,7 @@ TEST_F(IncrementalPaint, ALineHalfBroughtIntoViewIsDrawnAnewAfterAChange) {
     viewState.backColor = RGB(20, 30, 90);
     viewState.textColor = RGB(240, 240, 120);
     SetTextColor(appState.viewDC, viewState.textColor);
-    fullRepaint();
+    captureView();
     for (int i = 0; i < 4; ++i) {
         tick();
         UpdateWindow(appState.viewWindow);
@@ -175,7 +167,7 @@ TEST_F(IncrementalPaint, ALineHalfBroughtIntoViewIsDrawnAnewAfterAChange) {
 
     viewState.logFont.height = -13;
     applyFont();
-    fullRepaint();
+    captureView();
     for (int i = 0; i < 30; ++i) {
         tick();
         UpdateWindow(appState.viewWindow);
@@ -189,7 +181,7 @@ TEST_F(IncrementalPaint, TheRealTimerAtFullSpeedShowsAFullRepaint) {
     viewState.firstLine = viewState.lineCount - viewState.visibleLines / 2;
     viewState.firstLineY = viewState.marginTop;
     releaseBusy();
-    fullRepaint();
+    captureView();
     viewState.autoscrollOn = false;
     viewState.speed = kSmoothSpeedMaximum;
     SendDlgItemMessageA(appState.panelWindow, IDC_PANEL_SPEED, TBM_SETPOS, TRUE, kSmoothSpeedMaximum);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "app/app_state_win.h"
 #include "import/document_state_win.h"
@@ -21,11 +20,7 @@ struct Open : ::testing::Test {
     void TearDown() override { closeMainWindow(); }
 };
 
-std::string title() {
-    char text[300] = {};
-    GetWindowTextA(appState.mainWindow, text, sizeof text);
-    return text;
-}
+std::string title() { return windowText(appState.mainWindow); }
 
 int checkedEncoding() {
     HMENU encodings = GetSubMenu(appState.mainMenu, 1);
@@ -35,16 +30,6 @@ int checkedEncoding() {
 }
 
 std::string documentString() { return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength); }
-
-void drop(const std::string& path) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + path.size() + 2);
-    auto* files = static_cast<DROPFILES*>(GlobalLock(block));
-    files->pFiles = sizeof(DROPFILES);
-    memcpy(files + 1, path.c_str(), path.size() + 1);
-    GlobalUnlock(block);
-    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(block), 0);
-    pumpMessages(50);
-}
 
 TEST_F(Open, CommandLineNameIsFoundInTheProgramFolder) {
     std::string path = copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "Book.txt");
@@ -65,16 +50,16 @@ TEST_F(Open, EveryWayInGivesTheSameNormalisedPath) {
     ASSERT_GT(GetShortPathNameA(path.c_str(), shortPath, MAX_PATH), 0u);
     ASSERT_NE(std::string(shortPath), path);
 
-    drop(shortPath);
+    dropFile(shortPath, 50);
     EXPECT_EQ(std::string(appState.currentPath), path) << "from the 8.3 name";
     std::string lower = path;
     CharLowerBuffA(&lower[0], DWORD(lower.size()));
-    drop(lower);
+    dropFile(lower, 50);
     EXPECT_EQ(std::string(appState.currentPath), path) << "from another letter case";
     EXPECT_EQ(recentFiles.count, 1u);
 
     std::string other = copyCorpusFile("txt/fortunes-ru_love.cp1251.crlf.txt", folder, "other.txt");
-    drop(other);
+    dropFile(other, 50);
     ASSERT_EQ(recentFiles.count, 2u);
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_RECENT_FIRST + 1, 0);
     EXPECT_EQ(std::string(appState.currentPath), path) << "from the recent list";
@@ -100,7 +85,7 @@ TEST_F(Open, CorpusDocumentsInEveryFormat) {
     setViewClientSize(800, 600);
     for (const FormatCase& c : cases) {
         std::string path = copyCorpusFile(c.file, folder, strrchr(c.file, '/') + 1);
-        drop(path);
+        dropFile(path, 50);
         EXPECT_EQ(documentState.documentFormat, c.format) << c.file;
         EXPECT_EQ(documentState.documentEncoding, c.encoding) << c.file;
         EXPECT_EQ(checkedEncoding(), c.encoding) << c.file;
@@ -112,16 +97,16 @@ TEST_F(Open, CorpusDocumentsInEveryFormat) {
 TEST_F(Open, ShownTextOfRealDocuments) {
     start();
     setViewClientSize(800, 600);
-    drop(copyCorpusFile("txt/vimtutor.ru.koi8-r.txt", folder, "tutor.txt"));
+    dropFile(copyCorpusFile("txt/vimtutor.ru.koi8-r.txt", folder, "tutor.txt"), 50);
     EXPECT_NE(documentString().find("очень мощный редактор"), std::string::npos);
-    drop(copyCorpusFile("fb2/fbsample.fb2", folder, "sample.fb2"));
+    dropFile(copyCorpusFile("fb2/fbsample.fb2", folder, "sample.fb2"), 50);
     std::string fb2 = documentString();
     EXPECT_EQ(fb2.rfind("    \r\n    \r\n    ТОМ 1\r\n", 0), 0u);
     EXPECT_NE(fb2.find("\r\n    ЧАСТЬ ПЕРВАЯ\r\n"), std::string::npos);
     EXPECT_EQ(fb2.find("Это тестовый файл"), std::string::npos) << "the annotation is part of the description";
     EXPECT_EQ(fb2.find("<"), std::string::npos) << "no markup left";
     EXPECT_EQ(fb2.find("XMLSpy"), std::string::npos) << "the description is skipped";
-    drop(copyCorpusFile("rtf/la_dame.rtf", folder, "dame.rtf"));
+    dropFile(copyCorpusFile("rtf/la_dame.rtf", folder, "dame.rtf"), 50);
     EXPECT_EQ(documentString().find("\\rtf"), std::string::npos) << "the control gave plain text";
     EXPECT_NE(documentString().find("dame"), std::string::npos) << documentString().substr(0, 300);
 }
@@ -180,7 +165,7 @@ TEST_F(Open, FailuresShowMessageThreeAndKeepTheDocument) {
             documentState.commandLineRequest = true;
             SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
         } else {
-            drop(target);
+            dropFile(target, 50);
         }
         pumpMessages(100);
         ASSERT_EQ(watcher.texts().size(), 1u) << target;

@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "app/app_state_win.h"
@@ -18,59 +17,6 @@
 #include "view/view_win.h"
 
 namespace {
-
-// The modal dialog runs its own message loop on this thread; a thread timer that loop dispatches
-// finds the dialog and runs the test's action on it, on this same thread.
-struct DialogDriver {
-    const char* caption;
-    std::function<void(HWND)> action;
-    bool ran;
-    int ticks;
-};
-DialogDriver* driver;
-
-BOOL CALLBACK findDialog(HWND window, LPARAM param) {
-    char className[16] = {}, caption[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    GetWindowTextA(window, caption, sizeof caption);
-    if (strcmp(className, "#32770") == 0 && (!driver || strcmp(caption, driver->caption) == 0)) {
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK driveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (!driver || driver->ran) return;
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), findDialog, LPARAM(&dialog));
-    if (!dialog) {
-        ++driver->ticks;
-        return;
-    }
-    KillTimer(nullptr, timer);
-    driver->ran = true;
-    driver->action(dialog);
-}
-
-// Opens the dialog through `command`, runs `action` on it (which must close it) and returns when
-// the command has returned.
-void withDialog(const char* caption, void (*command)(), std::function<void(HWND)> action) {
-    DialogDriver d = {caption, std::move(action), false, 0};
-    driver = &d;
-    UINT_PTR timer = SetTimer(nullptr, 0, 10, driveDialog);
-    command();
-    KillTimer(nullptr, timer);
-    driver = nullptr;
-    EXPECT_TRUE(d.ran) << "no dialog \"" << caption << "\" after " << d.ticks << " ticks";
-}
-
-void propertiesViaMenu() {
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_PROPERTIES, 0);
-}
-void propertiesViaCtrlP() {
-    SendMessageA(appState.mainWindow, WM_COMMAND, ACC_PROPERTIES, 0);
-}
 
 std::string text(HWND dialog, int id) {
     char buffer[64] = {};
@@ -118,7 +64,7 @@ TEST_F(Properties, OpensWithTheProgramsStateAndOkWithoutChangesKeepsIt) {
     options.autoFullScreen = 0;
     options.clickScrolling = 2; // only 1 counts as on for the others
     const uint32_t* table = viewState.lineTable.words;
-    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+    withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SMOOTH), BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_AUTO_OPEN_LAST), BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_AUTO_START), BST_CHECKED);
@@ -170,7 +116,7 @@ TEST_F(Properties, EachBoxSetsItsOwnOption) {
     static int only;
     for (const Box& box : boxes) {
         only = box.id;
-        withDialog("Properties", propertiesViaMenu, [&boxes](HWND dialog) {
+        withDialog("Properties", CMD_PROPERTIES, [&boxes](HWND dialog) {
             for (const Box& b : boxes)
                 CheckDlgButton(dialog, b.id, b.id == only ? BST_CHECKED : BST_UNCHECKED);
             press(dialog, IDOK);
@@ -181,7 +127,7 @@ TEST_F(Properties, EachBoxSetsItsOwnOption) {
     // The hidden boxes show what the settings file gave.
     options.instantHalfShift = 1;
     options.smoothNewLine = 1;
-    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+    withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_INSTANT_HALF_SHIFT), BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SMOOTH_NEW_LINE), BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_ESCAPE_MINIMIZES), BST_UNCHECKED);
@@ -194,7 +140,7 @@ TEST_F(Properties, EachBoxSetsItsOwnOption) {
 TEST_F(Properties, CancelChangesNothing) {
     start();
     const uint32_t* table = viewState.lineTable.words;
-    withDialog("Properties", propertiesViaCtrlP, [](HWND dialog) {
+    withDialog("Properties", ACC_PROPERTIES, [](HWND dialog) {
         setMargins(dialog, "50", "60", "70", "80");
         CheckDlgButton(dialog, IDC_PROP_AUTO_OPEN_LAST, BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_PROP_AUTO_START, BST_CHECKED);
@@ -229,7 +175,7 @@ TEST_F(Properties, MarginChangesAndTheRelayoutRule) {
         uint32_t lines = viewState.lineCount;
         static const Case* current;
         current = &c;
-        withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
             setMargins(dialog, current->top, current->bottom, current->left, current->right);
             press(dialog, IDOK);
         });
@@ -256,16 +202,12 @@ TEST_F(Properties, MarginChangesAndTheRelayoutRule) {
 TEST_F(Properties, NarrowViewFitsTheSidesAndShowsNegativeMargins) {
     start();
     // A view 40 pixels wide: the size handler has already fitted 5 and 5 down to -6 and -6.
-    RECT outer, inner;
-    GetWindowRect(appState.viewWindow, &outer);
-    GetClientRect(appState.viewWindow, &inner);
-    int border = outer.right - outer.left - inner.right;
-    SendMessageA(appState.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(40 + border + kScrollBarWidth, 300));
+    sendViewWidth(40, 300);
     ASSERT_EQ(viewState.clientRect.right, 40);
     ASSERT_EQ(viewState.marginLeft, -6);
 
     // Shown as the signed values they are, and read back unchanged.
-    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+    withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_LEFT), "-6");
         EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_RIGHT), "-6");
         press(dialog, IDOK);
@@ -275,7 +217,7 @@ TEST_F(Properties, NarrowViewFitsTheSidesAndShowsNegativeMargins) {
 
     // 5 + 5 + 50 = 60 >= 40: d = 11, both sides -6; the sum is what it was, so no new line breaking.
     const uint32_t* table = viewState.lineTable.words;
-    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+    withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         setMargins(dialog, "5", "5", "5", "5");
         press(dialog, IDOK);
     });
@@ -305,7 +247,7 @@ TEST_F(Properties, TopAndBottomFitAgainstTheWholeClientHeight) {
         viewState.lineHeight = c.lineHeight;
         static const Case* current;
         current = &c;
-        withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
             setMargins(dialog, current->top, current->bottom, "5", "5");
             press(dialog, IDOK);
         });
@@ -318,7 +260,7 @@ TEST_F(Properties, TopAndBottomFitAgainstTheWholeClientHeight) {
 
 TEST_F(Properties, UpDownControlsStepBetween0And32767) {
     start();
-    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+    withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         HWND edit = GetDlgItem(dialog, IDC_PROP_MARGIN_TOP);
         struct Step {
             const char* from;
@@ -347,7 +289,7 @@ TEST_F(Properties, HalfScreenFromTheSettingsFileStaysAndKeepsItsSpeedStep) {
     ASSERT_EQ(viewState.scrollMode, uint32_t(HalfScreen));
     ASSERT_EQ(viewState.speed, 33u);
 
-    withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+    withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         // No visible radio button is ticked: the mode's own button is hidden.
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SMOOTH), BST_UNCHECKED);
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_HALFSCREEN), BST_CHECKED);
@@ -371,7 +313,7 @@ TEST_F(Properties, HalfScreenFromTheSettingsFileStaysAndKeepsItsSpeedStep) {
     for (const Switch& s : switches) {
         static int radio;
         radio = s.radio;
-        withDialog("Properties", propertiesViaMenu, [](HWND dialog) {
+        withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
             CheckRadioButton(dialog, IDC_PROP_SMOOTH, IDC_PROP_WAVE, radio);
             press(dialog, IDOK);
         });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "support_win.h"
 
 namespace {
 
@@ -66,12 +67,6 @@ struct Dialog {
         return r;
     }
 };
-
-std::string windowText(HWND window) {
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
 
 std::string className(HWND window) {
     char name[64] = {};

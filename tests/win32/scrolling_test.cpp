@@ -18,23 +18,6 @@
 
 namespace {
 
-std::string numberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += "Строка номер " + std::to_string(i) + "\r\n";
-    return text;
-}
-
-struct Placed {
-    uint32_t firstLine;
-    int32_t firstLineY;
-};
-Placed placement() {
-    claimBusy();
-    Placed p = {viewState.firstLine, viewState.firstLineY};
-    releaseBusy();
-    return p;
-}
-
 void place(uint32_t firstLine, int32_t firstLineY) {
     claimBusy();
     viewState.firstLine = firstLine;
@@ -50,21 +33,10 @@ std::string positionText() {
     return text;
 }
 
-template <typename Done>
-bool pumpUntil(Done done, DWORD milliseconds) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > milliseconds) return false;
-        pumpMessages(5);
-    }
-    return true;
-}
-
 // A view of exactly ten whole rows showing a text of lineCount one-line paragraphs.
-struct TenRows : ::testing::Test {
-    TempFolder folder;
+struct TenRows : MainWindowTest {
     void SetUp() override {
-        ASSERT_NE(startMainWindow(folder.path), nullptr);
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         viewState.logFont.height = -16;
         applyFont();
         int h = int(viewState.lineHeight);
@@ -73,7 +45,6 @@ struct TenRows : ::testing::Test {
         ASSERT_EQ(viewState.visibleLines, 10u);
         ASSERT_EQ(viewState.lineCount, 100u);
     }
-    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
 };
 
 TEST_F(TenRows, KeysMoveByTheirLinesAndEndThePixelOffset) {
@@ -238,7 +209,7 @@ bool markerAt(int y) {
 
 struct WaveMode : TenRows {
     void SetUp() override {
-        TenRows::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TenRows::SetUp());
         viewState.scrollMode = Wave;
         viewState.speed = 1;  // a tick every few seconds at most: the steps below are all that moves
         setSpeedTrackbar();
@@ -251,7 +222,7 @@ struct WaveMode : TenRows {
     void TearDown() override {
         if (viewState.autoscrollOn) SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
         viewState.scrollMode = Smooth;
-        TenRows::TearDown();
+        MainWindowTest::TearDown();
     }
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "app/app_state_win.h"
 #include "app/recent_files.h"
@@ -21,16 +20,6 @@ std::string textOfLength(size_t length) {
     while (text.size() < length) text += "Это строка текста для проверки позиции чтения.\r\n";
     text.resize(length);
     return text;
-}
-
-void dropFile(const std::string& path) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + path.size() + 2);
-    auto* files = static_cast<DROPFILES*>(GlobalLock(block));
-    files->pFiles = sizeof(DROPFILES);
-    memcpy(files + 1, path.c_str(), path.size() + 1);
-    GlobalUnlock(block);
-    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(block), 0);
-    pumpMessages(20);
 }
 
 // The value of key in [section] of an ini text, or "" (the tests' own small reader).
@@ -62,7 +51,7 @@ TEST(Settings, RecordsFollowTheDocumentByNameAndSize) {
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_KOI8R, 0);
     viewState.topLineOffset = lineStart(viewState.lineTable, 5);
     uint32_t position = viewState.topLineOffset;
-    dropFile(folder.file("next.txt"));
+    dropFile(folder.file("next.txt"), 20);
     std::string ini = readFile(folder.file("tevrano.ini"));
     EXPECT_EQ(iniValue(ini, "F1-1", "N"), "Book.txt");
     EXPECT_EQ(iniValue(ini, "F1-1", "L"), "1000");
@@ -102,7 +91,7 @@ TEST(Settings, RecentListAndFileMenu) {
     for (int i = 0; i < 11; ++i) {
         paths.push_back(folder.file(("doc" + std::to_string(i) + ".txt").c_str()));
         writeFile(paths.back(), "text number " + std::to_string(i));
-        dropFile(paths.back());
+        dropFile(paths.back(), 20);
     }
     HMENU file = GetSubMenu(appState.mainMenu, 0);
     ASSERT_EQ(GetMenuItemCount(file), 15) << "four fixed items, a separator, ten entries";

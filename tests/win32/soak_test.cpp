@@ -286,8 +286,7 @@ TEST(Soak, AutoscrollWithResizesReloadsAndFontChangesLeaksNothing) {
     pumpMessages(500);
     end = takeFigures();
     bool stillScrolling = viewState.autoscrollOn;
-    DWORD_PTR answer = 0;
-    bool answering = SendMessageTimeoutA(appState.mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+    bool answering = answers(appState.mainWindow);
 
     double rateSum = 0;
     int rateMin = rates.empty() ? 0 : rates[0], rateMax = rateMin;

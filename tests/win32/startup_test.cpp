@@ -125,9 +125,8 @@ TEST(Startup, ProgramStartsAndEndsWithExitCodeZeroOnClose) {
     ASSERT_TRUE(program.start(folder.path, ""));
     HWND window = program.findMainWindow();
     ASSERT_NE(window, nullptr);
-    char title[128] = {};
-    GetWindowTextA(window, title, sizeof title);
-    EXPECT_EQ(std::string(title).rfind("Tevrano", 0), 0u) << title;
+    std::string title = windowText(window);
+    EXPECT_EQ(title.rfind("Tevrano", 0), 0u) << title;
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.wait(), 0u);
 }

@@ -1,12 +1,20 @@
 #include "support_win.h"
 
+#include <shlobj.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "app/app_state_win.h"
+#include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "settings/settings_win.h"
+#include "view/line_table.h"
+#include "view/view_win.h"
 
 namespace {
 
@@ -88,6 +96,15 @@ void pumpMessages(DWORD milliseconds) {
         }
         if (milliseconds) Sleep(5);
     } while (GetTickCount() - start < milliseconds);
+}
+
+bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > milliseconds) return false;
+        pumpMessages(5);
+    }
+    return true;
 }
 
 HWND startMainWindow(const std::string& programDir, const std::string& commandLine) {
@@ -188,13 +205,6 @@ Program::~Program() {
     }
 }
 
-#include <atomic>
-#include <mutex>
-#include <thread>
-
-#include "app/messages_win.h"
-#include "view/view_win.h"
-
 void installText(const std::string& text) {
     claimBusy();
     releaseDocument();
@@ -274,16 +284,9 @@ BOOL CALLBACK closeProgramBoxes(HWND window, LPARAM param) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid != GetCurrentProcessId()) return TRUE;
-    // InternalGetWindowText sends no message: the user-interface thread may be waiting for this one.
-    WCHAR caption[64] = {};
-    InternalGetWindowText(window, caption, 64);
-    char narrow[64] = {};
-    WideCharToMultiByte(CP_ACP, 0, caption, -1, narrow, sizeof narrow, nullptr, nullptr);
-    if (lstrcmpA(narrow, kMessageCaption) == 0 && IsWindowVisible(window)) {
-        WCHAR wide[1024] = {};
-        InternalGetWindowText(GetDlgItem(window, 0xFFFF), wide, 1024);
-        char text[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    // Read quietly: the user-interface thread may be waiting for this one.
+    if (quietWindowText(window) == kMessageCaption && IsWindowVisible(window)) {
+        std::string text = quietWindowText(GetDlgItem(window, 0xFFFF));
         {
             std::lock_guard<std::mutex> guard(state->lock);
             state->texts.push_back(text);
@@ -328,8 +331,6 @@ void setViewClientSize(int width, int height) {
     pumpMessages();
 }
 
-#include "view/line_table.h"
-
 namespace {
 struct DriverState {
     std::string caption;
@@ -347,11 +348,7 @@ BOOL CALLBACK findCaption(HWND window, LPARAM param) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
-    WCHAR caption[128] = {};
-    InternalGetWindowText(window, caption, 128);
-    char narrow[128] = {};
-    WideCharToMultiByte(CP_ACP, 0, caption, -1, narrow, sizeof narrow, nullptr, nullptr);
-    if (lstrcmpA(narrow, search->caption) == 0) {
+    if (quietWindowText(window) == search->caption) {
         search->window = window;
         return FALSE;
     }
@@ -401,4 +398,110 @@ std::string shownLine(uint32_t i) {
     std::string line(reinterpret_cast<const char*>(documentText.text) + start, end - start);
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
     return line;
+}
+
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "Строка номер " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+Placed placement() {
+    claimBusy();
+    Placed p = {viewState.firstLine, viewState.firstLineY};
+    releaseBusy();
+    return p;
+}
+
+std::string windowText(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string quietWindowText(HWND window) {
+    // InternalGetWindowText sends no message.
+    WCHAR wide[1024] = {};
+    InternalGetWindowText(window, wide, 1024);
+    char text[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+bool answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+HGLOBAL dropBlock(const std::vector<std::string>& paths) {
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths) size += p.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    char* p = reinterpret_cast<char*>(drop + 1);
+    for (const std::string& path : paths) {
+        memcpy(p, path.c_str(), path.size() + 1);
+        p += path.size() + 1;
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+void dropFile(const std::string& path, DWORD pumpMs) {
+    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({path})), 0);
+    pumpMessages(pumpMs);
+}
+
+void sendViewWidth(int viewWidth, int height) {
+    RECT outer, inner;
+    GetWindowRect(appState.viewWindow, &outer);
+    GetClientRect(appState.viewWindow, &inner);
+    int border = outer.right - outer.left - inner.right;
+    SendMessageA(appState.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(viewWidth + border + kScrollBarWidth, height));
+}
+
+namespace {
+// The dialog withDialog waits for; only one at a time, on this thread.
+struct ModalDriver {
+    const char* caption;
+    std::function<void(HWND)> action;
+    bool ran;
+    int ticks;
+};
+ModalDriver* modalDriver;
+
+BOOL CALLBACK findModal(HWND window, LPARAM param) {
+    char className[16] = {}, caption[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (strcmp(className, "#32770") == 0 && strcmp(caption, modalDriver->caption) == 0) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK driveModal(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!modalDriver || modalDriver->ran) return;
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findModal, LPARAM(&dialog));
+    if (!dialog) {
+        ++modalDriver->ticks;
+        return;
+    }
+    KillTimer(nullptr, timer);
+    modalDriver->ran = true;
+    modalDriver->action(dialog);
+}
+}  // namespace
+
+void withDialog(const char* caption, WPARAM command, std::function<void(HWND)> action) {
+    ModalDriver d = {caption, std::move(action), false, 0};
+    modalDriver = &d;
+    UINT_PTR timer = SetTimer(nullptr, 0, 10, driveModal);
+    SendMessageA(appState.mainWindow, WM_COMMAND, command, 0);
+    KillTimer(nullptr, timer);
+    modalDriver = nullptr;
+    EXPECT_TRUE(d.ran) << "no dialog \"" << caption << "\" after " << d.ticks << " ticks";
 }

@@ -1,9 +1,13 @@
 // Helpers for the Win32 tests: a temporary folder per test, starting the real main window in-process
-// with its settings situation inside that folder, pumping messages, and running tevrano.exe itself.
+// with its settings situation inside that folder, pumping messages, dropping files on the view,
+// driving dialogs and message boxes, copying the view's pixels, and running tevrano.exe itself.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +25,23 @@ std::string readFile(const std::string& path);
 // Dispatches the thread's messages for the given time (and at least once).
 void pumpMessages(DWORD milliseconds = 0);
 
+// Pumps until done() or the time is up; whether done() held.
+bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds);
+
 // Starts the program's main window in this process, with programDir (and so the settings files) in
 // the given folder, and the command line the program would have seen.
 HWND startMainWindow(const std::string& programDir, const std::string& commandLine = "");
 
 // Sends the close request and pumps until the quit message; returns its exit code (-1 if none came).
 int closeMainWindow();
+
+// The main window started in a fresh temporary folder before each test, and closed with exit code 0
+// after it.
+struct MainWindowTest : ::testing::Test {
+    TempFolder folder;
+    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
+    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
+};
 
 // The corpus file with backslashes, for Windows calls.
 std::string corpusPath(const char* relative);
@@ -69,6 +84,15 @@ struct MessageWatcher {
 // Resizes the main window so that the view's client area is width x height.
 void setViewClientSize(int width, int height);
 
+// Sends the main window the size message of a client area whose view is viewWidth pixels wide (its
+// border and the scroll bar's strip added), without moving the window itself.
+void sendViewWidth(int viewWidth, int height);
+
+// Sends the main window `command`, which opens a modal dialog with the given caption, and runs `action`
+// on the dialog from a thread timer its modal loop dispatches: on this thread, so that `action` may
+// use focus, cursor and the dialog's own handlers directly. `action` must close the dialog.
+void withDialog(const char* caption, WPARAM command, std::function<void(HWND dialog)> action);
+
 // Waits on a thread of its own for a window of this process with the given caption (a modal dialog
 // the test is about to open), hands it to `act` there, and is joined when it goes. `act` may send
 // messages to the dialog: its thread runs the dialog's modal loop meanwhile.
@@ -84,3 +108,27 @@ std::string copyCorpusFile(const char* relative, const TempFolder& folder, const
 
 // The text of line i of the shown document, without its CR LF.
 std::string shownLine(uint32_t i);
+
+// count one-line paragraphs, "Строка номер 0" on.
+std::string numberedLines(int count);
+
+// The first line and its y as an autoscroll tick leaves them, read under busy so that no step is half
+// done.
+struct Placed {
+    uint32_t firstLine;
+    int32_t firstLineY;
+};
+Placed placement();
+
+// The window's text; quietWindowText reads it without sending a message, for a window whose thread
+// may be waiting for this one.
+std::string windowText(HWND window);
+std::string quietWindowText(HWND window);
+
+// Whether the window's thread answers a message within five seconds.
+bool answers(HWND window);
+
+// The block a drop on the view hands over in WM_DROPFILES, for the given paths.
+HGLOBAL dropBlock(const std::vector<std::string>& paths);
+// One file dropped on the view, then the messages pumped for the given time.
+void dropFile(const std::string& path, DWORD pumpMs);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include "app/app_state_win.h"
 #include "import/document_state_win.h"
@@ -15,11 +14,7 @@ namespace {
 
 constexpr uint32_t kWhitePixel = 0xFFFFFF;
 
-struct MainWindow : ::testing::Test {
-    TempFolder folder;
-    void SetUp() override { ASSERT_NE(startMainWindow(folder.path), nullptr); }
-    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
-};
+using MainWindow = MainWindowTest;
 
 std::string paragraph(int words) {
     std::string text;
@@ -29,9 +24,7 @@ std::string paragraph(int words) {
 }
 
 TEST_F(MainWindow, TitleAndBannerAtStart) {
-    char title[128] = {};
-    GetWindowTextA(appState.mainWindow, title, sizeof title);
-    EXPECT_STREQ(title, "Tevrano - Без имени");
+    EXPECT_EQ(windowText(appState.mainWindow), "Tevrano - Без имени");
     EXPECT_TRUE(viewState.documentReady);
     EXPECT_EQ(viewState.lineCount, 4u);
     EXPECT_EQ(appState.currentPath[0], 0);
@@ -110,11 +103,7 @@ TEST_F(MainWindow, ResizeReturnsToTheLineHoldingTheReadingPosition) {
 }
 
 TEST_F(MainWindow, NarrowViewFitsTheMargins) {
-    RECT outer, inner;
-    GetWindowRect(appState.viewWindow, &outer);
-    GetClientRect(appState.viewWindow, &inner);
-    int border = outer.right - outer.left - inner.right;
-    SendMessageA(appState.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(40 + border + kScrollBarWidth, 300));
+    sendViewWidth(40, 300);
     EXPECT_EQ(viewState.marginLeft, -6);
     EXPECT_EQ(viewState.marginRight, -6);
 }
@@ -131,21 +120,6 @@ TEST_F(MainWindow, FontSteps) {
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT + 200, 0);
     EXPECT_EQ(viewState.logFont.height, -MulDiv(13, dpi, 72));
     EXPECT_GT(viewState.lineHeight, small);
-}
-
-HGLOBAL dropBlock(const std::vector<std::string>& paths) {
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& p : paths) size += p.size() + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
-    drop->pFiles = sizeof(DROPFILES);
-    char* p = reinterpret_cast<char*>(drop + 1);
-    for (const std::string& path : paths) {
-        memcpy(p, path.c_str(), path.size() + 1);
-        p += path.size() + 1;
-    }
-    GlobalUnlock(block);
-    return block;
 }
 
 TEST_F(MainWindow, DroppingTwoFilesWarnsAndOpensNothing) {
