@@ -286,10 +286,12 @@ void dropIndex(const SettingsText& t) {
 }
 
 // A section appended at the end of the text. The text ended in CR LF or got it first, so no earlier
-// line changed: an index that is not complete finds it when it gets there, a hashed one takes it now.
-void indexAppendedHeader(const SettingsText& t, uint32_t oldLength) {
+// line changed: an index that is not hashed finds it when a lookup gets there, a hashed one takes it
+// now. A hashed index may lag behind key lines added at the end of the text (they hold no header),
+// and is extended from where it stopped.
+void indexAppendedHeader(const SettingsText& t) {
     SectionIndex* x = usableIndex(t);
-    if (!x || x->scanned < oldLength || !x->slots) return;
+    if (!x || !x->slots) return;
     while (extendIndex(*x, t)) {
     }
 }
@@ -549,12 +551,11 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
             separator = endsWith(text, "\r\n", 2) ? crlf : Piece{"\r\n\r\n", 4};
         const Piece pieces[] = {separator, {"[", 1},  {section, sectionLength}, {"]\r\n", 3}, keyEq[0],
                                 keyEq[1],  valuePiece};
-        uint32_t oldLength = text.length;
         if (!splice(text, text.length, 0, pieces, 7)) return false;
         if (oddLine || hasLineByte(section, sectionLength))
             dropIndex(text);
         else
-            indexAppendedHeader(text, oldLength);
+            indexAppendedHeader(text);
         return true;
     }
     KeyLine k = findKey(text, s, key, keyLength);

@@ -148,6 +148,36 @@ TEST(SettingsScale, PassesOnOddFilesGiveTheSameResultsAndBytes) {
     }
 }
 
+// Once deep lookups have hashed the index, key lines added at the end of the text leave it behind
+// them; a section appended after that must still be found, or every key would make a section of its
+// own (a file of many "[" lines without the profile section once grew a new "[P0]" for each key).
+TEST(SettingsScale, ASectionAppendedAfterKeysAtTheEndIsFound) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes += "[\r\n";
+    bytes += "[";
+    MemoryFile fa, fb;
+    setMemoryFile(fa, bytes.data(), uint32_t(bytes.size()));
+    setMemoryFile(fb, bytes.data(), uint32_t(bytes.size()));
+    SettingsFileIo ia = memoryFileIo(&fa), ib = memoryFileIo(&fb);
+    ib.scanWithoutIndex = true;
+    SettingsText a, b;
+    loadSettingsText(a, ia, 0);
+    loadSettingsText(b, ib, 0);
+    for (SettingsText* t : {&a, &b}) {
+        char value[8];
+        for (int i = 0; i < 8; ++i) getValue(*t, "P0", "N", "", value, sizeof value);
+        for (const char* section : {"H", "P0"})
+            for (const char* key : {"N", "V", "PN"}) setValue(*t, section, key, "1");
+    }
+    std::string indexed(reinterpret_cast<char*>(a.bytes), a.length);
+    EXPECT_EQ(indexed, std::string(reinterpret_cast<char*>(b.bytes), b.length));
+    EXPECT_EQ(indexed.find("[P0]"), indexed.rfind("[P0]"));
+    releaseSettingsText(a);
+    releaseSettingsText(b);
+    releaseMemoryFile(fa);
+    releaseMemoryFile(fb);
+}
+
 // Random lookups and changes on odd texts: names and values with "[", "]", CR and LF alone or
 // together, keys that open with "[", sections that come again. After every step both texts hold the
 // same bytes and every lookup answers the same.
