@@ -130,6 +130,40 @@ void clearIndex(SectionIndex& x) {
     x.unavailable = unavailable;
 }
 
+void freeIndex(SectionIndex* x) {
+    if (!x) return;
+    clearIndex(*x);
+    free(x);
+}
+
+// The last text saved, or read and released unchanged: bytes the file held. Its bytes, its stamp and
+// its index, which is lent to a text that reads the same bytes back and returned when that text is
+// released unchanged.
+struct SavedText {
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    uint64_t stamp = 0;
+    SectionIndex* index = nullptr;
+};
+
+SavedText saved;
+uint64_t lastStamp = 0;
+
+uint64_t newStamp() {
+    return ++lastStamp;
+}
+
+// A text just read takes the saved index over when its bytes are the saved ones.
+void takeSavedIndex(SettingsText& t) {
+    if (!t.index || !saved.index || saved.length != t.length ||
+        (t.length && memcmp(saved.bytes, t.bytes, t.length) != 0))
+        return;
+    freeIndex(t.index);
+    t.index = saved.index;
+    t.stamp = saved.stamp;
+    saved.index = nullptr;
+}
+
 bool addEntry(SectionIndex& x, uint32_t start, uint32_t nameLength, uint64_t word) {
     if (x.count == x.capacity) {
         uint64_t grown = x.capacity ? uint64_t(x.capacity) * 2 : kFirstEntries;
@@ -417,6 +451,8 @@ bool splice(SettingsText& t, uint32_t at, uint32_t removed, const Piece* pieces,
         pos += pieces[i].length;
     }
     t.length = uint32_t(newLength);
+    t.stamp = newStamp();
+    t.asRead = false;
     return true;
 }
 
@@ -459,6 +495,7 @@ void startEmpty(SettingsText& t, uint32_t room) {
 bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room) {
     text = SettingsText{};
     text.io = &io;
+    text.stamp = newStamp();
     if (!io.scanWithoutIndex) {
         void* x = calloc(1, sizeof(SectionIndex));
         if (x) text.index = new (x) SectionIndex();
@@ -486,6 +523,8 @@ bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t roo
         return false;
     }
     text.length = uint32_t(size);
+    text.asRead = true;
+    takeSavedIndex(text);
     return true;
 }
 
@@ -499,17 +538,33 @@ bool saveSettingsText(SettingsText& text) {
         if (written) replaced = io->replaceWithTemporary(io->context);
         if (!replaced && io->discardTemporary) io->discardTemporary(io->context);
     }
+    if (replaced) text.asRead = true; // the file now holds these bytes
     releaseSettingsText(text);
     return replaced;
 }
 
 void releaseSettingsText(SettingsText& text) {
-    if (text.index) {
-        clearIndex(*text.index);
-        free(text.index);
+    if (text.index && text.asRead) {
+        // Bytes the file holds: kept with their index for the pass that reads them back.
+        if (saved.stamp != text.stamp) {
+            forgetSavedSettingsText();
+            saved = {text.bytes, text.length, text.stamp, nullptr};
+            text.bytes = nullptr;
+        } else if (saved.index != text.index) {
+            freeIndex(saved.index);
+        }
+        saved.index = text.index;
+    } else {
+        freeIndex(text.index);
     }
     free(text.bytes);
     text = SettingsText{};
+}
+
+void forgetSavedSettingsText() {
+    free(saved.bytes);
+    freeIndex(saved.index);
+    saved = SavedText{};
 }
 
 uint32_t getValue(const SettingsText& text, const char* section, const char* key, const char* defaultText,

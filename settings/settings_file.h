@@ -60,6 +60,11 @@ struct SettingsText {
     // this text would lose its contents, so saveSettingsText leaves the file alone.
     bool unreadable = false;
     SectionIndex* index = nullptr; // null: lookups scan the text (a text not made by loadSettingsText)
+    // Names the text's present bytes: every change gives the text a new stamp, and a text read from a
+    // file whose bytes equal those of the last text saved gets that text's stamp back. A caller may
+    // keep what it has worked out from a text under its stamp and use it again while the stamp holds.
+    uint64_t stamp = 0;
+    bool asRead = false; // the bytes are those of the file: read from it, unchanged, or just saved to it
 };
 
 // Section and key names are at most this long (F4294967295-4294967295), terminator included.
@@ -78,6 +83,13 @@ bool saveSettingsText(SettingsText& text);
 
 // Releases the text without writing.
 void releaseSettingsText(SettingsText& text);
+
+// The engine keeps the bytes of the last text it saved, or read and released unchanged, with that
+// text's index of section headers and its stamp, so that the next pass, which reads those bytes back
+// (an open saves and then loads), compares them and takes the index and the stamp over instead of
+// starting afresh. Bytes that differ in any way get a new index and a new stamp. This lets go of what
+// is kept (the benchmarks measure a pass without it).
+void forgetSavedSettingsText();
 
 // The number of "[" bytes that open a line (the section headers, and lines that only look like one).
 uint32_t countSectionStarts(const SettingsText& text);

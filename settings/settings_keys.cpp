@@ -40,13 +40,13 @@ uint32_t recordPrefix(char* out, uint32_t profileNumber) {
 }
 
 // setValue for a text in a fixed buffer that may lack its terminator; at most 299 characters.
-void setBounded(SettingsText& text, const char* section, const char* key, const char* value, uint32_t size) {
+bool setBounded(SettingsText& text, const char* section, const char* key, const char* value, uint32_t size) {
     char copy[kRecentSlotSize];
     uint32_t limit = size < sizeof copy ? size : uint32_t(sizeof copy);
     uint32_t n = boundedLength(value, limit - 1);
     memcpy(copy, value, n);
     copy[n] = 0;
-    setValue(text, section, key, copy);
+    return setValue(text, section, key, copy);
 }
 
 uint8_t getByte(const SettingsText& text, const char* section, const char* key) {
@@ -264,31 +264,105 @@ uint32_t recordNumber(const SectionView& s, const char* prefix, uint32_t prefixL
     return uint32_t(k);
 }
 
+// The size (L) of every document record of one settings text, worked out by the walk of a record
+// lookup and kept under the text's stamp: a save reads back the bytes of the load before it and a
+// load those of the save, so the next lookups compare sizes here instead of walking every record
+// again. Only the first section of a record number is in the table, in the order of the text.
+struct RecordTable {
+    uint64_t stamp = 0; // 0: holds nothing
+    uint32_t profileNumber = 0, recordCount = 0;
+    uint32_t count = 0, capacity = 0;
+    uint32_t* number = nullptr;
+    uint32_t* size = nullptr;
+};
+
+RecordTable recordTable;
+
+bool addRecord(RecordTable& t, uint32_t number, uint32_t size) {
+    if (t.count == t.capacity) {
+        uint64_t grown = t.capacity ? uint64_t(t.capacity) * 2 : 64;
+        if (grown > UINT32_MAX / sizeof(uint32_t)) return false;
+        void* a = realloc(t.number, size_t(grown) * sizeof(uint32_t));
+        if (!a) return false;
+        t.number = static_cast<uint32_t*>(a);
+        void* b = realloc(t.size, size_t(grown) * sizeof(uint32_t));
+        if (!b) return false;
+        t.size = static_cast<uint32_t*>(b);
+        t.capacity = uint32_t(grown);
+    }
+    t.number[t.count] = number;
+    t.size[t.count] = size;
+    ++t.count;
+    return true;
+}
+
+// True when the table holds the records of this very text. A text without an index is one the tests
+// scan on purpose, and is always walked.
+bool tableFits(const SettingsText& text) {
+    return text.index && recordTable.stamp != 0 && recordTable.stamp == text.stamp;
+}
+
+bool tableFits(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount) {
+    return tableFits(text) && recordTable.profileNumber == profileNumber &&
+           recordTable.recordCount == recordCount;
+}
+
+bool recordNamed(const SettingsText& text, uint32_t profileNumber, uint32_t k, const uint8_t* wanted,
+                 uint32_t wantedLength) {
+    char section[kNameSize];
+    char value[kRecordNameSize];
+    uint32_t n = getValue(text, recordSectionName(section, profileNumber, k), "N", "", value, sizeof value);
+    return compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0;
+}
+
 } // namespace
 
 // The records are found by their headers, not by counting to recordCount: record numbers are not
 // dense in a damaged or hand-edited file (SFN may say 5 while only records 1 and 5 are there). One
-// walk over the sections looks at each record once; the first match in record order wins.
+// walk over the sections looks at each record once; the first match in record order wins. The walk
+// fills the record table, and while the text keeps its stamp the next lookups use the table.
 uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount,
                             const char* name, uint32_t fileSize) {
     const auto* wanted = reinterpret_cast<const uint8_t*>(name);
     uint32_t wantedLength = boundedLength(name, kRecordNameSize - 1);
+    uint32_t best = 0;
+    if (tableFits(text, profileNumber, recordCount)) {
+        for (uint32_t e = 0; e < recordTable.count; ++e) {
+            uint32_t k = recordTable.number[e];
+            if (recordTable.size[e] == fileSize && (best == 0 || k < best) &&
+                recordNamed(text, profileNumber, k, wanted, wantedLength))
+                best = k;
+        }
+        return best;
+    }
+    bool filling = text.index != nullptr;
+    if (filling) {
+        recordTable.stamp = 0;
+        recordTable.count = 0;
+    }
     char prefix[kNameSize];
     uint32_t prefixLength = recordPrefix(prefix, profileNumber);
-    uint32_t best = 0, highest = 0;
+    uint32_t highest = 0;
     uint32_t cursor = 0;
     SectionView s;
     while (nextSection(text, &cursor, &s)) {
         uint32_t k = recordNumber(s, prefix, prefixLength, recordCount);
-        if (k == 0 || (best != 0 && k >= best)) continue;
+        if (k == 0 || (!filling && best != 0 && k >= best)) continue;
         // Records in ascending order, as the passes write them, cannot repeat a number; any other
         // order may, and then only the first section of the number counts.
         if (k <= highest && !isFirstSection(text, s)) continue;
         if (k > highest) highest = k;
-        if (getSectionNumber(text, s, "L") != fileSize) continue;
+        uint32_t size = getSectionNumber(text, s, "L");
+        if (filling && !addRecord(recordTable, k, size)) filling = false; // no memory: walk next time too
+        if (size != fileSize || (best != 0 && k >= best)) continue;
         char value[kRecordNameSize];
         uint32_t n = getSectionValue(text, s, "N", "", value, sizeof value);
         if (compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0) best = k;
+    }
+    if (filling) {
+        recordTable.stamp = text.stamp;
+        recordTable.profileNumber = profileNumber;
+        recordTable.recordCount = recordCount;
     }
     return best;
 }
@@ -370,29 +444,42 @@ void updateDocumentRecord(SettingsText& text, SettingsScope& s) {
     f.recordCount = getNumber(text, profile, "SFN");
     char section[kNameSize];
     uint32_t k = findDocumentRecord(text, f.profileNumber, f.recordCount, d.previousDocumentName, d.fileSize);
+    // The lookup left the record table fitting the text when it could. What is written below changes
+    // no record's size and no record's header but those of a new record, which the table then takes in.
+    bool fits = tableFits(text, f.profileNumber, f.recordCount);
     if (k != 0) {
         recordSectionName(section, f.profileNumber, k);
         setNumber(text, section, "P", s.view->topLineOffset);
         setNumber(text, section, "T", d.outgoingFormat);
         setNumber(text, section, "C", uint32_t(d.documentEncoding));
+        if (fits) recordTable.stamp = text.stamp;
         return;
     }
     if (!f.fileShown || f.recordCount == UINT32_MAX) return;
     ++f.recordCount;
-    setNumber(text, profile, "SFN", f.recordCount);
+    bool written = setNumber(text, profile, "SFN", f.recordCount);
     recordSectionName(section, f.profileNumber, f.recordCount);
-    setBounded(text, section, "N", d.previousDocumentName, sizeof d.previousDocumentName);
-    setNumber(text, section, "L", d.fileSize);
+    written &= setBounded(text, section, "N", d.previousDocumentName, sizeof d.previousDocumentName);
+    written &= setNumber(text, section, "L", d.fileSize);
     setNumber(text, section, "P", s.view->topLineOffset);
     setNumber(text, section, "T", d.outgoingFormat);
     setNumber(text, section, "C", uint32_t(d.documentEncoding));
+    if (!fits) return;
+    recordTable.stamp = 0;
+    if (written && addRecord(recordTable, f.recordCount, getNumber(text, section, "L"))) {
+        recordTable.recordCount = f.recordCount;
+        recordTable.stamp = text.stamp;
+    }
 }
 
 bool saveSettings(const SettingsFileIo& io, SettingsScope& s) {
     setStandardProfileName(*s.fields);
     SettingsText text;
     loadSettingsText(text, io, kPassRoom);
+    bool fits = tableFits(text);
     writeGeneralSettings(text, s);
+    // The general settings live in sections no record shares: the record table still holds.
+    if (fits) recordTable.stamp = text.stamp;
     updateDocumentRecord(text, s);
     return saveSettingsText(text);
 }

@@ -57,7 +57,8 @@ struct TwoWays {
         releaseMemoryFile(indexed);
         releaseMemoryFile(scanned);
     }
-    // The work of one open: the outgoing document's record saved, the incoming one's looked up.
+    // The work of one open: the outgoing document's record saved, the incoming one's looked up; first
+    // the whole open one way, then the other, as the program runs its passes one after the other.
     void open(const std::string& outgoing, uint32_t outgoingSize, uint32_t position, const std::string& incoming,
               uint32_t incomingSize, const std::string& why) {
         for (Program* p : {&a, &b}) {
@@ -67,16 +68,13 @@ struct TwoWays {
             p->document.outgoingFormat = uint8_t(position % 4);
             bool saved = saveSettings(p == &a ? indexedIo : scannedIo, p->scope);
             EXPECT_TRUE(saved) << why;
-        }
-        ASSERT_EQ(bytesOf(indexed), bytesOf(scanned)) << why << ": the saved files differ";
-        for (Program* p : {&a, &b}) {
             snprintf(p->document.documentName, kDocumentNameSize, "%s", incoming.c_str());
             p->document.fileSize = incomingSize;
             SettingsEffects effects;
             loadSettings(p == &a ? indexedIo : scannedIo, p->scope, &effects);
         }
         EXPECT_EQ(recordsOf(a), recordsOf(b)) << why;
-        EXPECT_EQ(bytesOf(indexed), bytesOf(scanned)) << why;
+        ASSERT_EQ(bytesOf(indexed), bytesOf(scanned)) << why << ": the saved files differ";
     }
 };
 
@@ -115,6 +113,58 @@ TEST(SettingsScale, PassesOnManyRecordsGiveTheSameResultsAndBytes) {
     }
 }
 
+// Between passes another program may change the file; bytes of the same length are the trap for what
+// a pass keeps from the one before. Each edit goes into both files, and the lookup after it must see
+// the file as it is now.
+TEST(SettingsScale, AFileChangedBetweenPassesIsReadAfresh) {
+    std::string bytes = manyRecords(50);
+    TwoWays t(bytes);
+    auto edit = [&](const std::string& from, const std::string& to) {
+        std::string now = bytesOf(t.indexed);
+        size_t at = now.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        now.replace(at, from.size(), to);
+        setMemoryFile(t.indexed, now.data(), uint32_t(now.size()));
+        setMemoryFile(t.scanned, now.data(), uint32_t(now.size()));
+    };
+    t.open(bookName(2), bookSize(2), 5, bookName(7), bookSize(7), "before the edits");
+    EXPECT_EQ(t.a.view.topLineOffset, 700u);
+    t.open(bookName(7), bookSize(7), 6, bookName(8), bookSize(8), "again, from what was kept");
+    EXPECT_EQ(t.a.view.topLineOffset, 800u);
+
+    // Record 9 now has another size of the same length: found by the new one only.
+    edit("L=" + std::to_string(bookSize(9)), "L=" + std::to_string(bookSize(9) - 1));
+    t.open(bookName(8), bookSize(8), 7, bookName(9), bookSize(9) - 1, "size edited");
+    EXPECT_EQ(t.a.view.topLineOffset, 900u);
+    t.open(bookName(9), bookSize(9) - 1, 8, bookName(9), bookSize(9), "old size");
+    EXPECT_EQ(t.a.view.topLineOffset, 0u);
+
+    // Record 12's header renamed to an earlier number: the record is gone, and the first 11 wins.
+    edit("[F1-12]", "[F1-11]");
+    t.open(bookName(3), bookSize(3), 9, bookName(12), bookSize(12), "header edited");
+    EXPECT_EQ(t.a.view.topLineOffset, 0u);
+    t.open(bookName(3), bookSize(3), 9, bookName(11), bookSize(11), "the first of two headers");
+    EXPECT_EQ(t.a.view.topLineOffset, 1100u);
+
+    // Two records trade sizes.
+    edit("L=" + std::to_string(bookSize(20)), "L=" + std::to_string(bookSize(21)));
+    edit("N=" + bookName(21) + "\r\nL=" + std::to_string(bookSize(21)),
+         "N=" + bookName(21) + "\r\nL=" + std::to_string(bookSize(20)));
+    t.open(bookName(3), bookSize(3), 10, bookName(21), bookSize(20), "sizes traded");
+    EXPECT_EQ(t.a.view.topLineOffset, 2100u);
+    t.open(bookName(3), bookSize(3), 10, bookName(21), bookSize(21), "the old size of 21");
+    EXPECT_EQ(t.a.view.topLineOffset, 0u);
+
+    // Gone, then back as it was at first.
+    releaseMemoryFile(t.indexed);
+    releaseMemoryFile(t.scanned);
+    t.open(bookName(3), bookSize(3), 11, bookName(3), bookSize(3), "file deleted");
+    setMemoryFile(t.indexed, bytes.data(), uint32_t(bytes.size()));
+    setMemoryFile(t.scanned, bytes.data(), uint32_t(bytes.size()));
+    t.open(bookName(5), bookSize(5), 12, bookName(6), bookSize(6), "file back");
+    EXPECT_EQ(t.a.view.topLineOffset, 600u);
+}
+
 // Files no pass would write: records out of order, repeated and missing numbers, sections repeated,
 // lines that look like headers but are none, CR or LF alone inside values, LF-only lines, a header at
 // the very end, record numbers with leading zeros and beyond the count.
@@ -146,6 +196,26 @@ TEST(SettingsScale, PassesOnOddFilesGiveTheSameResultsAndBytes) {
         t.open("z", 1, 14, "y", 2, why + ", y");
         t.open("new.txt", 3, 15, "b.txt", 20, why + ", b");
     }
+}
+
+// What a lookup worked out stays good only while its text stays as it was.
+TEST(SettingsScale, ALookupSeesTheChangesMadeToItsText) {
+    MemoryFile file;
+    setMemoryFile(file, kOddFiles[0], uint32_t(strlen(kOddFiles[0])));
+    SettingsFileIo io = memoryFileIo(&file);
+    SettingsText text;
+    loadSettingsText(text, io, 0);
+    EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 2u);
+    setValue(text, "F1-2", "L", "11");
+    EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 5u);
+    EXPECT_EQ(findDocumentRecord(text, 1, 6, "A.txt", 11), 2u);
+    setValue(text, "F1-1", "N", "a.txt");
+    setValue(text, "F1-1", "L", "10");
+    EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 1u);
+    setValue(text, "F1-1", "N", "b.txt");
+    EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 5u);
+    releaseSettingsText(text);
+    releaseMemoryFile(file);
 }
 
 // Once deep lookups have hashed the index, key lines added at the end of the text leave it behind
@@ -224,9 +294,14 @@ TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
                 break;
             }
             case 2: {
-                const char* name = values[r.next(3) + 1];
-                uint32_t size = r.next(3);
-                uint32_t count = r.next(20);
+                // Names and sizes the odd files hold, and few counts, so that lookups find records
+                // and come back to a count the lookup before them had.
+                const char* const names[] = {"a.txt", "y", "z", "1"};
+                const uint32_t sizes[] = {0, 1, 2, 10};
+                const uint32_t counts[] = {0, 2, 6, 19};
+                const char* name = names[r.next(4)];
+                uint32_t size = sizes[r.next(4)];
+                uint32_t count = counts[r.next(4)];
                 EXPECT_EQ(findDocumentRecord(a, 1, count, name, size), findDocumentRecord(b, 1, count, name, size))
                     << why;
                 break;
