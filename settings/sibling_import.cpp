@@ -190,8 +190,10 @@ bool importSiblingSettings(const SettingsFileIo& sibling, const SettingsFileIo& 
     loadSettingsText(text, own, uint32_t(room < kMaxImportRoom ? room : kMaxImportRoom));
     writeGeneralSettings(text, s);
     writeRecords(data, size, text, s);
-    saveSettingsText(text);
+    // The sibling file first: the engine keeps the last text released or saved, and the next pass
+    // reads this program's own file back.
     releaseSettingsText(file);
+    saveSettingsText(text);
 
     DocumentState& d = *s.document;
     d.previousDocumentName[0] = 0;
