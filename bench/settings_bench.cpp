@@ -1,8 +1,10 @@
 // One open's worth of settings work at scale: the save pass of the outgoing document (its record is
 // updated) and the load pass with the lookup of the incoming one (the last record, so the lookup
 // passes every record), on a settings file with 10, 1,000 and 10,000 document records. Measured as
-// the program runs (each pass reads back the bytes the pass before it saved, and takes over what
-// the engine kept of them) and with nothing kept, as the first pass after start-up runs.
+// the program runs (each pass reads back the bytes the pass before it left in the file, and takes
+// over what the engine kept of them) and as after another program changed the file before each open,
+// which the benchmark stands in for by letting go of what the engine keeps (the save pass then walks
+// the records; the load pass reads back what the save wrote).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -56,7 +58,7 @@ std::string settingsFile(uint32_t records) {
     return bytes;
 }
 
-void settingsPass(benchmark::State& state, uint32_t records, bool keep) {
+void settingsPass(benchmark::State& state, uint32_t records, bool fileChanged) {
     std::string bytes = settingsFile(records);
     MemoryFile file;
     setMemoryFile(file, bytes.data(), uint32_t(bytes.size()));
@@ -67,12 +69,11 @@ void settingsPass(benchmark::State& state, uint32_t records, bool keep) {
         snprintf(p.document.previousDocumentName, kDocumentNameSize, "%s", outgoing.c_str());
         p.document.fileSize = bookSize(records / 2 + 1);
         p.view.topLineOffset = 4242;
-        if (!keep) forgetSavedSettingsText();
+        if (fileChanged) forgetSavedSettingsText();
         saveSettings(io, p.scope);
         snprintf(p.document.documentName, kDocumentNameSize, "%s", incoming.c_str());
         p.document.fileSize = bookSize(records);
         SettingsEffects effects;
-        if (!keep) forgetSavedSettingsText();
         loadSettings(io, p.scope, &effects);
         benchmark::DoNotOptimize(p.view.topLineOffset);
     }
@@ -118,11 +119,11 @@ void registerPasses() {
         std::string size = std::to_string(settingsFile(records).size());
         std::string suffix = "/" + std::to_string(records) + "/" + size;
         benchmark::RegisterBenchmark(("settingsPass" + suffix).c_str(),
-                                     [records](benchmark::State& st) { settingsPass(st, records, true); })
+                                     [records](benchmark::State& st) { settingsPass(st, records, false); })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("settingsPassNothingKept" + suffix).c_str(),
-                                     [records](benchmark::State& st) { settingsPass(st, records, false); })
+        benchmark::RegisterBenchmark(("settingsPassFileChanged" + suffix).c_str(),
+                                     [records](benchmark::State& st) { settingsPass(st, records, true); })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("settingsFileCopy" + suffix).c_str(),
