@@ -218,6 +218,29 @@ TEST(SettingsScale, ALookupSeesTheChangesMadeToItsText) {
     releaseMemoryFile(file);
 }
 
+// The same bytes as two texts, one with the index and one scanning.
+struct TwoTexts {
+    MemoryFile fa, fb;
+    SettingsFileIo ia = memoryFileIo(&fa), ib = memoryFileIo(&fb);
+    SettingsText a, b;
+    explicit TwoTexts(const std::string& bytes) {
+        setMemoryFile(fa, bytes.data(), uint32_t(bytes.size()));
+        setMemoryFile(fb, bytes.data(), uint32_t(bytes.size()));
+        ib.scanWithoutIndex = true;
+        loadSettingsText(a, ia, 0);
+        loadSettingsText(b, ib, 0);
+    }
+    ~TwoTexts() {
+        releaseSettingsText(a);
+        releaseSettingsText(b);
+        releaseMemoryFile(fa);
+        releaseMemoryFile(fb);
+    }
+    static std::string bytesOf(const SettingsText& t) {
+        return std::string(reinterpret_cast<char*>(t.bytes), t.length);
+    }
+};
+
 // Once deep lookups have hashed the index, key lines added at the end of the text leave it behind
 // them; a section appended after that must still be found, or every key would make a section of its
 // own (a file of many "[" lines without the profile section once grew a new "[P0]" for each key).
@@ -225,27 +248,16 @@ TEST(SettingsScale, ASectionAppendedAfterKeysAtTheEndIsFound) {
     std::string bytes;
     for (int i = 0; i < 40; ++i) bytes += "[\r\n";
     bytes += "[";
-    MemoryFile fa, fb;
-    setMemoryFile(fa, bytes.data(), uint32_t(bytes.size()));
-    setMemoryFile(fb, bytes.data(), uint32_t(bytes.size()));
-    SettingsFileIo ia = memoryFileIo(&fa), ib = memoryFileIo(&fb);
-    ib.scanWithoutIndex = true;
-    SettingsText a, b;
-    loadSettingsText(a, ia, 0);
-    loadSettingsText(b, ib, 0);
-    for (SettingsText* t : {&a, &b}) {
+    TwoTexts two(bytes);
+    for (SettingsText* t : {&two.a, &two.b}) {
         char value[8];
         for (int i = 0; i < 8; ++i) getValue(*t, "P0", "N", "", value, sizeof value);
         for (const char* section : {"H", "P0"})
             for (const char* key : {"N", "V", "PN"}) setValue(*t, section, key, "1");
     }
-    std::string indexed(reinterpret_cast<char*>(a.bytes), a.length);
-    EXPECT_EQ(indexed, std::string(reinterpret_cast<char*>(b.bytes), b.length));
+    std::string indexed = TwoTexts::bytesOf(two.a);
+    EXPECT_EQ(indexed, TwoTexts::bytesOf(two.b));
     EXPECT_EQ(indexed.find("[P0]"), indexed.rfind("[P0]"));
-    releaseSettingsText(a);
-    releaseSettingsText(b);
-    releaseMemoryFile(fa);
-    releaseMemoryFile(fb);
 }
 
 // Random lookups and changes on odd texts: names and values with "[", "]", CR and LF alone or
@@ -267,15 +279,8 @@ TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
     const std::string start[] = {manyRecords(60), kOddFiles[0], kOddFiles[1], kOddFiles[2], kOddFiles[3], ""};
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         Random r{seed};
-        MemoryFile fa, fb;
-        const std::string& bytes = start[seed % 6];
-        setMemoryFile(fa, bytes.data(), uint32_t(bytes.size()));
-        setMemoryFile(fb, bytes.data(), uint32_t(bytes.size()));
-        SettingsFileIo ia = memoryFileIo(&fa), ib = memoryFileIo(&fb);
-        ib.scanWithoutIndex = true;
-        SettingsText a, b;
-        loadSettingsText(a, ia, 0);
-        loadSettingsText(b, ib, 0);
+        TwoTexts two(start[seed % 6]);
+        SettingsText &a = two.a, &b = two.b;
         for (int step = 0; step < 300; ++step) {
             const char* section = sections[r.next(9)];
             const char* key = keys[r.next(8)];
@@ -310,14 +315,8 @@ TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
                 EXPECT_EQ(countSectionStarts(a), countSectionStarts(b)) << why;
                 break;
             }
-            ASSERT_EQ(std::string(reinterpret_cast<char*>(a.bytes), a.length),
-                      std::string(reinterpret_cast<char*>(b.bytes), b.length))
-                << why;
+            ASSERT_EQ(TwoTexts::bytesOf(a), TwoTexts::bytesOf(b)) << why;
         }
-        releaseSettingsText(a);
-        releaseSettingsText(b);
-        releaseMemoryFile(fa);
-        releaseMemoryFile(fb);
     }
 }
 
