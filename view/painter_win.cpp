@@ -192,7 +192,10 @@ void paintView() {
     prepareRepaint(view, dc);
     PAINTSTRUCT paint;
     BeginPaint(view, &paint);
-    HBRUSH brush = CreateSolidBrush(viewState.backColor);  // for the margins and below the last line
+    // The view's own device context keeps a brush of its own colour: the margins and the rows below
+    // the last line are filled with it, without a brush made and deleted on every tick's paint.
+    auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+    SetDCBrushColor(dc, viewState.backColor);
 
     const Rect& client = viewState.clientRect;
     RECT top = {0, 0, client.right, viewState.marginTop};
@@ -243,7 +246,6 @@ void paintView() {
 
     RECT rest = {0, y, client.right, client.bottom};
     FillRect(dc, &rest, brush);
-    DeleteObject(brush);
     viewState.wrapped = false;
     painted = currentView();
     releaseBusy();

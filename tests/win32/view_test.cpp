@@ -76,6 +76,13 @@ TEST_F(MainWindow, RowsBelowTheLastLineAreBackground) {
     int below = viewState.marginTop + 3 * int(viewState.lineHeight);
     EXPECT_GT(picture.rightmostInk(viewState.marginTop, below, kWhitePixel), 0);
     EXPECT_TRUE(picture.rowsAre(below, picture.height, kWhitePixel));
+
+    // In another background colour: the margin above, and the rows below the last line.
+    viewState.backColor = RGB(250, 240, 200);
+    picture = captureView();
+    viewState.backColor = RGB(255, 255, 255);
+    EXPECT_TRUE(picture.rowsAre(0, viewState.marginTop, 0xFAF0C8));
+    EXPECT_TRUE(picture.rowsAre(below, picture.height, 0xFAF0C8));
 }
 
 TEST_F(MainWindow, WindowLowerThanOneLineDrawsOneLine) {
