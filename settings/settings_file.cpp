@@ -545,13 +545,12 @@ bool saveSettingsText(SettingsText& text) {
 
 void releaseSettingsText(SettingsText& text) {
     if (text.index && text.asRead) {
-        // Bytes the file holds: kept with their index for the pass that reads them back.
+        // Bytes the file holds: kept with their index for the pass that reads them back. A text with
+        // the saved stamp holds the saved bytes and the index it was lent.
         if (saved.stamp != text.stamp) {
             forgetSavedSettingsText();
             saved = {text.bytes, text.length, text.stamp, nullptr};
             text.bytes = nullptr;
-        } else if (saved.index != text.index) {
-            freeIndex(saved.index);
         }
         saved.index = text.index;
     } else {
