@@ -268,12 +268,15 @@ uint32_t recordNumber(const SectionView& s, const char* prefix, uint32_t prefixL
 // lookup and kept under the text's stamp: a save reads back the bytes of the load before it and a
 // load those of the save, so the next lookups compare sizes here instead of walking every record
 // again. Only the first section of a record number is in the table, in the order of the text.
+struct RecordEntry {
+    uint32_t number, size;
+};
+
 struct RecordTable {
     uint64_t stamp = 0; // 0: holds nothing
     uint32_t profileNumber = 0, recordCount = 0;
     uint32_t count = 0, capacity = 0;
-    uint32_t* number = nullptr;
-    uint32_t* size = nullptr;
+    RecordEntry* entries = nullptr;
 };
 
 RecordTable recordTable;
@@ -281,18 +284,13 @@ RecordTable recordTable;
 bool addRecord(RecordTable& t, uint32_t number, uint32_t size) {
     if (t.count == t.capacity) {
         uint64_t grown = t.capacity ? uint64_t(t.capacity) * 2 : 64;
-        if (grown > UINT32_MAX / sizeof(uint32_t)) return false;
-        void* a = realloc(t.number, size_t(grown) * sizeof(uint32_t));
-        if (!a) return false;
-        t.number = static_cast<uint32_t*>(a);
-        void* b = realloc(t.size, size_t(grown) * sizeof(uint32_t));
-        if (!b) return false;
-        t.size = static_cast<uint32_t*>(b);
+        if (grown > UINT32_MAX / sizeof(RecordEntry)) return false;
+        void* p = realloc(t.entries, size_t(grown) * sizeof(RecordEntry));
+        if (!p) return false;
+        t.entries = static_cast<RecordEntry*>(p);
         t.capacity = uint32_t(grown);
     }
-    t.number[t.count] = number;
-    t.size[t.count] = size;
-    ++t.count;
+    t.entries[t.count++] = {number, size};
     return true;
 }
 
@@ -328,10 +326,10 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
     uint32_t best = 0;
     if (tableFits(text, profileNumber, recordCount)) {
         for (uint32_t e = 0; e < recordTable.count; ++e) {
-            uint32_t k = recordTable.number[e];
-            if (recordTable.size[e] == fileSize && (best == 0 || k < best) &&
-                recordNamed(text, profileNumber, k, wanted, wantedLength))
-                best = k;
+            const RecordEntry& r = recordTable.entries[e];
+            if (r.size == fileSize && (best == 0 || r.number < best) &&
+                recordNamed(text, profileNumber, r.number, wanted, wantedLength))
+                best = r.number;
         }
         return best;
     }
@@ -347,7 +345,7 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
     SectionView s;
     while (nextSection(text, &cursor, &s)) {
         uint32_t k = recordNumber(s, prefix, prefixLength, recordCount);
-        if (k == 0 || (!filling && best != 0 && k >= best)) continue;
+        if (k == 0) continue;
         // Records in ascending order, as the passes write them, cannot repeat a number; any other
         // order may, and then only the first section of the number counts.
         if (k <= highest && !isFirstSection(text, s)) continue;
