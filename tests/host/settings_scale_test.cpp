@@ -42,20 +42,27 @@ std::string recordsOf(const Program& p) {
     return o.str();
 }
 
-// The same file twice: one run with the index, one scanning.
-struct TwoWays {
+// The same file twice: one read with the index, one scanning.
+struct TwoFiles {
     MemoryFile indexed, scanned;
     SettingsFileIo indexedIo = memoryFileIo(&indexed), scannedIo = memoryFileIo(&scanned);
-    Program a, b;
-    explicit TwoWays(const std::string& bytes) {
+    explicit TwoFiles(const std::string& bytes) {
         setMemoryFile(indexed, bytes.data(), uint32_t(bytes.size()));
         setMemoryFile(scanned, bytes.data(), uint32_t(bytes.size()));
         scannedIo.scanWithoutIndex = true;
-        for (Program* p : {&a, &b}) p->fields.fileShown = 1;
     }
-    ~TwoWays() {
+    ~TwoFiles() {
         releaseMemoryFile(indexed);
         releaseMemoryFile(scanned);
+    }
+};
+
+// The passes run both ways on the two files.
+struct TwoWays : TwoFiles {
+    Program a, b;
+    explicit TwoWays(const std::string& bytes) : TwoFiles(bytes) {
+        for (Program* p : {&a, &b})
+            p->fields.fileShown = 1;
     }
     // The work of one open: the outgoing document's record saved, the incoming one's looked up; first
     // the whole open one way, then the other, as the program runs its passes one after the other.
@@ -218,23 +225,16 @@ TEST(SettingsScale, ALookupSeesTheChangesMadeToItsText) {
     releaseMemoryFile(file);
 }
 
-// The same bytes as two texts, one with the index and one scanning.
-struct TwoTexts {
-    MemoryFile fa, fb;
-    SettingsFileIo ia = memoryFileIo(&fa), ib = memoryFileIo(&fb);
+// The two files read into texts, one with the index and one scanning.
+struct TwoTexts : TwoFiles {
     SettingsText a, b;
-    explicit TwoTexts(const std::string& bytes) {
-        setMemoryFile(fa, bytes.data(), uint32_t(bytes.size()));
-        setMemoryFile(fb, bytes.data(), uint32_t(bytes.size()));
-        ib.scanWithoutIndex = true;
-        loadSettingsText(a, ia, 0);
-        loadSettingsText(b, ib, 0);
+    explicit TwoTexts(const std::string& bytes) : TwoFiles(bytes) {
+        loadSettingsText(a, indexedIo, 0);
+        loadSettingsText(b, scannedIo, 0);
     }
     ~TwoTexts() {
         releaseSettingsText(a);
         releaseSettingsText(b);
-        releaseMemoryFile(fa);
-        releaseMemoryFile(fb);
     }
     static std::string bytesOf(const SettingsText& t) {
         return std::string(reinterpret_cast<char*>(t.bytes), t.length);
