@@ -115,9 +115,8 @@ void prepareRepaint(HWND view, HDC dc) {
         RECT band = textBand(viewState.clientRect);
         HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
         ScrollDC(dc, 0, -int(steps), &band, &band, uncovered, nullptr);
-        RECT fresh = {band.left, band.bottom - LONG(steps), band.right, band.bottom};
-        InvalidateRect(view, &fresh, FALSE);
-        // Pixels that could not be moved (a part of the view another window covers) are drawn too.
+        // What the move uncovered is drawn: the rows the ticks bring into view, and any part of the
+        // band whose pixels could not be moved (one another window covers).
         InvalidateRgn(view, uncovered, FALSE);
         DeleteObject(uncovered);
         return;
