@@ -175,8 +175,7 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
     const uint8_t* end = input + length;
     const uint8_t* at = input;
     while (at < end && isWhite(*at)) ++at;
-    if (!reserveOutput(out, sizeof kFourSpaces)) return out.length;
-    putBytes(out, kFourSpaces, sizeof kFourSpaces);
+    if (!putRun(out, kFourSpaces, sizeof kFourSpaces)) return out.length;
 
     bool skipping = false;
     char awaited[kAwaitedSize] = {};  // the end tag of the skipped block, a list of one entry

@@ -56,3 +56,22 @@ inline bool putSmall(OutputBlock& out, const uint8_t* bytes, uint32_t count) {
     putBytes(out, bytes, count);
     return true;
 }
+
+// Appends a run of text, making room for it first; false when memory ran out.
+inline bool putRun(OutputBlock& out, const uint8_t* bytes, uint32_t count) {
+    if (!reserveOutput(out, count)) return false;
+    putBytes(out, bytes, count);
+    return true;
+}
+
+// A segment of a line that a tab ends: its bytes, then the tab as four spaces.
+inline bool putTabbedSegment(OutputBlock& out, const uint8_t* bytes, uint32_t count) {
+    return putRun(out, bytes, count) && putSmall(out, kFourSpaces, sizeof kFourSpaces);
+}
+
+// The length of a segment without the spaces at its end.
+inline uint32_t withoutTrailingSpaces(const uint8_t* bytes, uint32_t count) {
+    while (count && bytes[count - 1] == ' ')
+        --count;
+    return count;
+}

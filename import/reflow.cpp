@@ -90,17 +90,14 @@ uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHi
         auto segment = uint32_t(stop - at);
 
         if (stop < end && *stop == '\t') {
-            if (!reserveOutput(out, segment)) break;
-            putBytes(out, at, segment);
-            if (!putSmall(out, kFourSpaces, sizeof kFourSpaces)) break;
+            if (!putTabbedSegment(out, at, segment)) break;
             at = stop + 1;
             continue;
         }
 
-        uint32_t trimmed = segment;
-        while (trimmed && at[trimmed - 1] == ' ') --trimmed;
+        uint32_t trimmed = withoutTrailingSpaces(at, segment);
         if (stop == end) {
-            if (reserveOutput(out, trimmed)) putBytes(out, at, trimmed);
+            putRun(out, at, trimmed);
             break;
         }
 
@@ -111,8 +108,7 @@ uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHi
         if (segment == 0) {
             paragraphEnd = true;
         } else {
-            if (!reserveOutput(out, trimmed)) break;
-            putBytes(out, at, trimmed);
+            if (!putRun(out, at, trimmed)) break;
             paragraphEnd = nextEmpty || (hints.fixedWidth && trimmed < hints.dominantLength) ||
                            (!hints.indentedParagraphs && trimmed && endsSentence(at[trimmed - 1])) ||
                            (next < end && isIndent(*next));

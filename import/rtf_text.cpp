@@ -19,17 +19,11 @@ uint32_t layoutRtfPlainText(const uint8_t* plain, uint32_t length, OutputBlock& 
         while (stop < end && *stop != '\t' && !(*stop == '\r' && stop + 1 < end && stop[1] == '\n')) ++stop;
         auto segment = uint32_t(stop - at);
         if (stop < end && *stop == '\t') {
-            if (!reserveOutput(out, segment)) break;
-            putBytes(out, at, segment);
-            if (!putSmall(out, kFourSpaces, sizeof kFourSpaces)) break;
+            if (!putTabbedSegment(out, at, segment)) break;
             at = stop + 1;
             continue;
         }
-        uint32_t trimmed = segment;
-        while (trimmed && at[trimmed - 1] == ' ') --trimmed;
-        if (!reserveOutput(out, trimmed)) break;
-        putBytes(out, at, trimmed);
-        if (stop == end) break;
+        if (!putRun(out, at, withoutTrailingSpaces(at, segment)) || stop == end) break;
         if (!putSmall(out, kCrLf, sizeof kCrLf)) break;
         at = stop + 2;
         if (at < end && !isIndent(*at) && !putSmall(out, kFourSpaces, sizeof kFourSpaces)) break;
