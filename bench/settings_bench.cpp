@@ -114,26 +114,28 @@ void bareWalk(benchmark::State& state, uint32_t records) {
     }
 }
 
+// The four measurements of a file, by the names scripts/bench reads back.
+struct FileBench {
+    const char* name;
+    void (*run)(benchmark::State&, uint32_t records);
+};
+const FileBench kFileBenches[] = {
+    {"settingsPass", [](benchmark::State& st, uint32_t records) { settingsPass(st, records, false); }},
+    {"settingsPassFileChanged",
+     [](benchmark::State& st, uint32_t records) { settingsPass(st, records, true); }},
+    {"settingsFileCopy", fileCopy},
+    {"settingsBareWalk", bareWalk},
+};
+
 void registerPasses() {
     for (uint32_t records : {10u, 1000u, 10000u}) {
-        std::string size = std::to_string(settingsFile(records).size());
-        std::string suffix = "/" + std::to_string(records) + "/" + size;
-        benchmark::RegisterBenchmark(("settingsPass" + suffix).c_str(),
-                                     [records](benchmark::State& st) { settingsPass(st, records, false); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("settingsPassFileChanged" + suffix).c_str(),
-                                     [records](benchmark::State& st) { settingsPass(st, records, true); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("settingsFileCopy" + suffix).c_str(),
-                                     [records](benchmark::State& st) { fileCopy(st, records); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("settingsBareWalk" + suffix).c_str(),
-                                     [records](benchmark::State& st) { bareWalk(st, records); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+        std::string suffix =
+            "/" + std::to_string(records) + "/" + std::to_string(settingsFile(records).size());
+        for (const FileBench& b : kFileBenches)
+            benchmark::RegisterBenchmark((b.name + suffix).c_str(),
+                                         [run = b.run, records](benchmark::State& st) { run(st, records); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
     }
 }
 

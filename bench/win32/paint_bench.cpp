@@ -116,6 +116,13 @@ int64_t pixelPosition() {
     return int64_t(viewState.firstLine) * viewState.lineHeight + (viewState.marginTop - viewState.firstLineY);
 }
 
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t i = size_t(share * double(values.size() - 1) + 0.5);
+    return values[i];
+}
+
 // The median time of `run`, repeated; `before` runs untimed ahead of each.
 template <typename Before, typename Run>
 double medianMs(int repetitions, Before before, Run run) {
@@ -126,15 +133,7 @@ double medianMs(int repetitions, Before before, Run run) {
         run();
         times.push_back(now() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t i = size_t(share * double(values.size() - 1) + 0.5);
-    return values[i];
+    return percentile(times, 0.5);
 }
 
 }  // namespace
