@@ -43,6 +43,14 @@ void tick() {
     InvalidateRect(appState.viewWindow, onlyRows ? &rows : nullptr, FALSE);
 }
 
+// Ticks, each painted before the next.
+void paintedTicks(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+        tick();
+        UpdateWindow(appState.viewWindow);
+    }
+}
+
 // The first pixel where two pictures differ, as text; empty when they are the same.
 std::string difference(const ViewPicture& a, const ViewPicture& b) {
     if (a.width != b.width || a.height != b.height) return "sizes differ";
@@ -92,8 +100,7 @@ struct IncrementalPaint : MainWindowTest {
 TEST_F(IncrementalPaint, ATickMovesThePixelsOnScreen) {
     int x = 200, y = viewState.marginTop + 150;
     SetPixel(appState.viewDC, x, y, kMarker);
-    tick();
-    UpdateWindow(appState.viewWindow);
+    paintedTicks();
     ViewPicture moved = copyViewPixels();
     EXPECT_EQ(moved.pixel(x, y - 1), 0xFF0000u) << "the marker moved up with the text";
     ViewPicture repainted = captureView();
@@ -125,13 +132,11 @@ TEST_F(IncrementalPaint, AnythingElseInvalidGetsAFullRepaint) {
     SetPixel(appState.viewDC, x, y, kMarker);
     RECT uncovered = {x + 100, y - 2, x + 105, y + 3};
     InvalidateRect(appState.viewWindow, &uncovered, FALSE);
-    tick();
-    UpdateWindow(appState.viewWindow);
+    paintedTicks();
     EXPECT_EQ(differenceFromRepaint(), "") << "an uncovered part with a tick";
 
     // A change of colour between two ticks.
-    tick();
-    UpdateWindow(appState.viewWindow);
+    paintedTicks();
     viewState.backColor = RGB(250, 240, 200);
     tick();
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
@@ -141,8 +146,7 @@ TEST_F(IncrementalPaint, AnythingElseInvalidGetsAFullRepaint) {
     // Drawing outside the paint routine (the Wave mode's line steps) is not taken for the last paint.
     SetPixel(appState.viewDC, x, y, kMarker);
     drawLine(0, 0, viewState.marginTop);
-    tick();
-    UpdateWindow(appState.viewWindow);
+    paintedTicks();
     EXPECT_EQ(differenceFromRepaint(), "") << "a line drawn by another step";
 }
 
@@ -151,27 +155,18 @@ TEST_F(IncrementalPaint, ALineHalfBroughtIntoViewIsDrawnAnewAfterAChange) {
     // repainted, then the same line goes on entering: its rows must show the new colours and font.
     uint32_t startLine = viewState.firstLine;
     ASSERT_TRUE(tickUntil([&] { return viewState.firstLine != startLine; }));
-    for (int i = 0; i < 4; ++i) {
-        tick();
-        UpdateWindow(appState.viewWindow);
-    }
+    paintedTicks(4);
     viewState.backColor = RGB(20, 30, 90);
     viewState.textColor = RGB(240, 240, 120);
     SetTextColor(appState.viewDC, viewState.textColor);
     captureView();
-    for (int i = 0; i < 4; ++i) {
-        tick();
-        UpdateWindow(appState.viewWindow);
-    }
+    paintedTicks(4);
     EXPECT_EQ(differenceFromRepaint(), "") << "new colours";
 
     viewState.logFont.height = -13;
     applyFont();
     captureView();
-    for (int i = 0; i < 30; ++i) {
-        tick();
-        UpdateWindow(appState.viewWindow);
-    }
+    paintedTicks(30);
     EXPECT_EQ(differenceFromRepaint(), "") << "a new font";
 }
 
