@@ -236,9 +236,6 @@ struct TwoTexts : TwoFiles {
         releaseSettingsText(a);
         releaseSettingsText(b);
     }
-    static std::string bytesOf(const SettingsText& t) {
-        return std::string(reinterpret_cast<char*>(t.bytes), t.length);
-    }
 };
 
 // Once deep lookups have hashed the index, key lines added at the end of the text leave it behind
@@ -255,8 +252,8 @@ TEST(SettingsScale, ASectionAppendedAfterKeysAtTheEndIsFound) {
         for (const char* section : {"H", "P0"})
             for (const char* key : {"N", "V", "PN"}) setValue(*t, section, key, "1");
     }
-    std::string indexed = TwoTexts::bytesOf(two.a);
-    EXPECT_EQ(indexed, TwoTexts::bytesOf(two.b));
+    std::string indexed = bytesOf(two.a);
+    EXPECT_EQ(indexed, bytesOf(two.b));
     EXPECT_EQ(indexed.find("[P0]"), indexed.rfind("[P0]"));
 }
 
@@ -315,7 +312,7 @@ TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
                 EXPECT_EQ(countSectionStarts(a), countSectionStarts(b)) << why;
                 break;
             }
-            ASSERT_EQ(TwoTexts::bytesOf(a), TwoTexts::bytesOf(b)) << why;
+            ASSERT_EQ(bytesOf(a), bytesOf(b)) << why;
         }
     }
 }
