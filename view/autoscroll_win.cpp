@@ -49,13 +49,11 @@ void tick() {
     if (!viewState.busy.compare_exchange_strong(idle, kStepping)) return;  // a paint runs: skipped, not queued
     autoscrollStep(viewState);
     viewState.wrapped = false;
-    RECT rows;
-    bool onlyRows = tickRows(&rows);
     uint32_t shown = 0;
     bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, GetTickCount(), shown);
     releaseBusy();
-    // Asking for the repaint needs nothing of the painter's fields, so it is done outside busy too.
-    InvalidateRect(appState.viewWindow, onlyRows ? &rows : nullptr, FALSE);
+    // Asking for the picture needs nothing of the painter's fields, so it is done outside busy too.
+    askForTickPaint();
     if (windowClosed) setRateText(shown);
 }
 

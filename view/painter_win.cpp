@@ -2,12 +2,14 @@
 // to its first while autoscroll is on. Every pixel of the view is painted here; nothing is erased by
 // the system.
 //
-// A full repaint of a large view takes longer than the shortest tick period, so a paint that follows
-// nothing but autoscroll ticks moves the pixels already on screen up instead and draws only the rows
-// the ticks brought into view. The tick asks for just those rows; the paint takes the short way only
-// when they are all that is invalid and the view is otherwise as the last paint left it, and draws
-// the rows with the same steps as a full repaint, clipped to them, so the picture is the same pixel
-// for pixel. Any other change invalidates more and gets a full repaint.
+// A full repaint of a large view takes longer than the shortest tick period, so autoscroll ticks do
+// not ask for one. Each asks for a tick paint instead, a message posted to the view: it moves the
+// pixels already on screen up by the steps since the last picture and draws only what the move
+// uncovers, with the same steps as a full repaint, clipped to it, so the picture is the same pixel for
+// pixel. It draws on the view's own device context outside BeginPaint, which spares the round trips
+// to the window system that a paint costs on every tick. It moves the picture only when the view is
+// otherwise as the last picture left it; anything else gets a full repaint through WM_PAINT.
+#include <atomic>
 #include <cstdlib>
 
 #include "app/app_state_win.h"
@@ -78,13 +80,16 @@ RECT textBand(const Rect& client) {
     return RECT{0, viewState.marginTop, client.right, client.bottom - viewState.marginBottom};
 }
 
-// How many one-pixel tick steps lead from the painted picture to the view now: 0 when the picture
-// cannot simply be moved (anything else changed, no step, more steps than rows to keep, a mode whose
-// lines do not follow each other pixel for pixel).
+constexpr uint32_t kCannotMove = UINT32_MAX;
+
+// How many one-pixel tick steps lead from the painted picture to the view now: 0 when it shows the
+// view now, kCannotMove when it cannot simply be moved there (anything else changed, more steps than
+// rows to keep, a mode whose lines do not follow each other pixel for pixel).
 uint32_t ticksSincePainted() {
     PaintedView now = currentView();
-    if (!painted.valid || !sameApartFromPosition(painted, now)) return 0;
-    if (effectiveScrollMode(now.scrollMode) != Smooth || now.lineHeight == 0) return 0;
+    if (!painted.valid || !sameApartFromPosition(painted, now)) return kCannotMove;
+    if (painted.firstLine == now.firstLine && painted.firstLineY == now.firstLineY) return 0;
+    if (effectiveScrollMode(now.scrollMode) != Smooth || now.lineHeight == 0) return kCannotMove;
     RECT band = textBand(now.client);
     int32_t height = band.bottom - band.top;
     uint32_t firstLine = painted.firstLine;
@@ -93,35 +98,7 @@ uint32_t ticksSincePainted() {
         autoscrollStep(firstLine, firstLineY, now.lineHeight, now.marginTop, lineCount(viewState.lineTable));
         if (firstLine == now.firstLine && firstLineY == now.firstLineY) return steps;
     }
-    return 0;
-}
-
-// True when the update region is exactly `rect`.
-bool updateRegionIs(HWND view, const RECT& rect) {
-    HRGN update = CreateRectRgn(0, 0, 0, 0);
-    HRGN expected = CreateRectRgnIndirect(&rect);
-    bool same = GetUpdateRgn(view, update, FALSE) != ERROR && EqualRgn(update, expected);
-    DeleteObject(update);
-    DeleteObject(expected);
-    return same;
-}
-
-// Before the paint begins: either the picture moves up by the ticks since the last paint and only
-// the rows they bring into view are left invalid, or the whole view is made invalid.
-void prepareRepaint(HWND view, HDC dc) {
-    RECT rows;
-    uint32_t steps = ticksSincePainted();
-    if (steps && tickRows(&rows) && updateRegionIs(view, rows)) {
-        RECT band = textBand(viewState.clientRect);
-        HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
-        ScrollDC(dc, 0, -int(steps), &band, &band, uncovered, nullptr);
-        // What the move uncovered is drawn: the rows the ticks bring into view, and any part of the
-        // band whose pixels could not be moved (one another window covers).
-        InvalidateRgn(view, uncovered, FALSE);
-        DeleteObject(uncovered);
-        return;
-    }
-    InvalidateRect(view, nullptr, FALSE);
+    return kCannotMove;
 }
 
 bool reserveAdvances(uint32_t count) {
@@ -136,19 +113,20 @@ bool reserveAdvances(uint32_t count) {
     return true;
 }
 
-// One line, as drawLine describes it, inside the paint routine.
-void drawLineInPaint(uint32_t start, uint32_t end, int32_t y) {
+// One line, as drawLine describes it, where it meets `rows` (a part of the text band).
+void drawLineIn(uint32_t start, uint32_t end, int32_t y, const RECT& rows) {
     const uint8_t* line = documentText.text + start;
     viewState.lineLength = end - start;
     if (viewState.lineLength >= 2 && line[viewState.lineLength - 2] == 13 && line[viewState.lineLength - 1] == 10) {
         viewState.lineLength -= 2;
         viewState.paragraphEnd = true;
     }
-    const Rect& client = viewState.clientRect;
-    RECT clip = {0, y > viewState.marginTop ? y : viewState.marginTop, client.right, y + LONG(viewState.lineHeight)};
-    if (clip.bottom > client.bottom - viewState.marginBottom) clip.bottom = client.bottom - viewState.marginBottom;
+    int32_t bottom = y + int32_t(viewState.lineHeight);
+    RECT clip = {rows.left, y > rows.top ? y : rows.top, rows.right,
+                 bottom < rows.bottom ? bottom : rows.bottom};
 
     if (!reserveAdvances(viewState.lineLength)) viewState.lineLength = viewState.advancesCapacity;
+    const Rect& client = viewState.clientRect;
     int32_t textWidth = client.right - viewState.marginLeft - viewState.marginRight;
     justifyLine(line, viewState.lineLength, viewState.paragraphEnd, charWidths, textWidth, viewState.advances);
     ExtTextOutA(appState.viewDC, viewState.marginLeft, y, ETO_CLIPPED | ETO_OPAQUE, &clip,
@@ -157,54 +135,24 @@ void drawLineInPaint(uint32_t start, uint32_t end, int32_t y) {
 
 // A line that lies wholly outside the rows being painted needs no drawing; it only has to pass
 // through the line bookkeeping.
-bool lineMisses(int32_t y, const RECT& paintRows) {
-    return y + int32_t(viewState.lineHeight) <= paintRows.top || y >= paintRows.bottom;
+bool lineMisses(int32_t y, const RECT& rows) {
+    return y + int32_t(viewState.lineHeight) <= rows.top || y >= rows.bottom;
 }
 
-}  // namespace
-
-bool tickRows(RECT* rows) {
-    const Rect& client = viewState.clientRect;
-    RECT band = textBand(client);
-    if (band.bottom - band.top < 2 || client.right <= 0) return false;
-    *rows = RECT{0, band.bottom - 1, client.right, band.bottom};
-    return true;
-}
-
-void drawLine(uint32_t start, uint32_t end, int32_t y) {
-    // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's.
-    painted.valid = false;
-    drawLineInPaint(start, end, y);
-}
-
-void paintView() {
-    uint8_t idle = kIdle;
-    if (!viewState.busy.compare_exchange_strong(idle, kPainting)) return;  // stays invalid; painted after the step
-    if (!viewState.documentReady) {
-        painted.valid = false;
-        releaseBusy();
-        return;
-    }
-    HWND view = appState.viewWindow;
-    HDC dc = appState.viewDC;
-    GetClientRect(view, reinterpret_cast<RECT*>(&viewState.clientRect));
-    prepareRepaint(view, dc);
-    PAINTSTRUCT paint;
-    BeginPaint(view, &paint);
-    // The view's own device context keeps a brush of its own colour: the margins and the rows below
-    // the last line are filled with it, without a brush made and deleted on every tick's paint.
-    auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+// The view's own device context keeps a brush of its own colour: the margins and the rows below the
+// last line are filled with it, without a brush made and deleted on every tick. The lines' opaque
+// background is the same colour.
+HBRUSH backgroundBrush(HDC dc) {
     SetDCBrushColor(dc, viewState.backColor);
-
-    const Rect& client = viewState.clientRect;
-    RECT top = {0, 0, client.right, viewState.marginTop};
-    FillRect(dc, &top, brush);
-    if (viewState.marginBottom != 0) {
-        RECT bottom = {0, client.bottom - viewState.marginBottom, client.right, client.bottom};
-        FillRect(dc, &bottom, brush);
-    }
     SetBkColor(dc, viewState.backColor);
+    return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+}
 
+// The picture of the lines from firstLine down, drawn where it meets `rows` (a part of the text band),
+// and the rows below the last line filled. The line bookkeeping goes through every line in view,
+// drawn or not, as a full repaint leaves it.
+void drawRows(HBRUSH brush, const RECT& rows) {
+    const Rect& client = viewState.clientRect;
     uint32_t height = uint32_t(client.bottom) - uint32_t(viewState.marginTop) - uint32_t(viewState.marginBottom);
     viewState.visibleLines = viewState.lineHeight ? height / viewState.lineHeight : 0;
     uint32_t n = viewState.scrollMode == Wave ? viewState.visibleLines : viewState.visibleLines + 2;
@@ -234,19 +182,104 @@ void paintView() {
             viewState.wrapped = true;
             viewState.paragraphEnd = true;
         }
-        if (lineMisses(y, paint.rcPaint)) {
+        if (lineMisses(y, rows)) {
             viewState.paragraphEnd = false;  // as the justification leaves it
         } else {
-            drawLineInPaint(start, end, y);
+            drawLineIn(start, end, y, rows);
         }
         y += int32_t(viewState.lineHeight);
         ++next;
     }
 
-    RECT rest = {0, y, client.right, client.bottom};
-    FillRect(dc, &rest, brush);
+    RECT rest = {rows.left, y > rows.top ? y : rows.top, rows.right, rows.bottom};
+    if (rest.top < rest.bottom) FillRect(appState.viewDC, &rest, brush);
     viewState.wrapped = false;
+}
+
+// Moves the picture up by `steps` rows and draws what the move uncovered: the rows it brings into
+// view, and any part of the band whose pixels could not be moved (where another window covers the
+// view). False when the pixels could not be moved at all.
+bool moveAndDrawNewRows(HDC dc, uint32_t steps) {
+    RECT band = textBand(viewState.clientRect);
+    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+    bool moved = ScrollDC(dc, 0, -int(steps), &band, &band, uncovered, nullptr);
+    RECT box;
+    int shape = moved ? GetRgnBox(uncovered, &box) : NULLREGION;
+    if (shape != NULLREGION && IntersectRect(&box, &box, &band)) {
+        // The common case is the new rows alone, a rectangle the drawing clips to by itself.
+        if (shape == COMPLEXREGION) SelectClipRgn(dc, uncovered);
+        drawRows(backgroundBrush(dc), box);
+        if (shape == COMPLEXREGION) SelectClipRgn(dc, nullptr);
+    }
+    DeleteObject(uncovered);
+    return moved;
+}
+
+std::atomic<bool> tickPaintAsked{false};
+
+}  // namespace
+
+void forgetPicture() {
+    painted.valid = false;
+    tickPaintAsked.store(false);
+}
+
+void drawLine(uint32_t start, uint32_t end, int32_t y) {
+    // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's.
+    painted.valid = false;
+    drawLineIn(start, end, y, textBand(viewState.clientRect));
+}
+
+void paintView() {
+    uint8_t idle = kIdle;
+    if (!viewState.busy.compare_exchange_strong(idle, kPainting)) return;  // stays invalid; painted after the step
+    if (!viewState.documentReady) {
+        painted.valid = false;
+        releaseBusy();
+        return;
+    }
+    HWND view = appState.viewWindow;
+    HDC dc = appState.viewDC;
+    GetClientRect(view, reinterpret_cast<RECT*>(&viewState.clientRect));
+    // The text may have moved since any part was made invalid: the whole view is drawn.
+    InvalidateRect(view, nullptr, FALSE);
+    PAINTSTRUCT paint;
+    BeginPaint(view, &paint);
+    HBRUSH brush = backgroundBrush(dc);
+    const Rect& client = viewState.clientRect;
+    RECT top = {0, 0, client.right, viewState.marginTop};
+    FillRect(dc, &top, brush);
+    if (viewState.marginBottom != 0) {
+        RECT bottom = {0, client.bottom - viewState.marginBottom, client.right, client.bottom};
+        FillRect(dc, &bottom, brush);
+    }
+    drawRows(brush, textBand(client));
     painted = currentView();
     releaseBusy();
     EndPaint(view, &paint);
+}
+
+void askForTickPaint() {
+    if (!tickPaintAsked.exchange(true)) PostMessageA(appState.viewWindow, kTickPaintMessage, 0, 0);
+}
+
+void paintTicks() {
+    tickPaintAsked.store(false);  // a tick from now on asks again
+    uint8_t idle = kIdle;
+    if (!viewState.busy.compare_exchange_strong(idle, kPainting)) return;  // the tick stepping now asks again
+    if (!viewState.documentReady) {
+        releaseBusy();
+        return;
+    }
+    GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect));
+    uint32_t steps = ticksSincePainted();
+    if (steps != 0) {
+        if (steps != kCannotMove && moveAndDrawNewRows(appState.viewDC, steps)) {
+            painted = currentView();
+        } else {
+            painted.valid = false;
+            InvalidateRect(appState.viewWindow, nullptr, FALSE);
+        }
+    }
+    releaseBusy();
 }

@@ -57,7 +57,9 @@ void registerViewClass() {
 
 LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CREATE: forgetPicture(); return 0;
     case WM_PAINT: paintView(); return 0;
+    case kTickPaintMessage: paintTicks(); return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_MOUSEMOVE: onViewMouseMove(); trackMenuStrip(short(HIWORD(lParam))); return 0;
     case WM_LBUTTONDOWN: onViewClick(short(HIWORD(lParam))); return 0;

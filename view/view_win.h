@@ -40,14 +40,18 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 void claimBusy();
 void releaseBusy();
 
-// Painting.
+// Painting. WM_PAINT always draws the whole view.
 void paintView();
 void drawLine(uint32_t start, uint32_t end, int32_t y);
-// The rows a tick's one-pixel step brings into view: the last row of the text band. The tick asks for
-// just these to be repainted, so that the paint can tell a step from every other change and move the
-// picture instead of drawing it all again. False when the view has no such row (a repaint of the
-// whole view is then asked for). Call while holding busy.
-bool tickRows(RECT* rows);
+// The autoscroll tick's request for its picture, made on the timer thread after the step: a tick
+// paint is posted to the view unless one is already waiting.
+void askForTickPaint();
+// The view's tick paint: the picture moved up by the tick steps since the last one and the rows they
+// bring into view drawn, or, when the view changed otherwise, a full repaint asked for.
+constexpr UINT kTickPaintMessage = WM_USER + 11;
+void paintTicks();
+// A new view window: no picture of it yet, no tick paint waiting.
+void forgetPicture();
 
 // Font, colours and layout.
 enum class Relayout { Size, Font, Load };

@@ -1,7 +1,8 @@
 // The paint benchmark: the program's own main window in full screen (1920 x 1080 on the test display),
 // a 16-pixel font, a long justified document from the corpus, autoscroll at speed 20 (one pixel every
-// 10 ms) for five seconds. The view's window procedure is wrapped to time every WM_PAINT; the ticks
-// that stepped are read off the distance the text moved, so the tick itself is measured untouched.
+// 10 ms) for five seconds. The view's window procedure is wrapped to time every WM_PAINT and every
+// tick paint (the message a tick posts to the view for its picture); the ticks that stepped are read
+// off the distance the text moved, so the tick itself is measured untouched.
 // After the run, in the same process, what the incremental paint cannot go below: the move of the
 // text band's pixels one row up, by ScrollDC in the view and by memmove in memory, with the pixels in
 // the cache and with them coming from memory (after a sweep over 64 MB, as between two ticks the
@@ -103,7 +104,8 @@ double now() {
 }
 
 LRESULT CALLBACK timedViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) return CallWindowProcA(viewProc, window, message, wParam, lParam);
+    if (message != WM_PAINT && message != kTickPaintMessage)
+        return CallWindowProcA(viewProc, window, message, wParam, lParam);
     double start = now();
     LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
     GdiFlush();

@@ -31,32 +31,39 @@ std::string paragraphs(int count) {
 }
 
 // The autoscroll tick's work on the view, as the timer routine does it: the step under busy, then
-// the repaint request for the rows the step brings into view.
+// the request for its picture.
 void tick() {
     uint8_t idle = kIdle;
     ASSERT_TRUE(viewState.busy.compare_exchange_strong(idle, kStepping));
     autoscrollStep(viewState);
     viewState.wrapped = false;
-    RECT rows;
-    bool onlyRows = tickRows(&rows);
     releaseBusy();
-    InvalidateRect(appState.viewWindow, onlyRows ? &rows : nullptr, FALSE);
+    askForTickPaint();
+}
+
+// What the message loop does next: the waiting tick paint, then any WM_PAINT.
+void paintNow() {
+    MSG msg;
+    while (PeekMessageA(&msg, appState.viewWindow, kTickPaintMessage, kTickPaintMessage, PM_REMOVE))
+        DispatchMessageA(&msg);
+    UpdateWindow(appState.viewWindow);
 }
 
 // Ticks, each painted before the next.
 void paintedTicks(int count = 1) {
     for (int i = 0; i < count; ++i) {
         tick();
-        UpdateWindow(appState.viewWindow);
+        paintNow();
     }
 }
 
-// The first pixel where two pictures differ, as text; empty when they are the same.
-std::string difference(const ViewPicture& a, const ViewPicture& b) {
+// The first pixel where two pictures differ, as text, leaving out the pixels in `hidden`; empty when
+// they are the same.
+std::string difference(const ViewPicture& a, const ViewPicture& b, const RECT& hidden = RECT{}) {
     if (a.width != b.width || a.height != b.height) return "sizes differ";
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
+            if (a.pixel(x, y) != b.pixel(x, y) && !PtInRect(&hidden, POINT{x, y}))
                 return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) +
                        " against " + std::to_string(b.pixel(x, y));
     return "";
@@ -90,7 +97,7 @@ struct IncrementalPaint : MainWindowTest {
         for (uint32_t i = 0; i < most; ++i) {
             tick();
             if (i % 3 == 1) tick();  // two steps in one paint, as when the painter falls behind
-            UpdateWindow(appState.viewWindow);
+            paintNow();
             if (done()) return true;
         }
         return false;
@@ -140,7 +147,7 @@ TEST_F(IncrementalPaint, AnythingElseInvalidGetsAFullRepaint) {
     viewState.backColor = RGB(250, 240, 200);
     tick();
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
-    UpdateWindow(appState.viewWindow);
+    paintNow();
     EXPECT_EQ(differenceFromRepaint(), "") << "a new background colour";
 
     // Drawing outside the paint routine (the Wave mode's line steps) is not taken for the last paint.
@@ -148,6 +155,25 @@ TEST_F(IncrementalPaint, AnythingElseInvalidGetsAFullRepaint) {
     drawLine(0, 0, viewState.marginTop);
     paintedTicks();
     EXPECT_EQ(differenceFromRepaint(), "") << "a line drawn by another step";
+}
+
+TEST_F(IncrementalPaint, RowsThatAnotherWindowKeepsFromTheMoveAreDrawn) {
+    // A window over the middle of the view that its pixels are clipped by (as windows above it are
+    // where the system clips by them): the rows just above it cannot be moved up from under it and
+    // must be drawn, on every tick, while the window stays.
+    RECT hidden = {150, 120, 450, 220};
+    SetWindowLongA(appState.viewWindow, GWL_STYLE,
+                   GetWindowLongA(appState.viewWindow, GWL_STYLE) | WS_CLIPCHILDREN);
+    HWND cover = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, hidden.left, hidden.top,
+                                 hidden.right - hidden.left, hidden.bottom - hidden.top, appState.viewWindow,
+                                 nullptr, appState.instance, nullptr);
+    ASSERT_NE(cover, nullptr);
+    captureView();
+    paintedTicks(30);
+    ViewPicture shown = copyViewPixels();
+    ViewPicture repainted = captureView();
+    DestroyWindow(cover);
+    EXPECT_EQ(difference(shown, repainted, hidden), "");
 }
 
 TEST_F(IncrementalPaint, ALineHalfBroughtIntoViewIsDrawnAnewAfterAChange) {
@@ -190,7 +216,7 @@ TEST_F(IncrementalPaint, TheRealTimerAtFullSpeedShowsAFullRepaint) {
     }
     killAutoscrollTimer();
     viewState.autoscrollOn = true;  // the picture goes on with the first line, as it did while running
-    UpdateWindow(appState.viewWindow);
+    paintNow();
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(differenceFromRepaint(), "");
 }
