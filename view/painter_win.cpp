@@ -113,24 +113,110 @@ bool reserveAdvances(uint32_t count) {
     return true;
 }
 
-// One line, as drawLine describes it, where it meets `rows` (a part of the text band).
-void drawLineIn(uint32_t start, uint32_t end, int32_t y, const RECT& rows) {
+// One line, as drawLine describes it, justified: its bytes, their number in lineLength and their
+// advances in advances.
+const char* justified(uint32_t start, uint32_t end) {
     const uint8_t* line = documentText.text + start;
     viewState.lineLength = end - start;
     if (viewState.lineLength >= 2 && line[viewState.lineLength - 2] == 13 && line[viewState.lineLength - 1] == 10) {
         viewState.lineLength -= 2;
         viewState.paragraphEnd = true;
     }
-    int32_t bottom = y + int32_t(viewState.lineHeight);
-    RECT clip = {rows.left, y > rows.top ? y : rows.top, rows.right,
-                 bottom < rows.bottom ? bottom : rows.bottom};
-
     if (!reserveAdvances(viewState.lineLength)) viewState.lineLength = viewState.advancesCapacity;
     const Rect& client = viewState.clientRect;
     int32_t textWidth = client.right - viewState.marginLeft - viewState.marginRight;
     justifyLine(line, viewState.lineLength, viewState.paragraphEnd, charWidths, textWidth, viewState.advances);
-    ExtTextOutA(appState.viewDC, viewState.marginLeft, y, ETO_CLIPPED | ETO_OPAQUE, &clip,
-                reinterpret_cast<const char*>(line), viewState.lineLength, reinterpret_cast<INT*>(viewState.advances));
+    return reinterpret_cast<const char*>(line);
+}
+
+// The part of `rows` (a part of the text band) that the line at y covers.
+RECT lineClip(int32_t y, const RECT& rows) {
+    int32_t bottom = y + int32_t(viewState.lineHeight);
+    return RECT{rows.left, y > rows.top ? y : rows.top, rows.right,
+                bottom < rows.bottom ? bottom : rows.bottom};
+}
+
+// Draws the justified line with its opaque background at y, clipped to `clip`.
+void drawJustified(HDC dc, const char* line, int32_t y, const RECT& clip) {
+    ExtTextOutA(dc, viewState.marginLeft, y, ETO_CLIPPED | ETO_OPAQUE, &clip, line, viewState.lineLength,
+                reinterpret_cast<INT*>(viewState.advances));
+}
+
+// One line, as drawLine describes it, where it meets `rows` (a part of the text band).
+void drawLineIn(uint32_t start, uint32_t end, int32_t y, const RECT& rows) {
+    const char* line = justified(start, end);
+    drawJustified(appState.viewDC, line, y, lineClip(y, rows));
+}
+
+// The line a run of tick paints is bringing into view, drawn whole into a bitmap of its own when the
+// first of its rows is wanted: the ticks after copy their rows from there, a small part of what
+// drawing its glyphs again for every row costs. It is drawn with the same steps as on screen, so its
+// rows are the screen's pixel for pixel. It holds a line only while the picture goes on being moved:
+// anything that draws the view anew or leaves it changed forgets the line.
+struct EnteringLine {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ firstBitmap = nullptr;
+    int32_t width = 0, height = 0;
+    bool holds = false;
+    uint32_t line = 0;
+};
+EnteringLine entering;
+
+void releaseEnteringLine() {
+    if (entering.dc) {
+        if (entering.firstBitmap) SelectObject(entering.dc, entering.firstBitmap);
+        DeleteDC(entering.dc);
+    }
+    if (entering.bitmap) DeleteObject(entering.bitmap);
+    entering = EnteringLine();
+}
+
+// The bitmap, one line high and as wide as the view; false when it cannot be had.
+bool enteringBitmap() {
+    int32_t width = viewState.clientRect.right, height = int32_t(viewState.lineHeight);
+    if (entering.dc && entering.width == width && entering.height == height) return true;
+    releaseEnteringLine();
+    if (width <= 0 || height <= 0) return false;
+    entering.dc = CreateCompatibleDC(appState.viewDC);
+    entering.bitmap = CreateCompatibleBitmap(appState.viewDC, width, height);
+    if (!entering.dc || !entering.bitmap) {
+        releaseEnteringLine();
+        return false;
+    }
+    entering.firstBitmap = SelectObject(entering.dc, entering.bitmap);
+    entering.width = width;
+    entering.height = height;
+    return true;
+}
+
+// The rows of line number `line` (at y) that meet `rows`, copied from the entering line's bitmap,
+// drawn there first when it holds another line; false when there is no bitmap.
+bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, int32_t y, const RECT& rows) {
+    if (!enteringBitmap()) return false;
+    if (!entering.holds || entering.line != line) {
+        const char* bytes = justified(start, end);
+        HDC dc = entering.dc;
+        HGDIOBJ font = SelectObject(dc, GetCurrentObject(appState.viewDC, OBJ_FONT));
+        SetTextColor(dc, GetTextColor(appState.viewDC));
+        SetBkColor(dc, GetBkColor(appState.viewDC));
+        drawJustified(dc, bytes, 0, RECT{0, 0, entering.width, entering.height});
+        SelectObject(dc, font);  // the view's font stays selected in the view alone
+        entering.holds = true;
+        entering.line = line;
+    } else {
+        viewState.paragraphEnd = false;  // as the justification leaves it
+    }
+    RECT clip = lineClip(y, rows);
+    BitBlt(appState.viewDC, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, entering.dc,
+           clip.left, clip.top - y, SRCCOPY);
+    return true;
+}
+
+// The picture is no longer one that the ticks can move on from.
+void forgetPainted() {
+    painted.valid = false;
+    entering.holds = false;
 }
 
 // A line that lies wholly outside the rows being painted needs no drawing; it only has to pass
@@ -149,9 +235,10 @@ HBRUSH backgroundBrush(HDC dc) {
 }
 
 // The picture of the lines from firstLine down, drawn where it meets `rows` (a part of the text band),
-// and the rows below the last line filled. The line bookkeeping goes through every line in view,
-// drawn or not, as a full repaint leaves it.
-void drawRows(HBRUSH brush, const RECT& rows) {
+// and the rows below the last line filled; with `copied`, the lines' rows come from the entering
+// line's bitmap. The line bookkeeping goes through every line in view, drawn or not, as a full
+// repaint leaves it.
+void drawRows(HBRUSH brush, const RECT& rows, bool copied) {
     const Rect& client = viewState.clientRect;
     uint32_t height = uint32_t(client.bottom) - uint32_t(viewState.marginTop) - uint32_t(viewState.marginBottom);
     viewState.visibleLines = viewState.lineHeight ? height / viewState.lineHeight : 0;
@@ -184,7 +271,7 @@ void drawRows(HBRUSH brush, const RECT& rows) {
         }
         if (lineMisses(y, rows)) {
             viewState.paragraphEnd = false;  // as the justification leaves it
-        } else {
+        } else if (!copied || !copyLineRows(next, start, end, y, rows)) {
             drawLineIn(start, end, y, rows);
         }
         y += int32_t(viewState.lineHeight);
@@ -208,7 +295,7 @@ bool moveAndDrawNewRows(HDC dc, uint32_t steps) {
     if (shape != NULLREGION && IntersectRect(&box, &box, &band)) {
         // The common case is the new rows alone, a rectangle the drawing clips to by itself.
         if (shape == COMPLEXREGION) SelectClipRgn(dc, uncovered);
-        drawRows(backgroundBrush(dc), box);
+        drawRows(backgroundBrush(dc), box, true);
         if (shape == COMPLEXREGION) SelectClipRgn(dc, nullptr);
     }
     DeleteObject(uncovered);
@@ -220,21 +307,22 @@ std::atomic<bool> tickPaintAsked{false};
 }  // namespace
 
 void forgetPicture() {
-    painted.valid = false;
+    forgetPainted();
+    releaseEnteringLine();
     tickPaintAsked.store(false);
 }
 
 void drawLine(uint32_t start, uint32_t end, int32_t y) {
     // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's.
-    painted.valid = false;
+    forgetPainted();
     drawLineIn(start, end, y, textBand(viewState.clientRect));
 }
 
 void paintView() {
     uint8_t idle = kIdle;
     if (!viewState.busy.compare_exchange_strong(idle, kPainting)) return;  // stays invalid; painted after the step
+    forgetPainted();
     if (!viewState.documentReady) {
-        painted.valid = false;
         releaseBusy();
         return;
     }
@@ -253,7 +341,7 @@ void paintView() {
         RECT bottom = {0, client.bottom - viewState.marginBottom, client.right, client.bottom};
         FillRect(dc, &bottom, brush);
     }
-    drawRows(brush, textBand(client));
+    drawRows(brush, textBand(client), false);
     painted = currentView();
     releaseBusy();
     EndPaint(view, &paint);
@@ -277,7 +365,7 @@ void paintTicks() {
         if (steps != kCannotMove && moveAndDrawNewRows(appState.viewDC, steps)) {
             painted = currentView();
         } else {
-            painted.valid = false;
+            forgetPainted();
             InvalidateRect(appState.viewWindow, nullptr, FALSE);
         }
     }

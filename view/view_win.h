@@ -50,7 +50,8 @@ void askForTickPaint();
 // bring into view drawn, or, when the view changed otherwise, a full repaint asked for.
 constexpr UINT kTickPaintMessage = WM_USER + 11;
 void paintTicks();
-// A new view window: no picture of it yet, no tick paint waiting.
+// A view window made or destroyed: no picture of it, no tick paint waiting, nothing kept for the
+// ticks' drawing.
 void forgetPicture();
 
 // Font, colours and layout.
