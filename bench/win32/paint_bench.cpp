@@ -9,6 +9,8 @@
 // pixels go out to the display and other work runs).
 //
 // paint_bench            the run, one line of results
+// paint_bench --smoke    a short run that only has to paint and step (the test suite's, so that the
+//                        benchmark cannot rot); it fails when no tick stepped or none was painted
 // paint_bench --widths   the advance widths of the benchmark font, as the table bench/ keeps
 #include <windows.h>
 #include <commctrl.h>
@@ -33,8 +35,8 @@ constexpr int kFontHeight = -16;  // a character height of 16 pixels
 constexpr char kFaceName[] = "DejaVu Sans";
 constexpr uint8_t kCyrillicCharSet = 204;
 constexpr uint32_t kSpeed = 20;
-constexpr DWORD kRunMs = 5000;
-constexpr DWORD kSettleMs = 500;
+constexpr DWORD kRunMs = 5000, kSmokeRunMs = 500;
+constexpr DWORD kSettleMs = 500, kSmokeSettleMs = 100;
 constexpr double kPeriodMs = 10.0;
 constexpr WPARAM kFullScreenCommand = 137;
 
@@ -142,6 +144,7 @@ double medianMs(int repetitions, Before before, Run run) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "--widths") == 0) return printWidths();
+    bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
     QueryPerformanceFrequency(&frequency);
     std::string document = longDocument();
 
@@ -164,12 +167,12 @@ int main(int argc, char** argv) {
     viewProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedViewProc)));
     SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
-    pumpMessages(kSettleMs);
+    pumpMessages(smoke ? kSmokeSettleMs : kSettleMs);
 
     paintMs.clear();
     int64_t startPosition = pixelPosition();
     double start = now();
-    pumpMessages(kRunMs);
+    pumpMessages(smoke ? kSmokeRunMs : kRunMs);
     double elapsed = now() - start;
     int64_t stepped = pixelPosition() - startPosition;
     std::vector<double> paints = paintMs;
@@ -203,13 +206,19 @@ int main(int argc, char** argv) {
     auto nothing = [] {};
     uint8_t fill = 0;
     auto evict = [&] { memset(sweep.data(), ++fill, sweep.size()); };
-    double scrollHot = medianMs(100, nothing, scroll), moveHot = medianMs(100, nothing, move);
-    double scrollCold = medianMs(50, evict, scroll), moveCold = medianMs(50, evict, move);
+    int hot = smoke ? 3 : 100, cold = smoke ? 3 : 50;
+    double scrollHot = medianMs(hot, nothing, scroll), moveHot = medianMs(hot, nothing, move);
+    double scrollCold = medianMs(cold, evict, scroll), moveCold = medianMs(cold, evict, move);
     DeleteObject(uncovered);
     printf("band %ldx%ld, %.1f MB moved one row: in the cache ScrollDC %.2f ms, memmove %.2f ms; "
            "from memory ScrollDC %.2f ms, memmove %.2f ms\n",
            long(band.right), long(band.bottom - band.top), double(bytes) / 1e6, scrollHot, moveHot, scrollCold,
            moveCold);
     closeMainWindow();
+    if (smoke && (stepped <= 0 || paints.empty())) {
+        fprintf(stderr, "paint_bench: the run stepped %lld pixels in %u paints\n", (long long)stepped,
+                unsigned(paints.size()));
+        return 1;
+    }
     return 0;
 }
