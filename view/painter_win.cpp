@@ -293,10 +293,13 @@ bool moveAndDrawNewRows(HDC dc, uint32_t steps) {
     RECT box;
     int shape = moved ? GetRgnBox(uncovered, &box) : NULLREGION;
     if (shape != NULLREGION && IntersectRect(&box, &box, &band)) {
-        // The common case is the new rows alone, a rectangle the drawing clips to by itself.
-        if (shape == COMPLEXREGION) SelectClipRgn(dc, uncovered);
-        drawRows(backgroundBrush(dc), box, true);
-        if (shape == COMPLEXREGION) SelectClipRgn(dc, nullptr);
+        // The common case is the new rows alone, a rectangle the drawing clips to by itself, their
+        // line copied from its bitmap. Rows uncovered beside them lie across other lines, which are
+        // drawn directly, clipped to the region, rather than each drawn whole into the bitmap first.
+        bool rowsAlone = shape == SIMPLEREGION;
+        if (!rowsAlone) SelectClipRgn(dc, uncovered);
+        drawRows(backgroundBrush(dc), box, rowsAlone);
+        if (!rowsAlone) SelectClipRgn(dc, nullptr);
     }
     DeleteObject(uncovered);
     return moved;
@@ -306,7 +309,7 @@ std::atomic<bool> tickPaintAsked{false};
 
 }  // namespace
 
-void forgetPicture() {
+void releasePainter() {
     forgetPainted();
     releaseEnteringLine();
     tickPaintAsked.store(false);

@@ -57,8 +57,7 @@ void registerViewClass() {
 
 LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: forgetPicture(); return 0;
-    case WM_DESTROY: forgetPicture(); return 0;
+    case WM_DESTROY: releasePainter(); return 0;
     case WM_PAINT: paintView(); return 0;
     case kTickPaintMessage: paintTicks(); return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;

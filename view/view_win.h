@@ -50,9 +50,9 @@ void askForTickPaint();
 // bring into view drawn, or, when the view changed otherwise, a full repaint asked for.
 constexpr UINT kTickPaintMessage = WM_USER + 11;
 void paintTicks();
-// A view window made or destroyed: no picture of it, no tick paint waiting, nothing kept for the
-// ticks' drawing.
-void forgetPicture();
+// The view window is going: no picture of it is kept, no tick paint waits (a message posted to it is
+// lost with it), and the entering line's bitmap is released. The next view window starts afresh.
+void releasePainter();
 
 // Font, colours and layout.
 enum class Relayout { Size, Font, Load };
