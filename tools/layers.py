@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Shows the dependency cycles among the program's own modules and folders.
+
+A module is a source file with its header (view/painter_win.cpp with view/painter_win.h). Two graphs are
+read: the includes between the sources, and, when a build folder is given, the calls between the object
+files (the symbols one object uses that another defines, read with nm). A cycle in either graph is printed
+as the set of modules or folders that reach each other. With --check the exit status is 1 when any cycle
+exists. It needs no network and nothing beyond Python and binutils.
+
+    tools/layers.py                       # the include graph of the sources
+    tools/layers.py --objects build/win32 # the include graph and the call graph of a built tree
+    tools/layers.py --check ...           # fail on any cycle
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+FOLDERS = ("app", "import", "settings", "view")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def module_of(path):
+    """view/painter_win.cpp and view/painter_win.h are one module: view/painter_win."""
+    return os.path.splitext(path)[0]
+
+
+def folder_of(module):
+    return module.split("/", 1)[0]
+
+
+def sources(top):
+    for folder in FOLDERS:
+        for name in sorted(os.listdir(os.path.join(top, folder))):
+            if name.endswith((".cpp", ".h", ".inc")):
+                yield f"{folder}/{name}"
+
+
+def include_graph(top):
+    graph = {}
+    for path in sources(top):
+        with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        node = module_of(path)
+        graph.setdefault(node, set())
+        for target in INCLUDE.findall(text):
+            if folder_of(target) in FOLDERS and module_of(target) != node:
+                graph[node].add(module_of(target))
+    return graph
+
+
+def nm_symbols(obj):
+    out = subprocess.run(["nm", "-C", "--no-sort", obj], capture_output=True, text=True).stdout
+    defined, used = set(), set()
+    for line in out.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 2 and parts[0] == "U":
+            used.add(parts[1])
+        elif len(parts) == 3 and parts[1] in "TDBR":
+            defined.add(parts[2])
+    return defined, used
+
+
+def call_graph(build):
+    """Which module's object uses a symbol that another module's object defines."""
+    objects = {}
+    for root, _, files in os.walk(build):
+        for name in files:
+            if not name.endswith((".cpp.obj", ".cpp.o")):
+                continue
+            full = os.path.join(root, name)
+            rel = full.replace(os.sep, "/")
+            for folder in FOLDERS:
+                marker = f"/{folder}/"
+                if marker in rel and ("tevrano_core.dir" in rel or "tevrano_shell.dir" in rel or
+                                      "tevrano.dir" in rel):
+                    module = folder + "/" + rel.split(marker, 1)[1][: -len(".obj" if name.endswith(".obj") else ".o")]
+                    objects[module_of(module)] = full
+                    break
+    defines, uses = {}, {}
+    for module, obj in objects.items():
+        defines[module], uses[module] = nm_symbols(obj)
+    owner = {}
+    for module, symbols in defines.items():
+        for symbol in symbols:
+            owner.setdefault(symbol, module)
+    graph = {module: set() for module in objects}
+    for module, symbols in uses.items():
+        for symbol in symbols:
+            target = owner.get(symbol)
+            if target and target != module:
+                graph[module].add(target)
+    return graph
+
+
+def strongly_connected(graph):
+    """Tarjan's algorithm, written as a loop; returns the components of more than one node."""
+    index, low, on_stack, stack, result = {}, {}, set(), [], []
+    counter = 0
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph.get(start, ()))))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, children = work[-1]
+            advanced = False
+            for child in children:
+                if child not in index:
+                    index[child] = low[child] = counter
+                    counter += 1
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(sorted(graph.get(child, ())))))
+                    advanced = True
+                    break
+                if child in on_stack:
+                    low[node] = min(low[node], index[child])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                if len(component) > 1:
+                    result.append(sorted(component))
+    return result
+
+
+def folder_graph(graph):
+    folders = {}
+    for node, targets in graph.items():
+        folders.setdefault(folder_of(node), set())
+        for target in targets:
+            if folder_of(target) != folder_of(node):
+                folders[folder_of(node)].add(folder_of(target))
+    return folders
+
+
+def report(title, graph):
+    cycles = strongly_connected(graph)
+    folder_cycles = strongly_connected(folder_graph(graph))
+    print(f"{title}: {len(graph)} modules, {len(cycles)} module cycles, {len(folder_cycles)} folder cycles")
+    for cycle in cycles:
+        print("  modules: " + " <-> ".join(cycle))
+    for cycle in folder_cycles:
+        print("  folders: " + " <-> ".join(cycle))
+        for node, targets in sorted(graph.items()):
+            for target in sorted(targets):
+                if folder_of(node) in cycle and folder_of(target) in cycle and folder_of(node) != folder_of(target):
+                    print(f"    {node} -> {target}")
+    return len(cycles) + len(folder_cycles)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--objects", help="a built tree whose object files give the call graph")
+    parser.add_argument("--check", action="store_true", help="exit 1 when any cycle exists")
+    args = parser.parse_args()
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    includes = include_graph(top)
+    found = report("includes", includes)
+    core = {node: {t for t in targets if not t.endswith("_win")}
+            for node, targets in includes.items() if not node.endswith("_win")}
+    found += report("core includes", core)
+    if args.objects:
+        found += report("calls", call_graph(args.objects))
+    return 1 if args.check and found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
