@@ -150,6 +150,9 @@ BenchInputs makeInputs() {
     in.display = in.plain;
     auto* d = reinterpret_cast<uint8_t*>(&in.display[0]);
     in.display.resize(convertToDisplay(d, uint32_t(in.display.size()), ANSI, TXT));
+    in.emptyLines.reserve(in.display.size() + 1);
+    while (in.emptyLines.size() < in.display.size()) in.emptyLines += "\r\n";
+    in.ampersands.assign(in.cp1251.size(), '&');
     for (int i = 0; i < 256; ++i) in.widths.width[i] = kDejaVuSans16[i];
     in.textWidth = kViewWidth - kMargins;
     return in;

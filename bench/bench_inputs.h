@@ -14,6 +14,8 @@ struct BenchInputs {
     std::string html, fb2;                   // markup made from the same paragraphs, Windows-1251
     std::string plain;                       // the reflowed paragraphs, as the rich edit control gives text
     std::string display;                     // what the view shows: reflowed and converted
+    std::string emptyLines;                  // as many bytes of CR LF alone: one empty line each
+    std::string ampersands;                  // as many bytes of "&" alone, each looked up as an entity
     CharWidths widths;                       // DejaVu Sans, 16-pixel characters, measured under Wine
     uint32_t textWidth = 0;                  // a 1920-pixel view less its margins
 };

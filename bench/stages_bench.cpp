@@ -152,7 +152,8 @@ void registerAll() {
     };
     const Input copies[] = {{"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r},
                             {"utf8", &in.utf8},     {"html", &in.html},   {"fb2", &in.fb2},
-                            {"plain", &in.plain},   {"display", &in.display}, {"window", &s.txt}};
+                            {"plain", &in.plain},   {"display", &in.display}, {"window", &s.txt},
+                            {"emptyLines", &in.emptyLines}, {"ampersands", &in.ampersands}};
     auto add = [](std::string name, auto&& run) {
         benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
@@ -163,6 +164,7 @@ void registerAll() {
         add(std::string("memcpy/") + c.name, [bytes](benchmark::State& st) { copyBytes(st, bytes); });
     }
     add("breakLines/display", [&in](benchmark::State& st) { breakText(st, &in.display); });
+    add("breakLines/emptyLines", [&in](benchmark::State& st) { breakText(st, &in.emptyLines); });
     add("justifyLine/display", [&in](benchmark::State& st) { justifyAll(st, &in.display); });
     const Input encodings[] = {{"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r}, {"utf8", &in.utf8}};
     const int32_t codes[] = {ANSI, ASCII, KOI8R, UTF8};
@@ -172,6 +174,7 @@ void registerAll() {
         add(std::string("convertToDisplay/") + encodings[e].name,
             [bytes, code](benchmark::State& st) { convertDisplay(st, bytes, code); });
     }
+    add("convertToDisplay/ampersands", [&in](benchmark::State& st) { convertDisplay(st, &in.ampersands, ANSI); });
     for (const Input& e : encodings) {
         const std::string* bytes = e.bytes;
         add(std::string("guessEncoding/") + e.name, [bytes](benchmark::State& st) { guess(st, bytes); });

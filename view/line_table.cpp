@@ -13,19 +13,36 @@ LineTable createLineTable() {
     return table;
 }
 
+namespace {
+
+// A block of the next size: the table grows by half its size, rounded down to whole growth steps but
+// at least one step, so that a table of millions of lines is copied a few times rather than once per
+// 50000 bytes. Without memory for that much, the one step the table needs is tried.
+bool growLineTable(LineTable& table, uint32_t used) {
+    uint64_t step = uint64_t(table.capacity) + kLineTableGrowth;
+    uint64_t ample = uint64_t(table.capacity) + (table.capacity / 2 / kLineTableGrowth) * kLineTableGrowth;
+    if (step > UINT32_MAX) return false;
+    uint32_t* words = nullptr;
+    uint64_t grown = step;
+    if (ample > step && ample <= UINT32_MAX) {
+        words = static_cast<uint32_t*>(malloc(size_t(ample)));
+        if (words) grown = ample;
+    }
+    if (!words) words = static_cast<uint32_t*>(malloc(size_t(step)));
+    if (!words) return false;
+    memcpy(words, table.words, used);
+    free(table.words);
+    table.words = words;
+    table.capacity = uint32_t(grown);
+    return true;
+}
+
+}  // namespace
+
 bool appendLineStart(LineTable& table, uint32_t offset) {
     uint32_t used = table.words[0];
     // The zero word after the last entry lives in the headroom, so it is never counted here.
-    if (uint64_t(used) + 4 + kLineTableHeadroom >= table.capacity) {
-        uint64_t grown = uint64_t(table.capacity) + kLineTableGrowth;
-        if (grown > UINT32_MAX) return false;
-        auto* words = static_cast<uint32_t*>(malloc(size_t(grown)));
-        if (!words) return false;
-        memcpy(words, table.words, used);
-        free(table.words);
-        table.words = words;
-        table.capacity = uint32_t(grown);
-    }
+    if (uint64_t(used) + 4 + kLineTableHeadroom >= table.capacity && !growLineTable(table, used)) return false;
     table.words[used / 4] = offset;
     table.words[used / 4 + 1] = 0;
     table.words[0] = used + 4;

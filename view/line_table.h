@@ -5,14 +5,15 @@
 #include "view/view_state.h"
 
 constexpr uint32_t kLineTableFirstBlock = 100000;  // bytes, zero-filled
-constexpr uint32_t kLineTableGrowth = 50000;       // bytes added per growth
+constexpr uint32_t kLineTableGrowth = 50000;       // bytes per growth step
 constexpr uint32_t kLineTableHeadroom = 100;       // bytes kept free; the zero word always fits
 
 // A fresh, empty table: one zero-filled block, word 0 = 4, no entries. words is null when no memory.
 LineTable createLineTable();
 
-// Appends one line start, growing the block by the rule above. False when memory ran out; the table
-// is then unchanged and still valid.
+// Appends one line start. When the bytes used, the entry and the headroom reach the capacity, the table
+// moves to a new block larger by half its capacity in whole growth steps (at least one step; one step
+// only when memory is short). False when memory ran out; the table is then unchanged and still valid.
 bool appendLineStart(LineTable& table, uint32_t offset);
 
 void releaseLineTable(LineTable& table);

@@ -102,6 +102,32 @@ TEST(BreakLines, LongTextCrossesTheGrowthBoundary) {
     releaseLineTable(table);
 }
 
+// Millions of entries (a text of empty lines) are copied a few times, not once per growth step: every
+// block is the first one plus whole steps, and a large block grows by close to half its size.
+TEST(LineTable, GrowsGeometricallyInWholeSteps) {
+    LineTable table = createLineTable();
+    ASSERT_NE(table.words, nullptr);
+    const uint32_t entries = 5000000;
+    std::vector<uint32_t> capacities = {table.capacity};
+    for (uint32_t i = 0; i < entries; ++i) {
+        ASSERT_TRUE(appendLineStart(table, 2 * i));
+        if (table.capacity != capacities.back()) capacities.push_back(table.capacity);
+    }
+    EXPECT_LT(capacities.size(), 20u) << "growths for " << entries << " entries";
+    for (size_t k = 1; k < capacities.size(); ++k) {
+        EXPECT_EQ((capacities[k] - kLineTableFirstBlock) % kLineTableGrowth, 0u) << capacities[k];
+        EXPECT_GE(capacities[k], capacities[k - 1] + kLineTableGrowth);
+        if (capacities[k - 1] >= 1000000) {
+            EXPECT_GE(uint64_t(capacities[k]) * 100, uint64_t(capacities[k - 1]) * 145) << "from " << capacities[k - 1];
+        }
+    }
+    ASSERT_EQ(lineCount(table), entries);
+    EXPECT_EQ(lineStart(table, 0), 0u);
+    EXPECT_EQ(lineStart(table, entries - 1), 2 * (entries - 1));
+    EXPECT_EQ(table.words[entries + 1], 0u);
+    releaseLineTable(table);
+}
+
 TEST(BreakLines, WrappedLinesFitTheWidth) {
     // A long paragraph of words of varied lengths: every line but a single over-wide character is at
     // most maxWidth wide without its trailing spaces, and the lines cover the text exactly.
