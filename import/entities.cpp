@@ -2,12 +2,12 @@
 
 #include "import/cp1251.h"
 
-const char kBasicEntities[] = "quot;,\x22,amp;,\x26,lt;,\x3C,gt;,\x3E,trade;,\x99,copy;,\xA9,reg;,\xAE,";
+extern constexpr char kBasicEntities[] = "quot;,\x22,amp;,\x26,lt;,\x3C,gt;,\x3E,trade;,\x99,copy;,\xA9,reg;,\xAE,";
 
 // The ISO names carry their ISO 8859-1 code as the byte, whatever Windows-1251 shows there (Agrave is
 // the Cyrillic capital A on screen). The decimal references name the character Windows-1251 has at
 // each byte; 0x88 and 0x98 are referred to by the byte value itself.
-const char kNamedEntities[] =
+extern constexpr char kNamedEntities[] =
     "sbquo;,\x82,bdquo;,\x84,lsquo;,\x91,rsquo;,\x92,ldquo;,\x93,rdquo;,\x94,ndash;,\x96,"
     "mdash;,\x97,nbsp;,\xA0,iexcl;,\xA1,cent;,\xA2,pound;,\xA3,curren;,\xA4,yen;,\xA5,"
     "brvbar;,\xA6,sect;,\xA7,uml;,\xA8,ordf;,\xAA,laquo;,\xAB,not;,\xAC,shy;,\xAD,macr;,\xAF,"
@@ -42,10 +42,83 @@ const char kNamedEntities[] =
     "#1092;,\xF4,#1093;,\xF5,#1094;,\xF6,#1095;,\xF7,#1096;,\xF8,#1097;,\xF9,#1098;,\xFA,"
     "#1099;,\xFB,#1100;,\xFC,#1101;,\xFD,#1102;,\xFE,#1103;,\xFF,";
 
-bool decodeEntity(const char* table, bool ignoreCase, const uint8_t*& at, const uint8_t* end, uint8_t*& write,
-                  uint32_t& written) {
-    const uint8_t* name = at + 1;
-    const auto available = uint32_t(end - name);
+namespace {
+
+// Each table is also looked up through an index made from it at compile time, so that an "&" costs
+// the same whatever the table's length: the bytes of the name up to its ";" (at most kLongestName of
+// them, and only bytes that occur in some name) are packed into one key and found in a hash table.
+constexpr uint32_t kLongestName = 8;  // ";" included; the tables' longest names have 7
+constexpr uint32_t kIndexSlots = 512; // a power of two, over twice the entries of the larger table
+constexpr uint32_t kIndexShift = 64 - 9;
+
+struct EntitySlot {
+    uint64_t key = 0;  // the name's bytes, first byte lowest; 0 for an empty slot (no name is empty)
+    uint8_t value = 0;
+};
+
+struct EntityIndex {
+    EntitySlot slots[kIndexSlots] = {};
+    bool nameByte[256] = {};  // the bytes that occur in some name, ";" among them
+    bool valid = true;        // every name fits a key (checked at compile time)
+};
+
+constexpr uint32_t slotOf(uint64_t key) { return uint32_t((key * 0x9E3779B97F4A7C15ull) >> kIndexShift); }
+
+// Entries in table order; a name that is already in the index keeps its first value, as the first
+// matching entry of a walk through the table wins.
+constexpr EntityIndex makeIndex(const char* table) {
+    EntityIndex index;
+    uint32_t i = 0;
+    while (table[i]) {
+        uint64_t key = 0;
+        uint32_t length = 0;
+        for (; table[i] != ','; ++i, ++length) {
+            if (length >= kLongestName) index.valid = false;
+            key |= uint64_t(uint8_t(table[i])) << (8 * (length % kLongestName));
+            index.nameByte[uint8_t(table[i])] = true;
+        }
+        uint8_t value = uint8_t(table[i + 1]);
+        i += 3;  // past ',' value ','
+        uint32_t slot = slotOf(key);
+        while (index.slots[slot].key != 0 && index.slots[slot].key != key) slot = (slot + 1) % kIndexSlots;
+        if (index.slots[slot].key == 0) index.slots[slot] = {key, value};
+    }
+    return index;
+}
+
+constexpr EntityIndex kBasicIndex = makeIndex(kBasicEntities);
+constexpr EntityIndex kNamedIndex = makeIndex(kNamedEntities);
+static_assert(kBasicIndex.valid && kNamedIndex.valid, "every entity name fits an index key");
+
+const EntityIndex* indexOf(const char* table) {
+    if (table == kBasicEntities) return &kBasicIndex;
+    if (table == kNamedEntities) return &kNamedIndex;
+    return nullptr;
+}
+
+bool lookUpIndexed(const EntityIndex& index, bool ignoreCase, const uint8_t* name, uint32_t available,
+                   uint8_t& value, uint32_t& length) {
+    uint64_t key = 0;
+    for (uint32_t i = 0; i < kLongestName && i < available; ++i) {
+        uint8_t got = ignoreCase ? toLower1251(name[i]) : name[i];
+        if (!index.nameByte[got]) return false;
+        key |= uint64_t(got) << (8 * i);
+        if (got != ';') continue;
+        for (uint32_t slot = slotOf(key); index.slots[slot].key != 0; slot = (slot + 1) % kIndexSlots) {
+            if (index.slots[slot].key == key) {
+                value = index.slots[slot].value;
+                length = i + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+// Any other table: its entries in order.
+bool lookUpByWalk(const char* table, bool ignoreCase, const uint8_t* name, uint32_t available, uint8_t& value,
+                  uint32_t& length) {
     const auto* entry = reinterpret_cast<const uint8_t*>(table);
     while (*entry) {
         // entry: name ';' ',' value ','
@@ -56,9 +129,8 @@ bool decodeEntity(const char* table, bool ignoreCase, const uint8_t*& at, const 
             uint8_t got = ignoreCase ? toLower1251(name[i]) : name[i];
             if (got != want) break;
             if (want == ';') {
-                *write++ = entry[i + 2];
-                at = name + i + 1;
-                ++written;
+                value = entry[i + 2];
+                length = i + 1;
                 return true;
             }
         }
@@ -66,4 +138,22 @@ bool decodeEntity(const char* table, bool ignoreCase, const uint8_t*& at, const 
         entry += i + 3;               // past ',' value ','
     }
     return false;
+}
+
+}  // namespace
+
+bool decodeEntity(const char* table, bool ignoreCase, const uint8_t*& at, const uint8_t* end, uint8_t*& write,
+                  uint32_t& written) {
+    const uint8_t* name = at + 1;
+    const auto available = uint32_t(end - name);
+    uint8_t value = 0;
+    uint32_t length = 0;
+    const EntityIndex* index = indexOf(table);
+    bool found = index ? lookUpIndexed(*index, ignoreCase, name, available, value, length)
+                       : lookUpByWalk(table, ignoreCase, name, available, value, length);
+    if (!found) return false;
+    *write++ = value;
+    at = name + length;
+    ++written;
+    return true;
 }

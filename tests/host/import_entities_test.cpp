@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "import/codepages.h"
 #include "import/cp1251.h"
@@ -91,6 +93,73 @@ TEST(DecodeEntity, NamedTableShape) {
         EXPECT_TRUE(r.matched) << ref;
         EXPECT_EQ(r.byte, c) << ref;
     }
+}
+
+// The lookup against a plain walk of a table as the rule reads: the entries in order, the first whose
+// whole name (its ";" included) the text after the "&" holds wins; the text byte is lowered first when
+// letter case is ignored.
+struct Entry {
+    std::string name;
+    uint8_t value;
+};
+
+std::vector<Entry> entriesOf(const char* table) {
+    std::vector<Entry> entries;
+    for (const char* e = table; *e;) {
+        const char* comma = std::strchr(e, ',');
+        entries.push_back({std::string(e, comma), uint8_t(comma[1])});
+        e = comma + 3;
+    }
+    return entries;
+}
+
+EntityResult walked(const std::vector<Entry>& entries, bool ignoreCase, const std::string& text) {
+    for (const Entry& e : entries) {
+        if (text.size() < 1 + e.name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < e.name.size() && same; ++i) {
+            auto got = uint8_t(text[1 + i]);
+            same = (ignoreCase ? toLower1251(got) : got) == uint8_t(e.name[i]);
+        }
+        if (same) return {true, e.value, uint32_t(1 + e.name.size())};
+    }
+    return {false, 0, 0};
+}
+
+TEST(DecodeEntity, AgreesWithAWalkOfTheTable) {
+    const char* tables[] = {kNamedEntities, kBasicEntities};
+    std::mt19937 random(19);
+    for (const char* table : tables) {
+        std::vector<Entry> entries = entriesOf(table);
+        for (int round = 0; round < 20000; ++round) {
+            // A name of the table, cut, with letters changed in case or replaced, and something after.
+            std::string name = entries[random() % entries.size()].name;
+            std::string text = "&" + name.substr(0, name.size() - random() % 3 * (random() % 2));
+            for (size_t i = 1; i < text.size(); ++i) {
+                uint32_t r = random() % 16;
+                if (r == 0) text[i] = char(random() % 256);
+                if (r == 1) text[i] = char(toUpper1251(uint8_t(text[i])));
+                if (r == 2) text[i] = char(toLower1251(uint8_t(text[i])));
+            }
+            uint32_t tail = random() % 4;
+            for (uint32_t i = 0; i < tail; ++i) text += "&;#aA1\xC0"[random() % 7];
+            for (bool ignoreCase : {false, true}) {
+                EntityResult want = walked(entries, ignoreCase, text), got = lookUp(table, ignoreCase, text);
+                ASSERT_EQ(got.matched, want.matched) << text << " case ignored " << ignoreCase;
+                ASSERT_EQ(got.byte, want.byte) << text;
+                ASSERT_EQ(got.consumed, want.consumed) << text;
+            }
+        }
+    }
+}
+
+// A table the program does not know is walked; there too the first entry of a name wins.
+TEST(DecodeEntity, AnyOtherTableIsWalkedInOrder) {
+    const char table[] = "ab;,\x01,ab;,\x02,Cd;,\x03,";
+    EXPECT_EQ(lookUp(table, false, "&ab;").byte, 1);
+    EXPECT_TRUE(lookUp(table, false, "&Cd;").matched);
+    EXPECT_FALSE(lookUp(table, true, "&Cd;").matched) << "a capital in the table never matches a lowered text";
+    EXPECT_FALSE(lookUp(table, false, "&ab").matched);
 }
 
 }  // namespace
