@@ -126,7 +126,8 @@ std::string makeFb2(const std::string& plain) {
 
 std::string reflow(const std::string& raw) {
     std::string sample = samplePrefix(raw);
-    TextLayoutHints hints = computeLayoutHints(reinterpret_cast<const uint8_t*>(sample.data()), uint32_t(sample.size()));
+    TextLayoutHints hints =
+        computeLayoutHints(reinterpret_cast<const uint8_t*>(sample.data()), uint32_t(sample.size()), kSamplePrefix);
     OutputBlock out;
     openOutput(out, uint32_t(raw.size()) + kBlockReserve);
     reflowPlainText(reinterpret_cast<const uint8_t*>(raw.data()), uint32_t(raw.size()), hints, out);
@@ -144,6 +145,12 @@ BenchInputs makeInputs() {
     in.cp866 = fromCp1251(in.cp1251, kAsciiTo1251);
     in.koi8r = fromCp1251(in.cp1251, kKoi8rTo1251);
     in.utf8 = utf8FromCp1251(in.cp1251);
+    for (size_t at = 0, crlf; at < in.cp1251.size(); at = crlf + 2) {
+        crlf = in.cp1251.find("\r\n", at);
+        if (crlf == std::string::npos) crlf = in.cp1251.size();
+        in.lf.append(in.cp1251, at, crlf - at);
+        if (crlf < in.cp1251.size()) in.lf += '\n';
+    }
     in.plain = reflow(in.cp1251);
     in.html = makeHtml(in.plain);
     in.fb2 = makeFb2(in.plain);

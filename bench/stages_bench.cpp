@@ -76,7 +76,7 @@ void markup(benchmark::State& state, const std::string* input) {
 void reflow(benchmark::State& state, const std::string* input) {
     for (auto _ : state) {
         uint32_t n = sizeOf(*input) < kSamplePrefix ? sizeOf(*input) : kSamplePrefix;
-        TextLayoutHints hints = computeLayoutHints(bytesOf(*input), n);
+        TextLayoutHints hints = computeLayoutHints(bytesOf(*input), n, kSamplePrefix);
         OutputBlock out;
         openOutput(out, sizeOf(*input) + kBlockReserve);
         benchmark::DoNotOptimize(reflowPlainText(bytesOf(*input), sizeOf(*input), hints, out));
@@ -150,9 +150,11 @@ void registerAll() {
         const char* name;
         const std::string* bytes;
     };
-    const Input copies[] = {{"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r},
-                            {"utf8", &in.utf8},     {"html", &in.html},   {"fb2", &in.fb2},
-                            {"plain", &in.plain},   {"display", &in.display}, {"window", &s.txt},
+    const Input copies[] = {{"cp1251", &in.cp1251},         {"cp866", &in.cp866},
+                            {"koi8r", &in.koi8r},           {"utf8", &in.utf8},
+                            {"lf", &in.lf},                 {"html", &in.html},
+                            {"fb2", &in.fb2},               {"plain", &in.plain},
+                            {"display", &in.display},       {"window", &s.txt},
                             {"emptyLines", &in.emptyLines}, {"ampersands", &in.ampersands}};
     auto add = [](std::string name, auto&& run) {
         benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -185,6 +187,7 @@ void registerAll() {
     add("convertMarkup/html", [&in](benchmark::State& st) { markup(st, &in.html); });
     add("convertMarkup/fb2", [&in](benchmark::State& st) { markup(st, &in.fb2); });
     add("reflowPlainText/cp1251", [&in](benchmark::State& st) { reflow(st, &in.cp1251); });
+    add("reflowPlainText/lf", [&in](benchmark::State& st) { reflow(st, &in.lf); });
     add("layoutRtfPlainText/plain", [&in](benchmark::State& st) { rtfLayout(st, &in.plain); });
 }
 

@@ -94,7 +94,7 @@ bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter c
     }
     n = readWhole(file, 0, sample, n);
     if (!state.formatFixed) state.documentFormat = detectFormat(sample, n);
-    if (state.documentFormat == TXT) hints = computeLayoutHints(sample, n);
+    if (state.documentFormat == TXT) hints = computeLayoutHints(sample, n, kSamplePrefix);
     std::free(sample);
 
     OutputBlock out;

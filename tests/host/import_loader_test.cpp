@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,14 +184,18 @@ TEST(LoadDocument, ShortReadTakesWhatWasRead) {
     std::free(text.textBlock);
 }
 
-// The display text of a corpus document, loaded with a fresh state as the open command does.
-std::string displayOf(const char* path) {
-    DocumentState state;
-    Loaded r = load(readCorpus(path), state);
-    EXPECT_TRUE(r.ok) << path;
+// The display text of a file's bytes, loaded with a fresh state as the open command does.
+std::string displayOfBytes(const std::string& bytes, DocumentState& state) {
+    Loaded r = load(bytes, state);
+    EXPECT_TRUE(r.ok);
     uint32_t n = convertToDisplay(reinterpret_cast<uint8_t*>(&r.text[0]), uint32_t(r.text.size()),
                                   state.documentEncoding, state.documentFormat);
     return r.text.substr(0, n);
+}
+
+std::string displayOf(const char* path) {
+    DocumentState state;
+    return displayOfBytes(readCorpus(path), state);
 }
 
 struct CorpusCase {
@@ -272,6 +277,39 @@ TEST(LoadDocument, CorpusDisplayTexts) {
         EXPECT_EQ(text.substr(0, c.start.size()), c.start) << c.path;
     }
     EXPECT_EQ(displayOf("odd/spaces-only.txt").size(), 2u);
+}
+
+// Every plain text of the corpus with line ends of one form shows byte for byte the same with CR LF,
+// LF and CR line ends, and is guessed the same. The two larger than the sample check that the layout
+// hints of the shorter forms come from the lines of the CR LF form's sample.
+TEST(LoadDocument, CorpusLineEndFormsAgree) {
+    const char* const texts[] = {
+        "txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt", "txt/fortunes-ru_love.cp1251.crlf.txt",
+        "txt/mc.hint.ru.cp1251.crlf.txt",                 "txt/vimtutor.ru.cp1251.crlf.txt",
+        "txt/vimtutor.ru.cp866.crlf.txt",                 "odd/bom_mc.hint.ru.crlf.txt",
+        "txt/vimtutor.ru.koi8-r.txt",                     "txt/vimtutor.ru.utf-8.txt",
+        "txt/debian-faq-ru_basic-defs.fmt72.koi8-r.txt",  "odd/cr-only_fortunes-ru_haiku.koi8-r.txt",
+    };
+    for (const char* path : texts) {
+        std::string bytes = readCorpus(path);
+        // The CR LF form: LF and CR files have no CR LF, and each has only its own line end.
+        std::string crlf = bytes;
+        if (bytes.find("\r\n") == std::string::npos) {
+            char own = bytes.find('\n') != std::string::npos ? '\n' : '\r';
+            ASSERT_EQ(bytes.find(own == '\n' ? '\r' : '\n'), std::string::npos) << path;
+            crlf.clear();
+            for (char c : bytes) crlf += c == own ? std::string("\r\n") : std::string(1, c);
+        }
+        ASSERT_TRUE(onlyCrLf(crlf)) << path;
+        DocumentState crlfState;
+        std::string shown = displayOfBytes(crlf, crlfState);
+        EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), 10) << path;
+        for (const char* lineEnd : {"\n", "\r"}) {
+            DocumentState state;
+            EXPECT_TRUE(displayOfBytes(withLineEnds(crlf, lineEnd), state) == shown) << path << " " << int(lineEnd[0]);
+            EXPECT_EQ(state.documentEncoding, crlfState.documentEncoding) << path;
+        }
+    }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 
 #include "import/rtf_text.h"
 
+#include "test_support.h"
+
 namespace {
 
-TextLayoutHints hintsOf(const std::string& s) {
-    return computeLayoutHints(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()));
+TextLayoutHints hintsOf(const std::string& s, uint32_t limit = UINT32_MAX) {
+    return computeLayoutHints(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), limit);
 }
 
 std::string lines(uint32_t count, uint32_t length, const char* prefix = "") {
@@ -30,7 +32,7 @@ TEST(ComputeLayoutHints, Cases) {
     const Case cases[] = {
         {"no line at all", "one piece without a line break", false, false, 0},
         {"only empty lines", "\r\n\r\n\r\n", false, false, 0},
-        {"lone CR and LF make no lines", "a\rb\nc\rd\n", false, false, 0},
+        {"lone CR and LF end lines", "a\rb\nc\rd\n", true, true, 1},
         {"few lines: any indent count will do", "a\r\nb\r\n", true, true, 1},
         {"one indented line in 16", lines(30, 60) + lines(2, 60, " "), true, true, 60},
         {"one indented line in 32", lines(31, 60) + "\tx\r\n", false, true, 60},
@@ -48,12 +50,39 @@ TEST(ComputeLayoutHints, Cases) {
         {"last piece is no line", lines(4, 10) + std::string(500, 'y'), true, true, 10},
     };
     for (const Case& c : cases) {
-        TextLayoutHints h = hintsOf(c.sample);
-        EXPECT_EQ(h.indentedParagraphs, c.indented) << c.name;
-        EXPECT_EQ(h.fixedWidth, c.fixed) << c.name;
-        if (c.fixed) {
-            EXPECT_EQ(h.dominantLength, c.dominant) << c.name;
+        // A text of CR LF lines gives the same hints with LF or CR line ends.
+        for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+            if (std::string(lineEnd) != "\r\n" && !onlyCrLf(c.sample)) continue;
+            TextLayoutHints h = hintsOf(withLineEnds(c.sample, lineEnd));
+            EXPECT_EQ(h.indentedParagraphs, c.indented) << c.name << ", line ends " << int(lineEnd[0]);
+            EXPECT_EQ(h.fixedWidth, c.fixed) << c.name << ", line ends " << int(lineEnd[0]);
+            if (c.fixed) {
+                EXPECT_EQ(h.dominantLength, c.dominant) << c.name << ", line ends " << int(lineEnd[0]);
+            }
         }
+    }
+}
+
+// The loader samples the file's first bytes; the hints of a text with one-byte line ends must come
+// from the lines its CR LF twin has in a sample of that size, not from the more lines that fit.
+TEST(ComputeLayoutHints, OneByteLineEndsCountAsTheirTwinsSample) {
+    // The twin's first 44 bytes hold four lines of 6 and four of 1: half of them of length 6. With
+    // the two lines of 1 after them, length 1 is the common one.
+    const std::string twin = lines(4, 6) + lines(6, 1);
+    // Sixteen lines fill the twin's first 80 bytes; the indent of the next one is its 81st byte.
+    const std::string indentLast = lines(16, 3) + " abc\r\n";
+    for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+        std::string text = withLineEnds(twin, lineEnd);
+        TextLayoutHints h = hintsOf(text, 44);
+        EXPECT_TRUE(h.fixedWidth) << int(lineEnd[0]);
+        EXPECT_EQ(h.dominantLength, 6u) << int(lineEnd[0]);
+        h = hintsOf(text, 50);
+        EXPECT_TRUE(h.fixedWidth) << int(lineEnd[0]);
+        EXPECT_EQ(h.dominantLength, 1u) << int(lineEnd[0]);
+
+        text = withLineEnds(indentLast, lineEnd);
+        EXPECT_FALSE(hintsOf(text, 80).indentedParagraphs) << int(lineEnd[0]);
+        EXPECT_TRUE(hintsOf(text, 81).indentedParagraphs) << int(lineEnd[0]);
     }
 }
 
@@ -94,8 +123,13 @@ TEST(ReflowPlainText, Cases) {
         {"fixed width: trailing spaces do not count", "aaaaaaaaa \r\nb", fixed, "aaaaaaaaa\r\nb"},
         {"tab at the line end keeps the break", "abc\t\r\ndef", clear, "abc    \r\ndef"},
         {"tab inside a line: spaces before it stay", "a\tb \t c", clear, "a    b      c"},
-        {"LF-only text is one last piece", "one\ntwo  \nthree\n", clear, "one\ntwo  \nthree\n"},
-        {"lone CR is an ordinary byte", "a\rb\r\nc", clear, "a\rb c"},
+        {"LF line ends", "one\ntwo  \nthree.\n\nfour\n five\n", clear, "one two three.\r\n\r\nfour\r\n five "},
+        {"CR line ends", "one\rtwo  \rthree.\r\rfour\r five\r", clear, "one two three.\r\n\r\nfour\r\n five "},
+        {"mixed line ends", "a\rb\r\nc\nd", clear, "a b c d"},
+        {"LF CR is two line ends", "a\n\rb", clear, "a\r\n\r\nb"},
+        {"CR CR LF is two line ends", "a\r\r\nb", clear, "a\r\n\r\nb"},
+        {"CR LF LF is two line ends", "a\r\n\nb", clear, "a\r\n\r\nb"},
+        {"a lone CR at the end", "abc.\r", clear, "abc.\r\n"},
         {"spaces only give nothing", "      ", clear, ""},
         {"trailing spaces at the end dropped", "abc   ", clear, "abc"},
         {"no double space from trailing spaces", "a  \r\nb", clear, "a b"},
@@ -104,7 +138,13 @@ TEST(ReflowPlainText, Cases) {
         {"a line of spaces", "a.\r\n   \r\nb", clear, "a.\r\n b"},
         {"empty text", "", clear, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(reflow(c.raw, c.hints), c.text) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(reflow(c.raw, c.hints), c.text) << c.name;
+        // The same text with LF or CR line ends gives the same output.
+        if (!onlyCrLf(c.raw)) continue;
+        for (const char* lineEnd : {"\n", "\r"})
+            EXPECT_EQ(reflow(withLineEnds(c.raw, lineEnd), c.hints), c.text) << c.name << ", line ends " << int(lineEnd[0]);
+    }
 }
 
 std::string layoutRtf(const std::string& plain) {

@@ -1,6 +1,7 @@
-// What several host tests need alike: the bytes of a corpus document or a fixture file, a comparison
-// with a golden file, the bytes of a settings file or text held in memory with one value read back,
-// and the UTF-8 display conversion written out form by form for the fast path to be checked against.
+// What several host tests need alike: the bytes of a corpus document or a fixture file, a text with
+// other line ends, a comparison with a golden file, the bytes of a settings file or text held in
+// memory with one value read back, and the UTF-8 display conversion written out form by form for the
+// fast path to be checked against.
 // Every helper returns an owned string; nothing here keeps state between calls.
 #pragma once
 
@@ -34,6 +35,25 @@ inline std::string readFile(const std::string& path) {
 // A document of tests/corpus, by its path there ("txt/...").
 inline std::string readCorpus(const char* path) {
     return readFile(std::string(TEVRANO_CORPUS_DIR) + "/" + path);
+}
+
+// The text with every CR LF written as `lineEnd` instead.
+inline std::string withLineEnds(const std::string& text, const std::string& lineEnd) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += lineEnd;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Whether every CR and LF of the text is part of a CR LF pair.
+inline bool onlyCrLf(const std::string& text) {
+    return withLineEnds(text, "").find_first_of("\r\n") == std::string::npos;
 }
 
 // A file of the settings fixtures.

@@ -111,6 +111,51 @@ TEST_F(Open, ShownTextOfRealDocuments) {
     EXPECT_NE(documentString().find("dame"), std::string::npos) << documentString().substr(0, 300);
 }
 
+// The text with every CR LF written as `lineEnd`.
+std::string withLineEnds(const std::string& text, const char* lineEnd) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += lineEnd;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Files with other line ends show the lines of their CR LF twins, and the same text.
+TEST_F(Open, OtherLineEndsShowLikeTheirTwins) {
+    const std::string crlf = readFile(corpusPath("txt/mc.hint.ru.cp1251.crlf.txt"));
+    std::string haikuTwin;
+    for (char c : readFile(corpusPath("odd/cr-only_fortunes-ru_haiku.koi8-r.txt")))
+        haikuTwin += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        const char* name;
+        std::string bytes, twin;
+    };
+    const Case cases[] = {
+        {"lf.txt", withLineEnds(crlf, "\n"), crlf},
+        {"cr.txt", withLineEnds(crlf, "\r"), crlf},
+        {"haiku.txt", readFile(corpusPath("odd/cr-only_fortunes-ru_haiku.koi8-r.txt")), haikuTwin},
+    };
+    start();
+    setViewClientSize(800, 600);
+    for (const Case& c : cases) {
+        writeFile(folder.file("twin.txt"), c.twin);
+        dropFile(folder.file("twin.txt"), 50);
+        uint32_t twinLines = viewState.lineCount;
+        std::string twinText = documentString();
+        ASSERT_GT(twinLines, 20u) << c.name;
+        writeFile(folder.file(c.name), c.bytes);
+        dropFile(folder.file(c.name), 50);
+        EXPECT_EQ(viewState.lineCount, twinLines) << c.name;
+        EXPECT_TRUE(documentString() == twinText) << c.name;
+        EXPECT_EQ(checkedEncoding(), documentState.documentEncoding) << c.name;
+    }
+}
+
 void chooseHtml(HWND dialog, void*) {
     SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, HTML, 0);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
