@@ -56,6 +56,18 @@ std::string fromCp1251(const std::string& text, const CodePageTable& table) {
     return out;
 }
 
+std::string utf16FromCp1251(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    out.reserve(text.size() * 2 + 2);
+    for (char c : text) {
+        uint32_t u = kUnicodeOf1251.unit[uint8_t(c)];
+        if (u == 0 && c != 0) u = '?';
+        out += char(u & 0xFF);
+        out += char(u >> 8);
+    }
+    return out;
+}
+
 std::string utf8FromCp1251(const std::string& text) {
     std::string out;
     out.reserve(text.size() * 2);
@@ -145,6 +157,7 @@ BenchInputs makeInputs() {
     in.cp866 = fromCp1251(in.cp1251, kAsciiTo1251);
     in.koi8r = fromCp1251(in.cp1251, kKoi8rTo1251);
     in.utf8 = utf8FromCp1251(in.cp1251);
+    in.utf16 = utf16FromCp1251(in.cp1251);
     for (size_t at = 0, crlf; at < in.cp1251.size(); at = crlf + 2) {
         crlf = in.cp1251.find("\r\n", at);
         if (crlf == std::string::npos) crlf = in.cp1251.size();

@@ -1,7 +1,8 @@
 // The benchmark inputs, made once per run from the real Russian texts of the corpus: about 10 MB of
 // Windows-1251 text (200 KB with TEVRANO_BENCH_SMALL set, as CI runs it), the same text in code page
-// 866, KOI8-R and UTF-8 (made with the program's own tables, inverted), with LF line ends, as HTML and
-// FictionBook 2, and as the display text with its line table in the widths of a real 16-pixel font.
+// 866, KOI8-R and UTF-8 (made with the program's own tables, inverted), with LF line ends, in UTF-16,
+// as HTML and FictionBook 2, and as the display text with its line table in the widths of a real
+// 16-pixel font.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 struct BenchInputs {
     std::string cp1251, cp866, koi8r, utf8;  // the raw text, CR LF line ends, hard-wrapped
     std::string lf;                          // the Windows-1251 text with LF line ends
+    std::string utf16;                       // the UTF-8 text as UTF-16LE, after its mark
     std::string html, fb2;                   // markup made from the same paragraphs, Windows-1251
     std::string plain;                       // the reflowed paragraphs, as the rich edit control gives text
     std::string display;                     // what the view shows: reflowed and converted

@@ -15,6 +15,7 @@
 #include "import/output_block.h"
 #include "import/reflow.h"
 #include "import/rtf_text.h"
+#include "import/utf16.h"
 #include "view/justify.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
@@ -81,6 +82,17 @@ void reflow(benchmark::State& state, const std::string* input) {
         openOutput(out, sizeOf(*input) + kBlockReserve);
         benchmark::DoNotOptimize(reflowPlainText(bytesOf(*input), sizeOf(*input), hints, out));
         free(out.data);
+    }
+    setBytes(state, input->size());
+}
+
+// The UTF-16 text after its mark decoded to UTF-8, as the loader does before anything else.
+void decodeUtf16(benchmark::State& state, const std::string* input) {
+    auto length = uint32_t(input->size() - 2);
+    std::vector<uint8_t> out(size_t(utf8Capacity(length)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(utf16ToUtf8(bytesOf(*input) + 2, length, false, out.data()));
+        benchmark::ClobberMemory();
     }
     setBytes(state, input->size());
 }
@@ -152,10 +164,11 @@ void registerAll() {
     };
     const Input copies[] = {{"cp1251", &in.cp1251},         {"cp866", &in.cp866},
                             {"koi8r", &in.koi8r},           {"utf8", &in.utf8},
-                            {"lf", &in.lf},                 {"html", &in.html},
-                            {"fb2", &in.fb2},               {"plain", &in.plain},
-                            {"display", &in.display},       {"window", &s.txt},
-                            {"emptyLines", &in.emptyLines}, {"ampersands", &in.ampersands}};
+                            {"lf", &in.lf},                 {"utf16", &in.utf16},
+                            {"html", &in.html},             {"fb2", &in.fb2},
+                            {"plain", &in.plain},           {"display", &in.display},
+                            {"window", &s.txt},             {"emptyLines", &in.emptyLines},
+                            {"ampersands", &in.ampersands}};
     auto add = [](std::string name, auto&& run) {
         benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
@@ -188,6 +201,7 @@ void registerAll() {
     add("convertMarkup/fb2", [&in](benchmark::State& st) { markup(st, &in.fb2); });
     add("reflowPlainText/cp1251", [&in](benchmark::State& st) { reflow(st, &in.cp1251); });
     add("reflowPlainText/lf", [&in](benchmark::State& st) { reflow(st, &in.lf); });
+    add("utf16ToUtf8/utf16", [&in](benchmark::State& st) { decodeUtf16(st, &in.utf16); });
     add("layoutRtfPlainText/plain", [&in](benchmark::State& st) { rtfLayout(st, &in.plain); });
 }
 

@@ -1,11 +1,13 @@
 // The whole load pipeline over a memory file: detection (unless the format is fixed), conversion by
 // format, the encoding guess, then the display conversion the open command does next. Built once per
 // format: LOAD_FORMAT is TXT, HTML, FB2 or RTF (fixed), or -1 for detection. RTF goes through the core
-// layout step with the input standing for the plain text the rich edit control gives back.
+// layout step with the input standing for the plain text the rich edit control gives back. A UTF-16
+// mark makes the text UTF-8 whatever was chosen.
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
 #include "import/loader.h"
 #include "import/rtf_text.h"
+#include "import/utf16.h"
 
 namespace {
 
@@ -48,9 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (in.size == 0) FUZZ_CHECK(state.documentFormat == TXT);
     else if (LOAD_FORMAT >= 0) FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
     FUZZ_CHECK(state.documentEncoding >= ANSI && state.documentEncoding <= UTF8);
-    // A text that converts to nothing shows as the empty document, in ANSI.
-    bool emptyDocument = text.textLength == 2 && text.text[0] == '\r' && text.text[1] == '\n' && state.documentEncoding == ANSI;
-    if (chosen <= UTF8 && !emptyDocument) FUZZ_CHECK(state.documentEncoding == chosen);
+    // A text that converts to nothing shows as the empty document, in ANSI, or UTF-8 after a mark.
+    TextMark mark = textMarkOf(in.data, uint32_t(in.size));
+    bool emptyDocument = text.textLength == 2 && text.text[0] == '\r' && text.text[1] == '\n' &&
+                         (state.documentEncoding == ANSI || (mark != NoMark && state.documentEncoding == UTF8));
+    // UTF-16 is UTF-8 once decoded, whatever was chosen; only the rich edit control's text is not.
+    bool utf16 = (mark == Utf16LeMark || mark == Utf16BeMark) && state.documentFormat != RTF;
+    if (utf16) FUZZ_CHECK(state.documentEncoding == UTF8);
+    else if (chosen <= UTF8 && !emptyDocument) FUZZ_CHECK(state.documentEncoding == chosen);
     FUZZ_CHECK(!state.encodingChosen);
     FUZZ_CHECK(state.markupLastBreak <= 2);
     // The longest growth: every byte a tab (four spaces), plus an indent and a paragraph end.

@@ -8,6 +8,7 @@
 #include "import/output_block.h"
 #include "import/reflow.h"
 #include "import/rtf_text.h"
+#include "import/utf16.h"
 
 namespace {
 
@@ -64,6 +65,95 @@ bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& sta
     return !out.failed;
 }
 
+// The file after its UTF-8 mark, as the rest of the loader reads it.
+struct SkippedFile {
+    const DocumentFile* file;
+    uint64_t skip;
+};
+
+uint32_t readSkipped(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
+    const auto* skipped = static_cast<const SkippedFile*>(context);
+    const DocumentFile& file = *skipped->file;
+    return file.read ? file.read(file.context, offset + skipped->skip, buffer, count) : 0;
+}
+
+// The UTF-8 text of a file with a UTF-16 mark, in a new block; false with the reason when the text
+// would not fit a 32-bit block with the reserve, or memory ran out.
+bool decodeUtf16File(const DocumentFile& file, uint32_t size, bool bigEndian, MemoryDocument& decoded,
+                     LoadFailure& failure) {
+    uint32_t units = size - 2;
+    uint64_t capacity = utf8Capacity(units);
+    if (capacity > uint64_t(UINT32_MAX) - kBlockReserve) {
+        failure = LoadTooLarge;
+        return false;
+    }
+    auto* raw = static_cast<uint8_t*>(std::malloc(units ? units : 1));
+    auto* text = static_cast<uint8_t*>(std::malloc(capacity ? size_t(capacity) : 1));
+    if (!raw || !text) {
+        std::free(raw);
+        std::free(text);
+        failure = LoadNoMemory;
+        return false;
+    }
+    uint32_t got = readWhole(file, 2, raw, units);
+    decoded.bytes = text;
+    decoded.size = utf16ToUtf8(raw, got, bigEndian, text);
+    std::free(raw);
+    return true;
+}
+
+// The load of a file's text (after any mark): detection, conversion and the encoding. A marked text
+// is UTF-8 without a guess, unless a known encoding was chosen for a UTF-8 one; RTF is left out, for
+// the rich edit control gives it back in Windows-1251 whatever the file was.
+bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, RtfConverter convertRtf,
+              void* rtfContext, DocumentText& text, LoadFailure& result) {
+    auto size = uint32_t(file.size);
+    bool emptyText = size == 0;
+    if (!emptyText) {
+        TextLayoutHints hints;
+        uint32_t n = size < kSamplePrefix ? size : kSamplePrefix;
+        auto* sample = static_cast<uint8_t*>(std::malloc(n));
+        if (!sample) {
+            result = LoadNoMemory;
+            return false;
+        }
+        n = readWhole(file, 0, sample, n);
+        if (!state.formatFixed) state.documentFormat = detectFormat(sample, n);
+        if (state.documentFormat == TXT) hints = computeLayoutHints(sample, n, kSamplePrefix);
+        std::free(sample);
+
+        OutputBlock out;
+        if (!convertByFormat(file, size, state, convertRtf, rtfContext, hints, out)) {
+            std::free(out.data);
+            result = LoadNoMemory;
+            return false;
+        }
+        // A text of nothing but spaces reflows to nothing; it shows like an empty file.
+        if (out.length == 0) {
+            std::free(out.data);
+            emptyText = true;
+        } else {
+            bool chosen = state.encodingChosen && state.documentEncoding != EncodingNone;
+            if (mark != NoMark && state.documentFormat != RTF && (mark != Utf8Mark || !chosen)) {
+                state.documentEncoding = UTF8;
+            } else if (!chosen) {
+                state.documentEncoding = guessEncoding(out.data, out.length);
+            }
+            state.encodingChosen = false;
+            text.text = out.data;
+            text.textLength = out.length;
+            text.textBlock = out.data;
+        }
+    }
+    if (emptyText) {
+        // Nothing after the mark: a plain text, unless a format was chosen for the file.
+        if (size == 0 && !state.formatFixed) state.documentFormat = TXT;
+        if (!loadEmptyText(state, text, result)) return false;
+        if (mark != NoMark) state.documentEncoding = UTF8;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
@@ -79,43 +169,30 @@ bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter c
         return false;
     }
     auto size = uint32_t(file.size);
-
     if (size == 0) {
         state.documentFormat = TXT;
         return loadEmptyText(state, text, result);
     }
 
-    TextLayoutHints hints;
-    uint32_t n = size < kSamplePrefix ? size : kSamplePrefix;
-    auto* sample = static_cast<uint8_t*>(std::malloc(n));
-    if (!sample) {
-        result = LoadNoMemory;
-        return false;
+    // A byte-order mark is no character of the text: after a UTF-8 one the file is read from its
+    // fourth byte on, a UTF-16 text is decoded to UTF-8 first.
+    uint8_t head[3] = {};
+    TextMark mark = textMarkOf(head, readWhole(file, 0, head, size < 3 ? size : 3));
+    if (mark == Utf16LeMark || mark == Utf16BeMark) {
+        MemoryDocument decoded = {};
+        if (!decodeUtf16File(file, size, mark == Utf16BeMark, decoded, result)) return false;
+        bool loaded = loadText(memoryDocumentFile(decoded), mark, state, convertRtf, rtfContext, text, result);
+        std::free(const_cast<uint8_t*>(decoded.bytes));
+        return loaded;
     }
-    n = readWhole(file, 0, sample, n);
-    if (!state.formatFixed) state.documentFormat = detectFormat(sample, n);
-    if (state.documentFormat == TXT) hints = computeLayoutHints(sample, n, kSamplePrefix);
-    std::free(sample);
-
-    OutputBlock out;
-    if (!convertByFormat(file, size, state, convertRtf, rtfContext, hints, out)) {
-        std::free(out.data);
-        result = LoadNoMemory;
-        return false;
+    SkippedFile skipped = {&file, markLength(mark)};
+    DocumentFile source = file;
+    if (mark == Utf8Mark) {
+        source.size = size - skipped.skip;
+        source.read = readSkipped;
+        source.context = &skipped;
     }
-    // A text of nothing but spaces reflows to nothing; it shows like an empty file.
-    if (out.length == 0) {
-        std::free(out.data);
-        return loadEmptyText(state, text, result);
-    }
-    if (state.documentEncoding == EncodingNone || !state.encodingChosen) {
-        state.documentEncoding = guessEncoding(out.data, out.length);
-    }
-    state.encodingChosen = false;
-    text.text = out.data;
-    text.textLength = out.length;
-    text.textBlock = out.data;
-    return true;
+    return loadText(source, mark, state, convertRtf, rtfContext, text, result);
 }
 
 namespace {

@@ -230,6 +230,9 @@ void encodingCommand(Encoding encoding) {
     documentState.encodingChosen = true;
     markEncoding(encoding);
     reloadDocument();
+    // A UTF-16 file is UTF-8 text once decoded, whatever was chosen: the marks show what the load
+    // took (after a failed reload, still the chosen encoding).
+    markEncoding(documentState.documentEncoding);
 }
 
 namespace {

@@ -10,6 +10,7 @@ list(APPEND CORE_SOURCES
   import/output_block.cpp
   import/reflow.cpp
   import/rtf_text.cpp
+  import/utf16.cpp
 )
 list(APPEND SHELL_SOURCES
   import/document_state_win.cpp

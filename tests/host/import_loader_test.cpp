@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iconv.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -265,8 +266,8 @@ TEST(LoadDocument, CorpusDisplayTexts) {
         // FictionBook: the description is gone, the titles stand between empty lines.
         {"fb2/fbsample.fb2", "    \r\n    \r\n    ТОМ 1\r\n    \r\n    \r\n    ЧАСТЬ "
                              "ПЕРВАЯ\r\n    \r\n    На самом"},
-        // The byte order mark is a character Windows-1251 lacks.
-        {"odd/bom_mc.hint.ru.crlf.txt", "?Совет: "},
+        // The byte-order mark is gone.
+        {"odd/bom_mc.hint.ru.crlf.txt", "Совет: "},
         // Code page 866 frame drawn with look-alikes.
         {"txt/vimtutor.ru.cp866.crlf.txt", "==="},
         {"odd/empty.txt", "\r\n"},
@@ -310,6 +311,112 @@ TEST(LoadDocument, CorpusLineEndFormsAgree) {
             EXPECT_EQ(state.documentEncoding, crlfState.documentEncoding) << path;
         }
     }
+}
+
+std::string recoded(const std::string& text, const char* from, const char* to) {
+    iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, iconv_t(-1)) << from << " to " << to;
+    std::string out(text.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* o = &out[0];
+    size_t inLeft = text.size(), outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), size_t(-1)) << from << " to " << to;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// A UTF-16 file, little- or big-endian, is the document its text is and shows as its UTF-8 twin does,
+// marked UTF-8. iconv makes the twins.
+TEST(LoadDocument, Utf16ShowsAsItsUtf8Twin) {
+    const std::string amur = readCorpus("odd/utf-16le-bom_fortunes-ru_amur.txt");
+    const std::string amurUtf8 = recoded(amur.substr(2), "UTF-16LE", "UTF-8");
+    const std::string fb2 = readCorpus("fb2/fbsample.fb2");
+    struct Case {
+        const char* name;
+        std::string utf16, twin;
+        DocumentFormat format;
+    };
+    const Case cases[] = {
+        {"corpus UTF-16LE text", amur, amurUtf8, TXT},
+        {"the same text in UTF-16BE", "\xFE\xFF" + recoded(amurUtf8, "UTF-8", "UTF-16BE"), amurUtf8, TXT},
+        {"a UTF-16LE FictionBook", "\xFF\xFE" + recoded(fb2, "UTF-8", "UTF-16LE"), fb2, FB2},
+        {"a character outside the first plane", "\xFF\xFE" + recoded(u8"Привет, \U0001F600 мир", "UTF-8", "UTF-16LE"),
+         u8"Привет, \U0001F600 мир", TXT},
+    };
+    for (const Case& c : cases) {
+        DocumentState twinState, state;
+        std::string twinShown = displayOfBytes(c.twin, twinState);
+        // Whatever was chosen or recorded before, the mark decides.
+        state.documentEncoding = KOI8R;
+        state.encodingChosen = true;
+        std::string shown = displayOfBytes(c.utf16, state);
+        EXPECT_GT(shown.size(), 5u) << c.name;
+        EXPECT_TRUE(shown == twinShown) << c.name;
+        EXPECT_EQ(state.documentFormat, c.format) << c.name;
+        EXPECT_EQ(twinState.documentFormat, c.format) << c.name;
+        EXPECT_EQ(state.documentEncoding, UTF8) << c.name;
+        EXPECT_FALSE(state.encodingChosen) << c.name;
+        EXPECT_EQ(state.fileSize, c.utf16.size()) << c.name << ": the record's size is the file's";
+    }
+}
+
+// A UTF-8 mark is dropped and makes the text UTF-8 without a guess; an encoding chosen by the user or
+// kept in the document's record still wins. A file of nothing but its mark is one empty line.
+TEST(LoadDocument, Utf8MarkSettlesTheEncoding) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t chosen;  // EncodingNone: nothing chosen
+        std::string text;
+        int32_t encoding;
+    };
+    const Case cases[] = {
+        {"English text, no guess", mark + "plain text", EncodingNone, "plain text", UTF8},
+        {"without the mark the guess decides", "plain text", EncodingNone, "plain text", ASCII},
+        {"a chosen encoding wins", mark + "plain text", KOI8R, "plain text", KOI8R},
+        {"a mark in the middle is a character", "a" + mark, EncodingNone, "a" + mark, ASCII},
+        {"only the mark", mark, EncodingNone, "\r\n", UTF8},
+        {"a UTF-16 mark alone", "\xFF\xFE", EncodingNone, "\r\n", UTF8},
+        {"a cut UTF-16 unit", "\xFE\xFF\x04", EncodingNone, "\xEF\xBF\xBD", UTF8},
+        {"mark and spaces", mark + "   ", EncodingNone, "\r\n", UTF8},
+        {"a cut mark is text", "\xEF\xBB", EncodingNone, "\xEF\xBB", ASCII},
+    };
+    for (const Case& c : cases) {
+        DocumentState state;
+        if (c.chosen != EncodingNone) {
+            state.documentEncoding = c.chosen;
+            state.encodingChosen = true;
+        }
+        Loaded r = load(c.bytes, state);
+        ASSERT_TRUE(r.ok) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
+        EXPECT_EQ(state.documentEncoding, c.encoding) << c.name;
+        EXPECT_EQ(state.documentFormat, TXT) << c.name;
+        EXPECT_EQ(state.fileSize, c.bytes.size()) << c.name;
+    }
+
+    // The mark goes before format detection, for every format.
+    DocumentState html;
+    Loaded r = load(mark + "<html><body><p>x</p></body></html>", html);
+    EXPECT_EQ(html.documentFormat, HTML);
+    EXPECT_EQ(html.documentEncoding, UTF8);
+    EXPECT_EQ(r.text, "    \r\n    x\r\n    ");
+
+    // The rich edit control reads the file after its mark, and gives Windows-1251 text back, whatever
+    // the file was: that text is guessed as any RTF document's is.
+    DocumentState rtf, unmarked;
+    RtfCall call;
+    call.plain = "\xCF\xE5\xF0\xE2\xFB\xE9 \xEE\xF2\xE2\xE5\xF2";
+    Loaded plain = load("{\\rtf1 x}", unmarked, fakeControl, &call);
+    r = load(mark + "{\\rtf1 x}", rtf, fakeControl, &call);
+    EXPECT_EQ(rtf.documentFormat, RTF);
+    EXPECT_EQ(call.firstBytes, "{\\rtf1");
+    EXPECT_EQ(call.fileSize, 9u);
+    EXPECT_EQ(r.text, plain.text);
+    EXPECT_EQ(rtf.documentEncoding, unmarked.documentEncoding);
+    EXPECT_NE(rtf.documentEncoding, UTF8);
 }
 
 }  // namespace

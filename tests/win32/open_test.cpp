@@ -156,6 +156,56 @@ TEST_F(Open, OtherLineEndsShowLikeTheirTwins) {
     }
 }
 
+// The value of `key` in the record section that names `name`, from the settings file's bytes.
+std::string recordValue(const std::string& ini, const std::string& name, const std::string& key) {
+    size_t at = ini.find("\r\nN=" + name + "\r\n");
+    if (at == std::string::npos) return "";
+    size_t end = ini.find("\r\n[", at);
+    at = ini.find("\r\n" + key + "=", at);
+    if (at == std::string::npos || at > end) return "";
+    at += key.size() + 3;
+    return ini.substr(at, ini.find("\r\n", at) - at);
+}
+
+// A UTF-16 file shows the lines and the text of its UTF-8 twin, marked UTF-8. An encoding chosen by
+// hand reloads it as UTF-8 all the same, and its record keeps UTF-8 for the next open.
+TEST_F(Open, Utf16ShowsAsItsUtf8Twin) {
+    const std::string utf16 = readFile(corpusPath("odd/utf-16le-bom_fortunes-ru_amur.txt"));
+    ASSERT_EQ(utf16.substr(0, 2), "\xFF\xFE");
+    std::wstring units((utf16.size() - 2) / 2, L'\0');
+    memcpy(&units[0], utf16.data() + 2, units.size() * 2);
+    std::string twin(units.size() * 3, '\0');
+    twin.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), &twin[0], int(twin.size()),
+                                           nullptr, nullptr)));
+    start();
+    setViewClientSize(800, 600);
+    writeFile(folder.file("twin.txt"), twin);
+    dropFile(folder.file("twin.txt"), 50);
+    uint32_t twinLines = viewState.lineCount;
+    std::string twinText = documentString();
+    ASSERT_GT(twinLines, 20u);
+    ASSERT_EQ(checkedEncoding(), UTF8);
+
+    writeFile(folder.file("unicode.txt"), utf16);
+    dropFile(folder.file("unicode.txt"), 50);
+    EXPECT_EQ(viewState.lineCount, twinLines);
+    EXPECT_TRUE(documentString() == twinText);
+    EXPECT_EQ(checkedEncoding(), UTF8);
+    for (WPARAM command : {WPARAM(CMD_ENCODING_ANSI), WPARAM(CMD_ENCODING_KOI8R + 200)}) {
+        SendMessageA(appState.mainWindow, WM_COMMAND, command, 0);
+        EXPECT_EQ(checkedEncoding(), UTF8) << command;
+        EXPECT_EQ(documentState.documentEncoding, UTF8) << command;
+        EXPECT_TRUE(documentString() == twinText) << command;
+    }
+    ASSERT_EQ(closeMainWindow(), 0);
+    EXPECT_EQ(recordValue(readFile(folder.file("tevrano.ini")), "unicode.txt", "C"), "3");
+
+    start();
+    dropFile(folder.file("unicode.txt"), 50);
+    EXPECT_EQ(checkedEncoding(), UTF8);
+    EXPECT_TRUE(documentString() == twinText);
+}
+
 void chooseHtml(HWND dialog, void*) {
     SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, HTML, 0);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
