@@ -1,16 +1,22 @@
 // The resources: every dialog template creates with its controls, ids, classes, styles, texts and
-// rectangles in template order; the button images load with their sizes and bevels; the link cursor.
+// rectangles in template order; the button images load with their sizes and bevels; the link cursor;
+// the built program's manifest and version resource; every dialog opened from its command with the
+// common controls of version 6.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/app_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
+#include "view/fullscreen_win.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -359,6 +365,224 @@ TEST(Resources, LinkCursorIsAHandWithItsHotSpotOnTheFinger) {
     DeleteDC(memory);
     DeleteObject(info.hbmMask);
     if (info.hbmColor) DeleteObject(info.hbmColor);
+}
+
+// The built program, read as the system reads it.
+
+std::wstring wide(const char* text) {
+    wchar_t buffer[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, MAX_PATH);
+    return buffer;
+}
+
+std::string exePath() {
+    std::string path = TEVRANO_EXE_PATH;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// The activation context the system makes from the program's manifest, resource 1 of tevrano.exe.
+struct ProgramContext {
+    HANDLE context = INVALID_HANDLE_VALUE;
+    ProgramContext() {
+        std::wstring source = wide(exePath().c_str());
+        ACTCTXW request = {};
+        request.cbSize = sizeof request;
+        request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        request.lpSource = source.c_str();
+        request.lpResourceName = MAKEINTRESOURCEW(1);
+        context = CreateActCtxW(&request);
+    }
+    ~ProgramContext() {
+        if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
+    }
+    std::wstring setting(const wchar_t* space, const wchar_t* name) const {
+        typedef BOOL(WINAPI * Query)(DWORD, HANDLE, PCWSTR, PCWSTR, PWSTR, SIZE_T, SIZE_T*);
+        auto query = reinterpret_cast<Query>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryActCtxSettingsW")));
+        if (!query) return L"(no QueryActCtxSettingsW)";
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        if (!query(0, context, space, name, value, 64, &written)) return L"(none)";
+        return value;
+    }
+    std::vector<BYTE> information(ULONG what) const {
+        std::vector<BYTE> bytes(1024);
+        SIZE_T written = 0;
+        if (!QueryActCtxW(0, context, nullptr, what, bytes.data(), bytes.size(), &written)) return {};
+        bytes.resize(written);
+        return bytes;
+    }
+};
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// Whether the module is the common controls library of version 6, by the name of the side-by-side
+// assembly it was loaded from (its DllGetVersion is not trusted: Wine's answers 5.81 for both).
+bool isCommonControls6(HMODULE library) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(library, path, MAX_PATH);
+    CharLowerA(path);
+    return strstr(path, "microsoft.windows.common-controls_6595b64144ccf1df_6.") != nullptr;
+}
+
+TEST(BuiltProgram, ItsManifestAsksForCommonControls6AsInvokerVistaTo11AndPerMonitorDpi) {
+    ProgramContext program;
+    ASSERT_NE(program.context, INVALID_HANDLE_VALUE) << "no manifest the system takes, error " << GetLastError();
+
+    EXPECT_EQ(narrow(program.setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware")), "true/pm");
+    EXPECT_EQ(narrow(program.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness")),
+              "PerMonitorV2");
+
+    std::vector<BYTE> level = program.information(RunlevelInformationInActivationContext);
+    ASSERT_GE(level.size(), sizeof(ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION));
+    ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION runLevel;
+    memcpy(&runLevel, level.data(), sizeof runLevel);
+    EXPECT_EQ(runLevel.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+    EXPECT_EQ(runLevel.UiAccess, 0u);
+
+    // The element layout differs between systems (later ones add a field), so the identifiers are
+    // looked for in the answer's bytes.
+    std::vector<BYTE> systems = program.information(CompatibilityInformationInActivationContext);
+    ASSERT_GE(systems.size(), sizeof(DWORD));
+    DWORD count = 0;
+    memcpy(&count, systems.data(), sizeof count);
+    EXPECT_EQ(count, 5u);
+    const GUID kSupported[] = {
+        {0xe2011457, 0x1546, 0x43c5, {0xa5, 0xfe, 0x00, 0x8d, 0xee, 0xe3, 0xd3, 0xf0}},  // Vista
+        {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}},  // 7
+        {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}},  // 8
+        {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}},  // 8.1
+        {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}},  // 10 and 11
+    };
+    for (const GUID& id : kSupported) {
+        bool found = false;
+        for (size_t at = 0; at + sizeof id <= systems.size(); ++at)
+            found = found || memcmp(systems.data() + at, &id, sizeof id) == 0;
+        EXPECT_TRUE(found) << "system " << std::hex << id.Data1;
+    }
+
+    // Under the program's context the common controls library is the one of version 6.
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(program.context, &cookie));
+    HMODULE controls = LoadLibraryA("comctl32.dll");
+    DeactivateActCtx(0, cookie);
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(isCommonControls6(controls));
+    FreeLibrary(controls);
+}
+
+std::string versionString(const std::vector<BYTE>& block, const char* name) {
+    char* value = nullptr;
+    UINT length = 0;
+    std::string path = std::string("\\StringFileInfo\\041904E3\\") + name;
+    if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return "(none)";
+    return std::string(value);
+}
+
+TEST(BuiltProgram, ItsVersionResourceNamesTevranoAndTheBannersVersion) {
+    std::string exe = exePath();
+    DWORD handle = 0, size = GetFileVersionInfoSizeA(exe.c_str(), &handle);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<BYTE> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, size, block.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_EQ(length, sizeof *fixed);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(1, 1));
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwFileType, DWORD(VFT_APP));
+    EXPECT_NE(fixed->dwFileFlags & VS_FF_PRERELEASE, 0u) << "a beta";
+
+    struct {
+        WORD language, codePage;
+    } * translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_GE(length, 4u);
+    EXPECT_EQ(translation->language, 0x0419);
+    EXPECT_EQ(translation->codePage, 1251);
+
+    // The banner's first line is the product and its version, its third the copyright.
+    std::string banner(kBannerText, kBannerLength);
+    std::string firstLine = banner.substr(0, banner.find("\r\n"));
+    size_t third = banner.find("\r\n", banner.find("\r\n") + 2) + 2;
+    EXPECT_EQ(versionString(block, "ProductName"), "Tevrano");
+    EXPECT_EQ("Tevrano " + versionString(block, "ProductVersion"), firstLine);
+    EXPECT_EQ(versionString(block, "FileVersion"), "1.1.0.0");
+    EXPECT_EQ(versionString(block, "FileDescription"), "Tevrano");
+    EXPECT_EQ(versionString(block, "OriginalFilename"), "tevrano.exe");
+    EXPECT_EQ(versionString(block, "LegalCopyright"), banner.substr(third, banner.find("\r\n", third) - third));
+}
+
+// Every dialog of the program, opened the way a user opens it, is made of the version 6 controls (this
+// executable carries the program's resources, manifest included) and closes through its own button.
+using DialogsWithCommonControls6 = MainWindowTest;
+
+// A push button of version 6 tells its ideal size; the older one does not know the message.
+bool isButton6(HWND button) {
+    SIZE ideal = {};
+    return SendMessageA(button, BCM_GETIDEALSIZE, 0, LPARAM(&ideal)) != 0 && ideal.cx > 0;
+}
+
+// The checks run once the modal loop has shown the dialog, from a timer of that loop.
+struct ShownDialog {
+    HWND dialog;
+    int closeButton;
+    bool shown;
+    int waits;
+};
+ShownDialog* shownDialog;
+
+void CALLBACK checkWhenShown(HWND, UINT, UINT_PTR timer, DWORD) {
+    ShownDialog& d = *shownDialog;
+    if (!IsWindowVisible(d.dialog) && ++d.waits < 200) return;
+    KillTimer(nullptr, timer);
+    d.shown = IsWindowVisible(d.dialog) != 0;
+    EXPECT_TRUE(isButton6(GetDlgItem(d.dialog, d.closeButton)));
+    SendDlgItemMessageA(d.dialog, d.closeButton, BM_CLICK, 0, 0);
+}
+
+TEST_F(DialogsWithCommonControls6, EveryModalDialogOpensFromItsCommandAndClosesByItsButton) {
+    EXPECT_TRUE(isCommonControls6(GetModuleHandleA("comctl32.dll")));
+    const struct {
+        const char* caption;
+        WPARAM command;
+        int closeButton;
+    } kDialogs[] = {
+        {"About program", CMD_ABOUT, IDC_ABOUT_OK},
+        {"Properties", CMD_PROPERTIES, IDCANCEL},
+        {"Format selection", CMD_SELECT_FORMAT, IDCANCEL},
+    };
+    for (const auto& d : kDialogs) {
+        SCOPED_TRACE(d.caption);
+        ShownDialog state = {nullptr, d.closeButton, false, 0};
+        shownDialog = &state;
+        withDialog(d.caption, d.command, [&state](HWND dialog) {
+            state.dialog = dialog;
+            SetTimer(nullptr, 0, 10, checkWhenShown);
+        });
+        shownDialog = nullptr;
+        EXPECT_TRUE(state.shown);
+        EXPECT_FALSE(IsWindow(state.dialog)) << "still open";
+    }
+}
+
+TEST_F(DialogsWithCommonControls6, ThePanelAndTheFullScreenStripOpenWithThem) {
+    EXPECT_TRUE(isButton6(GetDlgItem(appState.panelWindow, IDC_PANEL_AUTOSCROLL)));
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    pumpMessages();
+    ASSERT_NE(menuStrip, nullptr);
+    SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 0));
+    EXPECT_TRUE(IsWindowVisible(menuStrip));
+    EXPECT_EQ(GetMenu(menuStrip), appState.mainMenu);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    pumpMessages();
+    EXPECT_EQ(menuStrip, nullptr);
 }
 
 }  // namespace
