@@ -36,6 +36,16 @@ std::atomic<UINT> liveTimer{0};
 std::atomic<UINT> liveIdleTimer{0};
 std::atomic<int> routinesInside{0};
 
+// Whether this thread has asked the system to keep the display on. The system keeps a thread's
+// request until the thread changes it, so each change is made once, here, on this thread.
+bool displayHeld = false;
+
+void holdDisplay(bool wanted) {
+    if (wanted == displayHeld) return;
+    displayHeld = wanted;
+    SetThreadExecutionState(wanted ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
+}
+
 void setRateText(uint32_t shown) {
     char text[12];
     snprintf(text, sizeof text, "%u", shown);
@@ -104,6 +114,7 @@ void stepSpeedBy(int direction) {
     viewState.autoscrollTimer = fresh;
     liveTimer.store(fresh);
     if (old) timeKillEvent(old);
+    updateDisplayRequest();
 }
 
 }  // namespace
@@ -122,6 +133,7 @@ void startAutoscroll() {
     viewState.autoscrollTimer = timer;
     liveTimer.store(timer);
     if (!timer) viewState.autoscrollOn = false;  // no timer, no autoscroll: the button says so
+    updateDisplayRequest();
     redrawAutoscrollButton();
     SetFocus(appState.mainWindow);
 }
@@ -132,8 +144,11 @@ void killAutoscrollTimer() {
     viewState.autoscrollTimer = 0;
     if (timer) timeKillEvent(timer);
     viewState.autoscrollOn = false;
+    updateDisplayRequest();
     waitForTimerRoutines();
 }
+
+void updateDisplayRequest() { holdDisplay(viewState.autoscrollOn && !IsIconic(appState.mainWindow)); }
 
 void stopAutoscroll() {
     killAutoscrollTimer();

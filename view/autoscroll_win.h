@@ -28,6 +28,11 @@ void fasterCommand();
 // Wave mode's end of text, and stopAutoscroll).
 void killAutoscrollTimer();
 
+// The display is kept on (the system asked to hold off its display idle timer) exactly while the text
+// moves: autoscroll on and the main window not minimised. Starting, stopping and the speed steps call
+// it themselves; the main window's size handler calls it for minimising and restoring.
+void updateDisplayRequest();
+
 // The view's mouse moves and clicks: the cursor is hidden ten seconds after the last one.
 void restartIdleTimer();
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app_state_win.h"
+#include "view/autoscroll_win.h"
 #include "view/layout.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
@@ -97,6 +98,7 @@ void onMainWindowSize(int width, int height) {
         relayout(Relayout::Size);
     }
     releaseBusy();
+    updateDisplayRequest();  // minimised, nothing moves
 }
 
 void showBanner() {

@@ -127,32 +127,9 @@ const Hook kHooks[] = {
 
 // Puts the hooks into this executable's import table; returns how many entries were replaced.
 int patchImports() {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress) return 0;
     int patched = 0;
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
-        const char* dll = reinterpret_cast<const char*>(base + d->Name);
-        if (lstrcmpiA(dll, "gdi32.dll") != 0 && lstrcmpiA(dll, "user32.dll") != 0) continue;
-        if (!d->OriginalFirstThunk) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (const Hook& h : kHooks) {
-                if (strcmp(reinterpret_cast<const char*>(byName->Name), h.name) != 0) continue;
-                DWORD old = 0;
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-                *h.original = reinterpret_cast<void*>(slots->u1.Function);
-                slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(h.replacement);
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-                ++patched;
-            }
-        }
-    }
+    for (const Hook& h : kHooks)
+        for (const char* dll : {"gdi32.dll", "user32.dll"}) patched += replaceImport(dll, h.name, h.replacement, h.original);
     return patched;
 }
 

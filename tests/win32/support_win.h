@@ -132,3 +132,8 @@ bool answers(HWND window);
 HGLOBAL dropBlock(const std::vector<std::string>& paths);
 // One file dropped on the view, then the messages pumped for the given time.
 void dropFile(const std::string& path, DWORD pumpMs);
+
+// A counting layer in front of a system function: the entry for `function` of `dll` in this
+// executable's import table (the program's code is linked into it) is replaced by `replacement`; the
+// original is stored in *original. Whether an entry was found.
+bool replaceImport(const char* dll, const char* function, void* replacement, void** original);
