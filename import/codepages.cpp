@@ -296,6 +296,52 @@ void countBytes(const uint8_t* text, uint32_t length, uint32_t (&counts)[256]) {
 
 }  // namespace
 
+bool isWellFormedUtf8(const uint8_t* text, uint32_t length, uint32_t& forms) {
+    forms = 0;
+    uint32_t i = 0;
+    while (i < length) {
+        if (length - i >= 8) {
+            uint64_t v;
+            std::memcpy(&v, text + i, 8);
+            if (!(v & kHighBits)) {
+                i += 8;
+                continue;
+            }
+        }
+        uint8_t b0 = text[i];
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        // The continuation bytes of the form, and the range of the first (narrower after E0, ED, F0
+        // and F4, which rules out overlong forms, surrogates and what lies beyond U+10FFFF).
+        uint32_t trail;
+        uint8_t low = 0x80, high = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            trail = 1;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            trail = 2;
+            if (b0 == 0xE0) low = 0xA0;
+            if (b0 == 0xED) high = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            trail = 3;
+            if (b0 == 0xF0) low = 0x90;
+            if (b0 == 0xF4) high = 0x8F;
+        } else {
+            return false;  // a stray continuation byte, C0, C1 or F5-FF
+        }
+        uint32_t present = length - i - 1 < trail ? length - i - 1 : trail;
+        for (uint32_t k = 1; k <= present; ++k) {
+            uint8_t b = text[i + k];
+            if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return false;
+        }
+        if (present < trail) return true;  // cut off by the end of the text
+        ++forms;
+        i += trail + 1;
+    }
+    return true;
+}
+
 Encoding guessEncoding(const uint8_t* text, uint32_t length) {
     // Two-byte UTF-8 sequences: P in all, Q runs of four in a row. A byte that leads a sequence can
     // never be the second byte of another, so the sequences are exactly the lead bytes followed by a
@@ -339,6 +385,8 @@ Encoding guessEncoding(const uint8_t* text, uint32_t length) {
         uint64_t thirds = pairs / 3;
         if (thirds == 0 || fullRuns * 100 / thirds >= 20) return UTF8;
     }
+    uint32_t forms = 0;
+    if (isWellFormedUtf8(text, length, forms) && forms >= kFewUtf8Forms) return UTF8;
 
     uint32_t counts[256];
     countBytes(text, length, counts);

@@ -20,6 +20,18 @@ extern const CodePageTable kKoi8rTo1251;
 // Returns the new length. An encoding outside ANSI..UTF8 leaves the text unchanged.
 uint32_t convertToDisplay(uint8_t* text, uint32_t length, int32_t encoding, uint8_t documentFormat);
 
-// Guesses the encoding of a loaded text: UTF8 when enough two-byte UTF-8 sequences come in runs,
-// otherwise the code page whose vowels are among the five most frequent upper-half bytes.
+// Guesses the encoding of a loaded text: UTF8 when enough two-byte UTF-8 sequences come in runs, or
+// when the text is well-formed UTF-8 with at least kFewUtf8Forms multi-byte forms (an English text
+// whose only such characters are quotes and dashes); otherwise the code page whose vowels are among
+// the five most frequent upper-half bytes.
 Encoding guessEncoding(const uint8_t* text, uint32_t length);
+
+// The multi-byte forms a well-formed UTF-8 text must hold for the guess to take it as UTF-8. A text in
+// a single-byte code page almost never passes as well-formed UTF-8 once it holds a word of two
+// Russian letters; what passes by chance has one or two letters above 7F in all.
+constexpr uint32_t kFewUtf8Forms = 3;
+
+// Whether the text is well-formed UTF-8: no byte 80-BF outside a form, no form cut off before the
+// end of the text (one cut off by the end is allowed), no overlong form, no surrogate (D800-DFFF) and
+// nothing beyond U+10FFFF. `forms` receives the number of whole multi-byte forms (when well-formed).
+bool isWellFormedUtf8(const uint8_t* text, uint32_t length, uint32_t& forms);

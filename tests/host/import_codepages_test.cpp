@@ -166,10 +166,48 @@ TEST(GuessEncoding, Cases) {
         {"empty text is no UTF-8", "", ASCII},
         {"one two-byte letter", u8"я", UTF8},
         {"a two-letter word", u8"да", UTF8},
-        {"a three-letter word has no run of four: the ranking decides", u8"мир", ASCII},
+        {"a three-letter word has no run of four, but is well-formed", u8"мир", UTF8},
         {"a four-letter word", u8"миры", UTF8},
-        {"a two-letter word in a long ASCII text", std::string(100, 'a') + u8"да", ASCII},
-        {"pairs without runs of four", u8"а б в г д е ж з и к л м н о п р", ASCII},
+        {"a two-letter word in a long ASCII text: too few forms", std::string(100, 'a') + u8"да", ASCII},
+        {"three letters in a long ASCII text", std::string(100, 'a') + u8"мир", UTF8},
+        {"pairs without runs of four, well-formed", u8"а б в г д е ж з и к л м н о п р", UTF8},
+    };
+    for (const Case& c : cases) EXPECT_EQ(guess(c.text), c.encoding) << c.name;
+}
+
+// An English UTF-8 text whose only characters above 7F are typographic quotes, dashes and the
+// ellipsis fails the two-byte test (they are three-byte forms) but is well-formed: UTF8. A flaw of
+// any kind leaves it to the ranking, which takes 80 (the trail byte of every such form, and a vowel
+// of code page 866) for ASCII.
+TEST(GuessEncoding, WellFormedUtf8) {
+    const std::string english = std::string(u8"\u201CIt\u2019s late,\u201D she said \u2014 and left\u2026 ") +
+                                std::string(300, 'x') + ". ";
+    struct Case {
+        const char* name;
+        std::string text;
+        Encoding encoding;
+    };
+    const Case cases[] = {
+        {"typographic punctuation", english, UTF8},
+        {"three forms are enough", std::string(u8"\u2014a\u2014b\u2014") + std::string(400, 'c'), UTF8},
+        {"two are not", std::string(u8"\u2014a\u2014") + std::string(400, 'c'), ASCII},
+        {"two-, three- and four-byte forms", std::string(u8"caf\u00E9 \u2014 \U0001F600 ") + std::string(50, 'x'),
+         UTF8},
+        {"a form cut off by the end", english + "\xE2\x80", UTF8},
+        {"a lead byte alone at the end", english + "\xE2", UTF8},
+        {"a form cut off in the middle", english + "\xE2\x80" + "x", ASCII},
+        {"a stray continuation byte", english + "\x80", ASCII},
+        {"an overlong two-byte form", english + "\xC0\xAF", ASCII},
+        {"an overlong two-byte form with C1", english + "\xC1\xBF", ASCII},
+        {"an overlong three-byte form", english + "\xE0\x80\xAF", ASCII},
+        {"an overlong four-byte form", english + "\xF0\x8F\xBF\xBF", ASCII},
+        {"a surrogate", english + "\xED\xA0\x80", ASCII},
+        {"a low surrogate", english + "\xED\xBF\xBF", ASCII},
+        {"beyond U+10FFFF", english + "\xF4\x90\x80\x80", ASCII},
+        {"a lead byte F5", english + "\xF5\x80\x80\x80", ASCII},
+        {"a bad byte after a good start", english + "\xE2\x80\x41", ASCII},
+        {"the last character below surrogates", english + "\xED\x9F\xBF", UTF8},
+        {"the last character of all", english + "\xF4\x8F\xBF\xBF", UTF8},
     };
     for (const Case& c : cases) EXPECT_EQ(guess(c.text), c.encoding) << c.name;
 }

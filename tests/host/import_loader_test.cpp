@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iconv.h>
@@ -341,8 +342,8 @@ TEST(LoadDocument, Utf16ShowsAsItsUtf8Twin) {
         {"corpus UTF-16LE text", amur, amurUtf8, TXT},
         {"the same text in UTF-16BE", "\xFE\xFF" + recoded(amurUtf8, "UTF-8", "UTF-16BE"), amurUtf8, TXT},
         {"a UTF-16LE FictionBook", "\xFF\xFE" + recoded(fb2, "UTF-8", "UTF-16LE"), fb2, FB2},
-        {"a character outside the first plane", "\xFF\xFE" + recoded(u8"Привет, \U0001F600 мир", "UTF-8", "UTF-16LE"),
-         u8"Привет, \U0001F600 мир", TXT},
+        {"a character outside the first plane",
+         "\xFF\xFE" + recoded(u8"Привет, \U0001F600 мир", "UTF-8", "UTF-16LE"), u8"Привет, \U0001F600 мир", TXT},
     };
     for (const Case& c : cases) {
         DocumentState twinState, state;
@@ -417,6 +418,103 @@ TEST(LoadDocument, Utf8MarkSettlesTheEncoding) {
     EXPECT_EQ(r.text, plain.text);
     EXPECT_EQ(rtf.documentEncoding, unmarked.documentEncoding);
     EXPECT_NE(rtf.documentEncoding, UTF8);
+}
+
+// The text of `bytes` in `from` recoded to `to`; characters `to` lacks are transliterated or left
+// out, and an input cut off at its end is taken as far as it goes.
+std::string recodedLoosely(const std::string& bytes, const char* from, const char* to) {
+    iconv_t cd = iconv_open((std::string(to) + "//TRANSLIT").c_str(), from);
+    EXPECT_NE(cd, iconv_t(-1)) << from << " to " << to;
+    std::string out;
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft) {
+        char* o = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+        out.append(buffer, sizeof buffer - outLeft);
+        if (r == size_t(-1) && errno == EILSEQ) {
+            ++in;
+            --inLeft;
+        } else if (r == size_t(-1) && errno == EINVAL) {
+            break;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+// Every Russian document of the corpus, in each of the four code pages, is guessed as the two-byte
+// test and the ranking alone guess it; and no text in a single-byte code page is well-formed UTF-8,
+// which is why the validity test cannot change their guess.
+TEST(LoadDocument, CorpusGuessesKeepTheirResults) {
+    struct Document {
+        const char* path;
+        const char* encoding;  // iconv's name
+        size_t skip;           // bytes of a mark
+    };
+    const Document documents[] = {
+        {"txt/debian-faq-ru_basic-defs.fmt72.koi8-r.txt", "KOI8-R", 0},
+        {"txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt", "CP1251", 0},
+        {"txt/fortunes-ru_love.cp1251.crlf.txt", "CP1251", 0},
+        {"txt/mc.hint.ru.cp1251.crlf.txt", "CP1251", 0},
+        {"txt/vimtutor.ru.cp1251.crlf.txt", "CP1251", 0},
+        {"txt/vimtutor.ru.cp866.crlf.txt", "CP866", 0},
+        {"txt/vimtutor.ru.koi8-r.txt", "KOI8-R", 0},
+        {"txt/vimtutor.ru.utf-8.txt", "UTF-8", 0},
+        {"html/debian-faq-ru_basic-defs.ru.cp1251.html", "CP1251", 0},
+        {"html/debian-faq-ru_basic-defs.ru.utf-8.html", "UTF-8", 0},
+        {"html/libreoffice-help-ru_text_nav_keyb.html", "UTF-8", 0},
+        {"html/maint-guide-ru_first.ru.html", "UTF-8", 0},
+        {"fb2/fbsample.fb2", "UTF-8", 0},
+        {"fb2/fbsample.koi8-r.fb2", "KOI8-R", 0},
+        {"fb2/pandoc_debian-faq-ru.fb2", "UTF-8", 0},
+        {"odd/bom_mc.hint.ru.crlf.txt", "UTF-8", 3},
+        {"odd/comment-with-gt_ubuntu-packaging-guide-ru_fixing-a-bug.html", "UTF-8", 0},
+        {"odd/cr-only_fortunes-ru_haiku.koi8-r.txt", "KOI8-R", 0},
+        {"odd/script-and-style_pandoc-dzslides_debian-faq-ru.html", "UTF-8", 0},
+        {"odd/truncated_fbsample.fb2", "UTF-8", 0},
+        {"odd/utf-16le-bom_fortunes-ru_amur.txt", "UTF-16", 0},
+    };
+    const struct {
+        const char* name;
+        Encoding encoding;
+    } targets[] = {{"CP1251", ANSI}, {"CP866", ASCII}, {"KOI8-R", KOI8R}, {"UTF-8", UTF8}};
+    for (const Document& d : documents) {
+        std::string utf8 = recodedLoosely(readCorpus(d.path).substr(d.skip), d.encoding, "UTF-8");
+        ASSERT_GT(utf8.size(), 300u) << d.path;
+        for (const auto& target : targets) {
+            std::string bytes = recodedLoosely(utf8, "UTF-8", target.name);
+            DocumentState state;
+            Loaded r = load(bytes, state);
+            ASSERT_TRUE(r.ok) << d.path << " in " << target.name;
+            EXPECT_EQ(state.documentEncoding, twoByteTestAndRanking(r.text)) << d.path << " in " << target.name;
+            EXPECT_EQ(state.documentEncoding, target.encoding) << d.path << " in " << target.name;
+            uint32_t forms = 0;
+            if (target.encoding != UTF8) {
+                const auto* text = reinterpret_cast<const uint8_t*>(r.text.data());
+                EXPECT_FALSE(isWellFormedUtf8(text, uint32_t(r.text.size()), forms)) << d.path << " in " << target.name;
+            }
+        }
+    }
+}
+
+// An English UTF-8 text whose only characters above 7F are typographic punctuation is UTF-8 now, and
+// shows its quotes, dashes and ellipses as Windows-1251 has them.
+TEST(LoadDocument, EnglishUtf8WithTypographicPunctuation) {
+    const std::string bytes =
+        readFile(std::string(TEVRANO_FIXTURES_DIR) + "/import/english_typographic.utf-8.txt");
+    ASSERT_GT(bytes.size(), 500u);
+    DocumentState state;
+    Loaded r = load(bytes, state);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(twoByteTestAndRanking(r.text), ASCII) << "the two-byte test alone missed it";
+    EXPECT_EQ(state.documentEncoding, UTF8);
+    std::string shown = displayOfBytes(bytes, state);
+    EXPECT_NE(shown.find("\x93We\x92ll have to finish it tomorrow,\x94 she said"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("landing \x97 slow"), std::string::npos);
+    EXPECT_NE(shown.find("empty\x85 or nearly"), std::string::npos);
 }
 
 }  // namespace

@@ -123,46 +123,15 @@ TEST(SpeedPaths, LineBreakerMatchesThePlainWalk) {
     }
 }
 
-// The guess's UTF-8 test and byte ranking one byte at a time.
+// The guess one step at a time: the two-byte test and the ranking, and before the ranking the test of
+// well-formed UTF-8 (which has a fuzz target of its own against a plain validator).
 Encoding plainGuess(const std::string& s) {
-    const auto* t = reinterpret_cast<const uint8_t*>(s.data());
-    auto length = uint32_t(s.size());
-    uint64_t pairs = 0, runs = 0;
-    uint32_t run = 0;
-    for (uint32_t i = 0; i < length;) {
-        if (i + 1 < length && (t[i] & 0xE0) == 0xC0 && (t[i + 1] & 0xC0) == 0x80) {
-            ++pairs;
-            if (++run == 4) {
-                run = 0;
-                ++runs;
-            }
-            i += 2;
-        } else {
-            run = 0;
-            ++i;
-        }
-    }
-    if (pairs && pairs * 100 / (length - pairs) >= 5 && (pairs / 3 == 0 || runs * 100 / (pairs / 3) >= 20)) return UTF8;
-    uint32_t counts[256] = {};
-    for (uint32_t i = 0; i < length; ++i) ++counts[t[i]];
-    const uint8_t vowels[3][10] = {{0xC0, 0xE0, 0xCE, 0xEE, 0xC5, 0xE5, 0xC8, 0xE8, 0xD3, 0xF3},
-                                   {0x80, 0xA0, 0x8E, 0xAE, 0x85, 0xA5, 0x88, 0xA8, 0x93, 0xE3},
-                                   {0xE1, 0xC1, 0xEF, 0xCF, 0xE5, 0xC5, 0xE9, 0xC9, 0xF5, 0xD5}};
-    bool taken[256] = {};
-    uint32_t hits[3] = {};
-    for (int r = 0; r < 5; ++r) {
-        int best = 0x80;
-        while (taken[best]) ++best;
-        for (int c = 0x80; c < 0x100; ++c)
-            if (!taken[c] && counts[c] > counts[best]) best = c;
-        taken[best] = true;
-        for (int e = 0; e < 3; ++e)
-            for (uint8_t v : vowels[e]) hits[e] += v == best;
-    }
-    int e = 0;
-    for (int k = 1; k < 3; ++k)
-        if (hits[k] > hits[e]) e = k;
-    return e == 0 ? ANSI : e == 1 ? ASCII : KOI8R;
+    Encoding e = twoByteTestAndRanking(s);
+    uint32_t forms = 0;
+    if (e != UTF8 && isWellFormedUtf8(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), forms) &&
+        forms >= kFewUtf8Forms)
+        return UTF8;
+    return e;
 }
 
 // Texts near both thresholds of the UTF-8 test: two-byte forms in runs of every length, amid
@@ -205,6 +174,7 @@ TEST(SpeedPaths, EncodingGuessMatchesThePlainCount) {
                 for (uint32_t k = 0; k < runLength; ++k) pairAt(at + 2 * k);
                 uint32_t alone = at < 60 ? 160 : 1;
                 for (uint32_t k = 0; k < 15 - runLength; ++k) pairAt(alone + 3 * k);
+                text[alone + 2] = '\x80';  // between two lone forms: no longer well-formed UTF-8
                 texts.push_back(text);
             }
     int utf8 = 0;

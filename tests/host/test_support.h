@@ -1,7 +1,7 @@
 // What several host tests need alike: the bytes of a corpus document or a fixture file, a text with
 // other line ends, a comparison with a golden file, the bytes of a settings file or text held in
-// memory with one value read back, and the UTF-8 display conversion written out form by form for the
-// fast path to be checked against.
+// memory with one value read back, and the encoding guess and the UTF-8 display conversion written out
+// step by step for the fast paths to be checked against.
 // Every helper returns an owned string; nothing here keeps state between calls.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "import/cp1251.h"
+#include "import/document_types.h"
 #include "import/entities.h"
 #include "settings/memory_file.h"
 #include "settings/settings_file.h"
@@ -88,6 +89,50 @@ inline std::string settingsValue(const SettingsFileIo& io, const char* section, 
     getValue(text, section, key, "<none>", out, sizeof out);
     releaseSettingsText(text);
     return out;
+}
+
+// The guess as the two-byte UTF-8 test and the ranking of the vowels have it, one byte at a time:
+// what the guess gave before well-formed UTF-8 counted.
+inline Encoding twoByteTestAndRanking(const std::string& s) {
+    const auto* t = reinterpret_cast<const uint8_t*>(s.data());
+    auto length = uint32_t(s.size());
+    uint64_t pairs = 0, runs = 0;
+    uint32_t run = 0;
+    for (uint32_t i = 0; i < length;) {
+        if (i + 1 < length && (t[i] & 0xE0) == 0xC0 && (t[i + 1] & 0xC0) == 0x80) {
+            ++pairs;
+            if (++run == 4) {
+                run = 0;
+                ++runs;
+            }
+            i += 2;
+        } else {
+            run = 0;
+            ++i;
+        }
+    }
+    if (pairs && pairs * 100 / (length - pairs) >= 5 && (pairs / 3 == 0 || runs * 100 / (pairs / 3) >= 20))
+        return UTF8;
+    uint32_t counts[256] = {};
+    for (uint32_t i = 0; i < length; ++i) ++counts[t[i]];
+    const uint8_t vowels[3][10] = {{0xC0, 0xE0, 0xCE, 0xEE, 0xC5, 0xE5, 0xC8, 0xE8, 0xD3, 0xF3},
+                                   {0x80, 0xA0, 0x8E, 0xAE, 0x85, 0xA5, 0x88, 0xA8, 0x93, 0xE3},
+                                   {0xE1, 0xC1, 0xEF, 0xCF, 0xE5, 0xC5, 0xE9, 0xC9, 0xF5, 0xD5}};
+    bool taken[256] = {};
+    uint32_t hits[3] = {};
+    for (int r = 0; r < 5; ++r) {
+        int best = 0x80;
+        while (taken[best]) ++best;
+        for (int c = 0x80; c < 0x100; ++c)
+            if (!taken[c] && counts[c] > counts[best]) best = c;
+        taken[best] = true;
+        for (int e = 0; e < 3; ++e)
+            for (uint8_t v : vowels[e]) hits[e] += v == best;
+    }
+    int e = 0;
+    for (int k = 1; k < 3; ++k)
+        if (hits[k] > hits[e]) e = k;
+    return e == 0 ? ANSI : e == 1 ? ASCII : KOI8R;
 }
 
 // The UTF-8 display conversion one form at a time, entities decoded as the markup formats have them.

@@ -206,6 +206,16 @@ TEST_F(Open, Utf16ShowsAsItsUtf8Twin) {
     EXPECT_TRUE(documentString() == twinText);
 }
 
+// An English UTF-8 book whose only characters above 7F are quotes, dashes and ellipses is UTF-8.
+TEST_F(Open, EnglishUtf8BookIsMarkedUtf8) {
+    std::string fixture = "\\tests\\host\\fixtures\\import\\english_typographic.utf-8.txt";
+    writeFile(folder.file("book.txt"), readFile(std::string(TEVRANO_SOURCE_DIR_WIN) + fixture));
+    start("book.txt");
+    EXPECT_EQ(documentState.documentEncoding, UTF8);
+    EXPECT_EQ(checkedEncoding(), UTF8);
+    EXPECT_NE(documentString().find("\x93We\x92ll have to finish it tomorrow,\x94"), std::string::npos) << documentString();
+}
+
 void chooseHtml(HWND dialog, void*) {
     SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, HTML, 0);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
