@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
+#include "view/speed_indicator_win.h"
 #include "view/view_win.h"
 
 namespace {
@@ -82,6 +83,7 @@ void onThumbTrack(HWND trackbar, UINT position) {
         faster();
     else if (position < old)
         slower();
+    if (position != old) showSpeedIndicator();
 }
 
 void postToMain(WPARAM command) { PostMessageA(appState.mainWindow, WM_COMMAND, command, 0); }
@@ -91,8 +93,15 @@ void onPanelCommand(WORD id) {
     case IDC_PANEL_OPEN: postToMain(CMD_OPEN); break;
     case IDC_PANEL_FONT: postToMain(CMD_CHANGE_FONT); break;
     case IDC_PANEL_BACKGROUND: postToMain(CMD_CHANGE_BACKGROUND); break;
-    case IDC_PANEL_SLOWER: slower(); break;
-    case IDC_PANEL_FASTER: faster(); break;
+    // A step asked for at an end of the range shows the speed too: the user sees why nothing moved.
+    case IDC_PANEL_SLOWER:
+        slower();
+        showSpeedIndicator();
+        break;
+    case IDC_PANEL_FASTER:
+        faster();
+        showSpeedIndicator();
+        break;
     case IDC_PANEL_PROPERTIES: postToMain(CMD_PROPERTIES); break;
     case IDC_PANEL_AUTOSCROLL:
         if (viewState.autoscrollOn)

@@ -17,4 +17,5 @@ list(APPEND SHELL_SOURCES
   view/panel_win.cpp
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
+  view/speed_indicator_win.cpp
 )

@@ -14,6 +14,7 @@
 #include "import/document_state_win.h"
 #include "settings/settings_win.h"
 #include "view/line_table.h"
+#include "view/speed_indicator_win.h"
 #include "view/view_win.h"
 
 namespace {
@@ -237,6 +238,7 @@ bool ViewPicture::rowsAre(int top, int bottom, uint32_t colour) const {
 }
 
 ViewPicture captureView() {
+    hideSpeedIndicator();  // a window of its own over the view, not part of the view's picture
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
     UpdateWindow(appState.viewWindow);
     return copyViewPixels();

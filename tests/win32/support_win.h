@@ -68,6 +68,7 @@ struct ViewPicture {
     int rightmostInk(int top, int bottom, uint32_t background) const;
     bool rowsAre(int top, int bottom, uint32_t colour) const;
 };
+// captureView takes the speed indicator away first: it is no part of the view's picture.
 ViewPicture captureView();
 // The view's pixels as they are now, without painting.
 ViewPicture copyViewPixels();

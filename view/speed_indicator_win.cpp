@@ -1,0 +1,139 @@
+#include "view/speed_indicator_win.h"
+
+#include <cstdio>
+
+#include "app/app_state_win.h"
+#include "view/autoscroll.h"
+#include "view/view_win.h"
+
+namespace {
+
+const char kIndicatorClassName[] = "TEVRANOSPEEDCLASS";
+constexpr UINT_PTR kHideTimer = 1;
+constexpr int kFontPoints = 12;
+constexpr int kPaddingX = 14, kPaddingY = 6;
+constexpr int kBottomGap = 24;  // between the indicator and the view's bottom edge
+constexpr COLORREF kFace = RGB(48, 48, 48), kInk = RGB(255, 255, 255), kEdge = RGB(128, 128, 128);
+
+HWND indicator = nullptr;
+HFONT indicatorFont = nullptr;
+
+void paintIndicator(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    HGDIOBJ brush = GetStockObject(DC_BRUSH);
+    SetDCBrushColor(dc, kEdge);
+    FrameRect(dc, &client, HBRUSH(brush));
+    RECT face = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    SetDCBrushColor(dc, kFace);
+    FillRect(dc, &face, HBRUSH(brush));
+    char text[64];
+    GetWindowTextA(window, text, sizeof text);
+    HGDIOBJ previous = SelectObject(dc, indicatorFont);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kInk);
+    DrawTextA(dc, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK indicatorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: paintIndicator(window); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint fills every pixel
+    case WM_NCHITTEST: return HTTRANSPARENT;  // clicks go to the view below
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_TIMER:
+        if (wParam == kHideTimer) hideSpeedIndicator();
+        return 0;
+    case WM_DESTROY:
+        if (indicatorFont) DeleteObject(indicatorFont);
+        indicatorFont = nullptr;
+        indicator = nullptr;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HFONT makeIndicatorFont() {
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTA font = {};
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font = metrics.lfMessageFont;
+    else
+        lstrcpynA(font.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
+    HDC screen = GetDC(nullptr);
+    font.lfHeight = -MulDiv(kFontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    font.lfWidth = 0;
+    font.lfWeight = FW_BOLD;
+    font.lfCharSet = RUSSIAN_CHARSET;
+    return CreateFontIndirectA(&font);
+}
+
+bool createIndicator() {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = indicatorProc;
+    wc.hInstance = appState.instance;
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // the arrow
+    wc.lpszClassName = kIndicatorClassName;
+    WNDCLASSEXA known = {};
+    known.cbSize = sizeof known;
+    if (!GetClassInfoExA(appState.instance, kIndicatorClassName, &known) && !RegisterClassExA(&wc)) return false;
+    indicator = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kIndicatorClassName, "",
+                                WS_POPUP, 0, 0, 0, 0, appState.mainWindow, nullptr, appState.instance, nullptr);
+    if (!indicator) return false;
+    indicatorFont = makeIndicatorFont();
+    return true;
+}
+
+// The text's size in the indicator's font, with its padding and edge.
+SIZE indicatorSize(const char* text) {
+    HDC dc = GetDC(indicator);
+    HGDIOBJ previous = SelectObject(dc, indicatorFont);
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(indicator, dc);
+    return {extent.cx + 2 * kPaddingX, extent.cy + 2 * kPaddingY};
+}
+
+}  // namespace
+
+void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size) {
+    uint32_t step = clampSpeed(speed, scrollMode);
+    uint32_t period = tickPeriodFor(scrollMode, step, maxTimerPeriod);
+    if (period <= 1000)
+        snprintf(out, size, "Скорость %u · %u пикс./с", step, (2000 / period + 1) / 2);
+    else
+        snprintf(out, size, "Скорость %u · 1 пикс. за %u с", step, (period + 500) / 1000);
+}
+
+void showSpeedIndicator() {
+    if (IsIconic(appState.mainWindow)) return;  // nothing to show it over
+    if (!indicator && !createIndicator()) return;
+    char text[64];
+    speedIndicatorText(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod, text, sizeof text);
+    SetWindowTextA(indicator, text);
+    SIZE size = indicatorSize(text);
+    RECT view = {};
+    GetClientRect(appState.viewWindow, &view);
+    POINT at = {(view.right - size.cx) / 2, view.bottom - kBottomGap - size.cy};
+    if (at.y < 0) at.y = 0;
+    ClientToScreen(appState.viewWindow, &at);
+    SetWindowPos(indicator, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(indicator, nullptr, FALSE);
+    SetTimer(indicator, kHideTimer, kSpeedIndicatorMs, nullptr);  // a running one starts again
+}
+
+void hideSpeedIndicator() {
+    if (!indicator) return;
+    KillTimer(indicator, kHideTimer);
+    ShowWindow(indicator, SW_HIDE);
+}
+
+HWND speedIndicatorWindow() { return indicator; }

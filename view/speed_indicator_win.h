@@ -1,0 +1,25 @@
+// The speed indicator: for a moment after each speed step (keys, menu, the panel's buttons, the
+// trackbar) a small window over the bottom of the view shows the step and the rate it stands for,
+// "Скорость 15 · 67 пикс./с", then goes by itself. It is a topmost tool window of its own, owned by
+// the main window, never activated and transparent to the mouse, so the view's picture and focus stay
+// as they are. The window and its font are made at the first step and go with the main window.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// How long the indicator stays after the last step.
+constexpr UINT kSpeedIndicatorMs = 1500;
+
+// The indicator's text for a step of a mode: the step, then the pixels per second of its one-pixel
+// tick (or one pixel in so many seconds for a tick slower than a second), in Windows-1251.
+void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size);
+
+// Shows the current speed, or refreshes it and starts its time again when it is showing.
+void showSpeedIndicator();
+// Takes it away now (as its time running out does); tests take it out of their pictures of the view.
+void hideSpeedIndicator();
+// The indicator window, or null before the first step.
+HWND speedIndicatorWindow();
