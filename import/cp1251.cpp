@@ -62,14 +62,18 @@ constexpr UnicodeOf1251 makeUnicodeOf1251() {
     return t;
 }
 
+// The system's own conversion with its default flags: every unit from 0080 on that it does not turn
+// into "?", with its byte; the code page's characters and the best-fit substitutes (accented Latin
+// letters as their plain ones). Generated under Wine by tools/make_cp1251_table.cpp.
+constexpr uint16_t kSystemConversion[][2] = {
+#include "import/cp1251_from_unicode.inc"
+};
+
 constexpr UnicodeTo1251Table makeUnicodeTo1251() {
     UnicodeTo1251Table t = {};
     for (int u = 0; u < 65536; ++u) t.byte[u] = '?';
     for (int c = 0; c < 0x80; ++c) t.byte[c] = uint8_t(c);
-    for (int c = 0x80; c < 0x100; ++c) {
-        uint16_t unit = kUnicodeOf1251High[c - 0x80];
-        if (unit) t.byte[unit] = uint8_t(c);
-    }
+    for (const auto& entry : kSystemConversion) t.byte[entry[0]] = uint8_t(entry[1]);
     return t;
 }
 

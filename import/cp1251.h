@@ -26,8 +26,10 @@ struct UnicodeOf1251 {
 };
 extern const UnicodeOf1251 kUnicodeOf1251;
 
-// The Windows-1251 byte of a UTF-16 unit; '?' for a character the code page lacks (and for 0x98,
-// which is no character). Units below 0x80 map to themselves.
+// The Windows-1251 byte of a UTF-16 unit as the system's conversion with its default flags gives it
+// (WideCharToMultiByte(1251, 0, ...)): the code page's own characters, a best-fit substitute for many
+// it lacks (accented Latin letters become their plain letters), '?' for the rest. Units below 0x80
+// map to themselves.
 struct UnicodeTo1251Table {
     uint8_t byte[65536];
 };

@@ -29,11 +29,13 @@ TEST(Cp1251Case, CompareIgnoresCase) {
     EXPECT_LT(compareNoCase1251(a, 2, b, 3), 0);
 }
 
-// Every UTF-16 unit against glibc's iconv: the same byte, or "?" where Windows-1251 has no character.
-TEST(Cp1251Unicode, MatchesIconvForEveryUnit) {
+// Every UTF-16 unit against glibc's iconv: where Windows-1251 has the character, its byte. Where it
+// has not, the system's conversion gives a best-fit substitute or "?", which iconv does not know; the
+// Win32 test cp1251_table_test compares every unit with the system itself.
+TEST(Cp1251Unicode, MatchesIconvWhereTheCodePageHasTheCharacter) {
     iconv_t cd = iconv_open("CP1251", "UCS-2LE");
     ASSERT_NE(cd, iconv_t(-1));
-    int mismatches = 0;
+    int mismatches = 0, substitutes = 0;
     for (uint32_t u = 0; u < 65536; ++u) {
         char in[2] = {char(u & 0xFF), char(u >> 8)}, out[4] = {};
         char* inPtr = in;
@@ -41,14 +43,29 @@ TEST(Cp1251Unicode, MatchesIconvForEveryUnit) {
         size_t inLeft = 2, outLeft = sizeof out;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        uint8_t expected = (r == size_t(-1) || outPtr - out != 1) ? uint8_t('?') : uint8_t(out[0]);
-        if (unicodeTo1251(uint16_t(u)) != expected && ++mismatches < 10) {
-            ADD_FAILURE() << std::hex << "U+" << u << " gives " << int(unicodeTo1251(uint16_t(u))) << ", iconv "
-                          << int(expected);
+        uint8_t byte = unicodeTo1251(uint16_t(u));
+        if (r == size_t(-1) || outPtr - out != 1) {
+            substitutes += byte != '?';
+            continue;
         }
+        if (byte != uint8_t(out[0]) && ++mismatches < 10)
+            ADD_FAILURE() << std::hex << "U+" << u << " gives " << int(byte) << ", iconv " << int(uint8_t(out[0]));
     }
     iconv_close(cd);
     EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(substitutes, 300);  // the best-fit letters and signs
+}
+
+TEST(Cp1251Unicode, BestFitSubstitutes) {
+    struct Case {
+        uint16_t unit;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {0x00E9, 'e'}, {0x00C0, 'A'}, {0x0151, 'o'}, {0x00F1, 'n'}, {0x00E7, 'c'}, {0x00FC, 'u'},
+        {0x00C9, 'E'}, {0x00DF, '?'}, {0x4E2D, '?'}, {0xFFFD, '?'}, {0xD800, '?'}, {0x0410, 0xC0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(unicodeTo1251(c.unit), c.byte) << std::hex << c.unit;
 }
 
 TEST(Cp1251Unicode, BothWaysAgree) {
@@ -57,7 +74,7 @@ TEST(Cp1251Unicode, BothWaysAgree) {
         EXPECT_EQ(unicodeTo1251(kUnicodeOf1251.unit[c]), c) << std::hex << c;
     }
     EXPECT_EQ(kUnicodeOf1251.unit[0x98], 0);
-    EXPECT_EQ(unicodeTo1251(0x98), '?');  // the unassigned byte is no character
+    EXPECT_EQ(unicodeTo1251(0x98), 0x98);  // the system keeps the control character U+0098 as byte 98
     EXPECT_EQ(kUnicodeOf1251.unit[0xC0], 0x410);
     EXPECT_EQ(kUnicodeOf1251.unit[0x88], 0x20AC);
 }

@@ -117,6 +117,8 @@ TEST(ConvertToDisplay, Cases) {
         {"UTF8 Russian", u8"Привет, мир", UTF8, TXT, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0"},
         {"UTF8 signs", u8"«№ – €»", UTF8, HTML, "\xAB\xB9 \x96 \x88\xBB"},
         {"UTF8 lacking character", u8"a\u4E2Db", UTF8, TXT, "a?b"},
+        {"UTF8 accented letters as their plain ones", u8"caf\u00E9 \u00C0 \u0151\u00F1\u00E7\u00FC", UTF8, TXT,
+         "cafe A oncu"},
         {"UTF8 byte order mark", "\xEF\xBB\xBFx", UTF8, TXT, "?x"},
         // F0 9F 98 is U+07D8 ("?"); then 80 and "z" read as a two-byte form: U+003A.
         {"UTF8 four-byte form read as three bytes", "\xF0\x9F\x98\x80z", UTF8, TXT, "?:"},
