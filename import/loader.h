@@ -1,6 +1,7 @@
-// The loader: reads a whole document through a DocumentFile, detects its format unless it is fixed,
-// converts it to raw text (paragraphs with CR LF ends, still in the file's code page) and guesses the
-// code page unless one was chosen. The result is one malloc'd block that becomes the document's
+// The loader: reads a whole document through a DocumentFile, drops a byte-order mark (a UTF-16 text is
+// decoded to UTF-8 first), detects its format unless it is fixed, converts it to raw text (paragraphs
+// with CR LF ends, still in the file's code page) and guesses the code page unless one was chosen or
+// a mark says UTF-8. The result is one malloc'd block that becomes the document's
 // DocumentText; the caller owns it and releases it with free.
 #pragma once
 
@@ -37,7 +38,8 @@ enum LoadFailure : uint8_t {
 DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 
 // Loads the file: sets state.fileSize, may change state.documentFormat (unless formatFixed) and
-// state.documentEncoding (unless encodingChosen and an encoding is known), keeps
+// state.documentEncoding (unless encodingChosen and an encoding is known; a file with a UTF-16 mark is
+// UTF-8 text once decoded, whatever was chosen, unless it is RTF), keeps
 // state.markupLastBreak, and clears state.encodingChosen. On success fills `text` (text, textLength,
 // textBlock; at least one byte) and returns true. On failure returns false with `text` empty, nothing
 // allocated, encodingChosen untouched and the reason in *failure (when given).
