@@ -1,5 +1,5 @@
 # Document import: open command, loader and format detection, code pages, markup, entities, RTF,
-# plain-text reflow.
+# plain-text reflow, zip archives.
 list(APPEND CORE_SOURCES
   import/codepages.cpp
   import/cp1251.cpp
@@ -11,6 +11,7 @@ list(APPEND CORE_SOURCES
   import/reflow.cpp
   import/rtf_text.cpp
   import/utf16.cpp
+  import/zip.cpp
 )
 list(APPEND SHELL_SOURCES
   import/document_state_win.cpp
