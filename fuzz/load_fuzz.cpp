@@ -2,7 +2,10 @@
 // format, the encoding guess, then the display conversion the open command does next. Built once per
 // format: LOAD_FORMAT is TXT, HTML, FB2 or RTF (fixed), or -1 for detection. RTF goes through the core
 // layout step with the input standing for the plain text the rich edit control gives back. A UTF-16
-// mark makes the text UTF-8 whatever was chosen.
+// mark makes the text UTF-8 whatever was chosen. An input that starts as a zip archive goes through
+// the archive's document instead.
+#include <cstring>
+
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
 #include "import/loader.h"
@@ -40,28 +43,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DocumentText text;
     LoadFailure failure = LoadTooLarge;
+    DocumentState before = state;
     bool ok = loadDocument(memoryDocumentFile(memory), state, plainTextConverter, nullptr, text, &failure);
-    FUZZ_CHECK(ok);  // a memory file this small always loads
+    // A memory file this small always loads, unless it is an archive that holds no readable document:
+    // then the state stays as it was.
+    bool archive = in.size >= 4 && std::memcmp(in.data, "PK\3\4", 4) == 0;
+    if (!ok) {
+        FUZZ_CHECK(archive && failure != LoadOk && text.textBlock == nullptr);
+        FUZZ_CHECK(state.documentFormat == before.documentFormat && state.encodingChosen == before.encodingChosen &&
+                   state.documentEncoding == before.documentEncoding && state.fileSize == before.fileSize);
+        std::free(bytes);
+        return 0;
+    }
     FUZZ_CHECK(failure == LoadOk);
     FUZZ_CHECK(state.fileSize == in.size);
     FUZZ_CHECK(text.text && text.text == text.textBlock && text.textLength >= 1);
     FUZZ_CHECK(state.documentFormat <= FB2);
-    // An empty file always shows as an empty plain text.
-    if (in.size == 0) FUZZ_CHECK(state.documentFormat == TXT);
-    else if (LOAD_FORMAT >= 0) FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
-    FUZZ_CHECK(state.documentEncoding >= ANSI && state.documentEncoding <= UTF8);
-    // A text that converts to nothing shows as the empty document, in ANSI, or UTF-8 after a mark.
+    // A text that converts to nothing shows as the empty document, in ANSI, or UTF-8 after a mark (an
+    // archive's member may have one of its own).
     TextMark mark = textMarkOf(in.data, uint32_t(in.size));
     bool emptyDocument = text.textLength == 2 && text.text[0] == '\r' && text.text[1] == '\n' &&
-                         (state.documentEncoding == ANSI || (mark != NoMark && state.documentEncoding == UTF8));
-    // UTF-16 is UTF-8 once decoded, whatever was chosen; only the rich edit control's text is not.
+                         (state.documentEncoding == ANSI || ((mark != NoMark || archive) && state.documentEncoding == UTF8));
+    // An empty file, or an empty member of an archive, always shows as an empty plain text.
+    if (in.size == 0) FUZZ_CHECK(state.documentFormat == TXT);
+    else if (LOAD_FORMAT >= 0 && !(archive && emptyDocument)) FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
+    FUZZ_CHECK(state.documentEncoding >= ANSI && state.documentEncoding <= UTF8);
+    // UTF-16 is UTF-8 once decoded, whatever was chosen; only the rich edit control's text is not. The
+    // marks of an archive's member are not in view here.
     bool utf16 = (mark == Utf16LeMark || mark == Utf16BeMark) && state.documentFormat != RTF;
-    if (utf16) FUZZ_CHECK(state.documentEncoding == UTF8);
-    else if (chosen <= UTF8 && !emptyDocument) FUZZ_CHECK(state.documentEncoding == chosen);
+    if (!archive && utf16) FUZZ_CHECK(state.documentEncoding == UTF8);
+    else if (!archive && chosen <= UTF8 && !emptyDocument) FUZZ_CHECK(state.documentEncoding == chosen);
     FUZZ_CHECK(!state.encodingChosen);
     FUZZ_CHECK(state.markupLastBreak <= 2);
-    // The longest growth: every byte a tab (four spaces), plus an indent and a paragraph end.
-    FUZZ_CHECK(uint64_t(text.textLength) <= 4 * uint64_t(in.size) + 8);
+    // The longest growth: every byte a tab (four spaces), plus an indent and a paragraph end. An
+    // archive's members are bounded by the loader's limit instead.
+    if (!archive) FUZZ_CHECK(uint64_t(text.textLength) <= 4 * uint64_t(in.size) + 8);
     touchAll(text.text, text.textLength);
 
     uint32_t shown = convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);

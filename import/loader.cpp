@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "import/archive.h"
 #include "import/codepages.h"
 #include "import/markup.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
+#include "import/zip.h"
 
 namespace {
 
@@ -158,6 +160,12 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Rtf
 
 bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
                   DocumentText& text, LoadFailure* failure) {
+    if (startsWithLocalHeader(file)) return loadArchive(file, state, convertRtf, rtfContext, text, failure);
+    return loadOneDocument(file, state, convertRtf, rtfContext, text, failure);
+}
+
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
+                     DocumentText& text, LoadFailure* failure) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;

@@ -32,6 +32,7 @@ enum LoadFailure : uint8_t {
     LoadOk = 0,
     LoadTooLarge,   // the file does not fit the 32-bit text the program works with
     LoadNoMemory,   // a block could not be allocated or grown
+    LoadBadArchive, // a zip archive or book that is damaged, refused, or holds no document
 };
 
 // The format of a document from its first bytes (at most kSamplePrefix of them).
@@ -43,8 +44,14 @@ DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 // state.markupLastBreak, and clears state.encodingChosen. On success fills `text` (text, textLength,
 // textBlock; at least one byte) and returns true. On failure returns false with `text` empty, nothing
 // allocated, encodingChosen untouched and the reason in *failure (when given).
+// A file that starts with a zip local header is an archive: the document inside it is loaded instead
+// (see import/archive.h), and state.fileSize stays the archive's size.
 bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
                   DocumentText& text, LoadFailure* failure);
+
+// The same for a file taken as it stands, never as an archive: the document inside an archive.
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
+                     DocumentText& text, LoadFailure* failure);
 
 // A DocumentFile over bytes in memory (tests, and any caller that has the file already).
 struct MemoryDocument {

@@ -1,9 +1,11 @@
 # Document import: open command, loader and format detection, code pages, markup, entities, RTF,
-# plain-text reflow, zip archives.
+# plain-text reflow, zip archives and EPUB books.
 list(APPEND CORE_SOURCES
+  import/archive.cpp
   import/codepages.cpp
   import/cp1251.cpp
   import/entities.cpp
+  import/epub.cpp
   import/format_detection.cpp
   import/loader.cpp
   import/markup.cpp

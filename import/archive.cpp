@@ -1,0 +1,298 @@
+#include "import/archive.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "import/epub.h"
+#include "import/markup.h"
+#include "import/output_block.h"
+
+namespace {
+
+const char* const kDocumentExtensions[] = {".fb2", ".txt", ".htm", ".html", ".rtf", ".xml"};
+const char kContainerPath[] = "META-INF/container.xml";
+const char kMimetypePath[] = "mimetype";
+const char kEpubMimetype[] = "application/epub+zip";
+constexpr uint32_t kMimetypeLimit = 256;
+
+inline uint8_t lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
+
+bool endsWith(const ZipEntry& e, const char* suffix) {
+    uint32_t n = uint32_t(std::strlen(suffix));
+    if (e.nameLength < n) return false;
+    const uint8_t* tail = e.name + e.nameLength - n;
+    for (uint32_t i = 0; i < n; ++i)
+        if (lower(tail[i]) != uint8_t(suffix[i])) return false;
+    return true;
+}
+
+LoadFailure failureOf(ZipStatus status) {
+    return status == ZipNoMemory ? LoadNoMemory : status == ZipTooLarge ? LoadTooLarge : LoadBadArchive;
+}
+
+// The text of a book with nothing to show: one empty line, as an empty file gives.
+bool emptyText(DocumentState& state, DocumentText& text, LoadFailure& failure) {
+    auto* block = static_cast<uint8_t*>(std::malloc(5));
+    if (!block) {
+        failure = LoadNoMemory;
+        return false;
+    }
+    block[0] = '\r';
+    block[1] = '\n';
+    text.text = block;
+    text.textLength = 2;
+    text.textBlock = block;
+    state.documentEncoding = ANSI;
+    state.encodingChosen = false;
+    return true;
+}
+
+bool loadMember(const ZipArchive& zip, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
+                DocumentText& text, LoadFailure& failure) {
+    int32_t index = findDocumentMember(zip);
+    if (index < 0) {
+        failure = LoadBadArchive;
+        return false;
+    }
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    ZipStatus status = readZipEntry(zip, uint32_t(index), kMaxMemberSize, &bytes, &size);
+    if (status != ZipOk) {
+        failure = failureOf(status);
+        return false;
+    }
+    MemoryDocument member = {bytes, size};
+    bool loaded = loadOneDocument(memoryDocumentFile(member), state, convertRtf, rtfContext, text, &failure);
+    std::free(bytes);
+    return loaded;
+}
+
+// The entries sorted by name, so that a book of many documents finds each in log time.
+struct NameIndex {
+    const ZipArchive* zip;
+    uint32_t* order = nullptr;
+    bool build(const ZipArchive& archive) {
+        zip = &archive;
+        order = static_cast<uint32_t*>(std::malloc(archive.count ? size_t(archive.count) * sizeof(uint32_t) : 1));
+        if (!order) return false;
+        for (uint32_t i = 0; i < archive.count; ++i) order[i] = i;
+        const ZipEntry* entries = archive.entries;
+        // Equal names keep directory order: the first of them is the one found.
+        std::stable_sort(order, order + archive.count, [entries](uint32_t a, uint32_t b) {
+            return less(entries[a].name, entries[a].nameLength, entries[b].name, entries[b].nameLength);
+        });
+        return true;
+    }
+    static bool less(const uint8_t* a, uint32_t an, const uint8_t* b, uint32_t bn) {
+        int c = std::memcmp(a, b, an < bn ? an : bn);
+        return c < 0 || (c == 0 && an < bn);
+    }
+    int32_t find(const char* name, uint32_t length) const {
+        const auto* key = reinterpret_cast<const uint8_t*>(name);
+        const ZipEntry* entries = zip->entries;
+        const uint32_t* at = std::lower_bound(order, order + zip->count, 0u, [&](uint32_t i, uint32_t) {
+            return less(entries[i].name, entries[i].nameLength, key, length);
+        });
+        if (at == order + zip->count) return -1;
+        const ZipEntry& e = entries[*at];
+        return e.nameLength == length && std::memcmp(e.name, key, length) == 0 ? int32_t(*at) : -1;
+    }
+    ~NameIndex() { std::free(order); }
+};
+
+// A member read whole, released when it goes.
+struct MemberBytes {
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    ~MemberBytes() { std::free(bytes); }
+    ZipStatus read(const ZipArchive& zip, int32_t index, uint32_t limit) {
+        std::free(bytes);
+        bytes = nullptr;
+        size = 0;
+        return index < 0 ? ZipDamaged : readZipEntry(zip, uint32_t(index), limit, &bytes, &size);
+    }
+};
+
+// The package document's path and bytes, by way of the container.
+ZipStatus readPackage(const ZipArchive& zip, char* path, uint32_t& pathLength, MemberBytes& package) {
+    MemberBytes container;
+    ZipStatus status =
+        container.read(zip, findZipEntry(zip, kContainerPath, sizeof kContainerPath - 1), kMaxPackageSize);
+    if (status != ZipOk) return status;
+    if (!findPackagePath(container.bytes, container.size, path, kMaxArchivePath, &pathLength)) return ZipDamaged;
+    return package.read(zip, findZipEntry(zip, path, pathLength), kMaxPackageSize);
+}
+
+// Appends one spine document's text; a document without any text adds nothing, and every other one
+// ends in a paragraph end, so that the next starts a new paragraph with its own indent.
+bool appendPart(const MemberBytes& part, bool last, OutputBlock& out, uint8_t& lastBreak) {
+    uint32_t start = out.length;
+    convertMarkup(part.bytes, part.size, out, lastBreak);
+    if (out.failed) return false;
+    if (last) return true;
+    uint32_t end = out.length;
+    while (end > start && out.data[end - 1] == ' ') --end;
+    bool text = false;
+    for (uint32_t i = start; i < end && !text; ++i) text = out.data[i] != ' ' && out.data[i] != '\r' && out.data[i] != '\n';
+    if (!text) {
+        out.length = start;
+        return true;
+    }
+    out.length = end;
+    if (out.data[end - 1] != '\n') return putSmall(out, kCrLf, sizeof kCrLf);
+    return true;
+}
+
+struct Book {
+    const ZipArchive& zip;
+    NameIndex names;
+    char packagePath[kMaxArchivePath];
+    uint32_t packagePathLength = 0;
+    MemberBytes package;
+    EpubSpine spine;
+    uint32_t budget = kMaxMemberSize;  // what the spine documents may still inflate to
+    explicit Book(const ZipArchive& archive) : zip(archive) {}
+    ~Book() { releaseSpine(spine); }
+
+    ZipStatus readPart(uint32_t i, MemberBytes& part) {
+        char path[kMaxArchivePath];
+        uint32_t length = 0;
+        if (!resolveHref(packagePath, packagePathLength, spine.parts[i].href, spine.parts[i].hrefLength, path,
+                         sizeof path, &length))
+            return ZipDamaged;
+        ZipStatus status = part.read(zip, names.find(path, length), budget);
+        budget -= part.size;
+        return status;
+    }
+};
+
+bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, LoadFailure& failure) {
+    bool chosen = state.encodingChosen && state.documentEncoding != EncodingNone;
+    OutputBlock out;
+    uint64_t capacity = uint64_t(book.zip.file->size) * 4 + kBlockReserve;
+    if (!openOutput(out, uint32_t(capacity < kMaxMemberSize ? capacity : kMaxMemberSize))) {
+        failure = LoadNoMemory;
+        return false;
+    }
+    for (uint32_t i = 0; i < book.spine.count; ++i) {
+        MemberBytes part;
+        ZipStatus status = book.readPart(i, part);
+        if (status == ZipOk && !appendPart(part, i + 1 == book.spine.count, out, state.markupLastBreak))
+            status = ZipNoMemory;
+        if (status != ZipOk) {
+            std::free(out.data);
+            failure = failureOf(status);
+            return false;
+        }
+    }
+    if (out.length == 0) {
+        std::free(out.data);
+        return emptyText(state, text, failure);
+    }
+    if (!chosen) state.documentEncoding = UTF8;
+    state.encodingChosen = false;
+    text.text = out.data;
+    text.textLength = out.length;
+    text.textBlock = out.data;
+    return true;
+}
+
+// TXT or RTF chosen for a book: its documents as one file of that format.
+bool loadBookAsFile(Book& book, DocumentState& state, RtfConverter convertRtf, void* rtfContext, DocumentText& text,
+                    LoadFailure& failure) {
+    OutputBlock joined;
+    if (!openOutput(joined, kBlockReserve)) {
+        failure = LoadNoMemory;
+        return false;
+    }
+    for (uint32_t i = 0; i < book.spine.count; ++i) {
+        MemberBytes part;
+        ZipStatus status = book.readPart(i, part);
+        if (status == ZipOk && !(putRun(joined, part.bytes, part.size) && putSmall(joined, kCrLf, sizeof kCrLf)))
+            status = ZipNoMemory;
+        if (status != ZipOk) {
+            std::free(joined.data);
+            failure = failureOf(status);
+            return false;
+        }
+    }
+    // The book's text is UTF-8 as a plain text too; the rich edit control writes the system's code page.
+    if (state.documentFormat == TXT && !(state.encodingChosen && state.documentEncoding != EncodingNone)) {
+        state.documentEncoding = UTF8;
+        state.encodingChosen = true;
+    }
+    MemoryDocument memory = {joined.data, joined.length};
+    bool loaded = loadOneDocument(memoryDocumentFile(memory), state, convertRtf, rtfContext, text, &failure);
+    std::free(joined.data);
+    return loaded;
+}
+
+bool loadBook(const ZipArchive& zip, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
+              DocumentText& text, LoadFailure& failure) {
+    Book book(zip);
+    ZipStatus status = readPackage(zip, book.packagePath, book.packagePathLength, book.package);
+    if (status != ZipOk) {
+        failure = failureOf(status);
+        return false;
+    }
+    EpubStatus spine = readSpine(book.package.bytes, book.package.size, book.spine);
+    if (spine != EpubOk) {
+        failure = spine == EpubNoMemory ? LoadNoMemory : LoadBadArchive;
+        return false;
+    }
+    if (!book.names.build(zip)) {
+        failure = LoadNoMemory;
+        return false;
+    }
+    if (!state.formatFixed) state.documentFormat = HTML;
+    if (state.documentFormat == HTML || state.documentFormat == FB2) return loadBookAsMarkup(book, state, text, failure);
+    return loadBookAsFile(book, state, convertRtf, rtfContext, text, failure);
+}
+
+}  // namespace
+
+int32_t findDocumentMember(const ZipArchive& zip) {
+    for (uint32_t i = 0; i < zip.count; ++i)
+        for (const char* extension : kDocumentExtensions)
+            if (endsWith(zip.entries[i], extension)) return int32_t(i);
+    for (uint32_t i = 0; i < zip.count; ++i)
+        if (!isZipFolder(zip.entries[i])) return int32_t(i);
+    return -1;
+}
+
+bool isEpub(const ZipArchive& zip) {
+    if (findZipEntry(zip, kContainerPath, sizeof kContainerPath - 1) >= 0) return true;
+    int32_t index = findZipEntry(zip, kMimetypePath, sizeof kMimetypePath - 1);
+    MemberBytes mimetype;
+    if (index < 0 || mimetype.read(zip, index, kMimetypeLimit) != ZipOk) return false;
+    uint32_t n = mimetype.size;
+    while (n && (mimetype.bytes[n - 1] == ' ' || mimetype.bytes[n - 1] == '\r' || mimetype.bytes[n - 1] == '\n')) --n;
+    return n == sizeof kEpubMimetype - 1 && std::memcmp(mimetype.bytes, kEpubMimetype, n) == 0;
+}
+
+bool loadArchive(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
+                 DocumentText& text, LoadFailure* failure) {
+    LoadFailure reason = LoadOk;
+    LoadFailure& result = failure ? *failure : reason;
+    result = LoadOk;
+    text = DocumentText();
+    if (file.size > uint64_t(UINT32_MAX) - kBlockReserve) {
+        result = LoadTooLarge;
+        return false;
+    }
+    ZipArchive zip;
+    ZipStatus status = openZip(file, zip);
+    if (status != ZipOk) {
+        result = failureOf(status);
+        return false;
+    }
+    DocumentState loaded = state;
+    bool ok = isEpub(zip) ? loadBook(zip, loaded, convertRtf, rtfContext, text, result)
+                          : loadMember(zip, loaded, convertRtf, rtfContext, text, result);
+    closeZip(zip);
+    if (!ok) return false;
+    loaded.fileSize = uint32_t(file.size);
+    state = loaded;
+    return true;
+}

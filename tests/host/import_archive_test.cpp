@@ -1,0 +1,365 @@
+// Documents in zip archives and EPUB books, through the loader as the open command calls it.
+#include "import/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../zip_writer.h"
+#include "import/codepages.h"
+#include "import/epub.h"
+#include "test_support.h"
+
+namespace {
+
+struct Loaded {
+    bool ok = false;
+    LoadFailure failure = LoadOk;
+    std::string text;     // raw, as the loader gives it
+    std::string display;  // after the display conversion
+};
+
+Loaded load(const std::string& bytes, DocumentState& state) {
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    DocumentText text;
+    Loaded r;
+    r.ok = loadDocument(memoryDocumentFile(memory), state, nullptr, nullptr, text, &r.failure);
+    if (!r.ok) {
+        EXPECT_EQ(text.textBlock, nullptr);
+        return r;
+    }
+    r.text.assign(reinterpret_cast<const char*>(text.text), text.textLength);
+    r.display = r.text;
+    uint32_t n = convertToDisplay(reinterpret_cast<uint8_t*>(&r.display[0]), uint32_t(r.display.size()),
+                                  state.documentEncoding, state.documentFormat);
+    r.display.resize(n);
+    std::free(text.textBlock);
+    return r;
+}
+
+TEST(ZippedDocument, ShowsWhatTheUnzippedDocumentShows) {
+    const char* const pairs[][2] = {
+        {"zip/fbsample.fb2.zip", "fb2/fbsample.fb2"},
+        {"zip/vimtutor.ru.cp1251.zip", "txt/vimtutor.ru.cp1251.crlf.txt"},
+    };
+    for (const auto& pair : pairs) {
+        std::string archive = readCorpus(pair[0]);
+        DocumentState zipped, plain;
+        Loaded a = load(archive, zipped), b = load(readCorpus(pair[1]), plain);
+        ASSERT_TRUE(a.ok && b.ok) << pair[0];
+        EXPECT_GT(a.display.size(), 1000u);
+        EXPECT_TRUE(a.display == b.display) << pair[0];
+        EXPECT_EQ(zipped.documentFormat, plain.documentFormat) << pair[0];
+        EXPECT_EQ(zipped.documentEncoding, plain.documentEncoding) << pair[0];
+        EXPECT_EQ(zipped.fileSize, archive.size()) << "the record is the archive's";
+    }
+}
+
+TEST(ZippedDocument, TheDocumentMemberIsChosenByItsName) {
+    struct Case {
+        std::vector<std::string> names;
+        const char* shown;  // the member whose text is shown
+    };
+    const Case cases[] = {
+        {{"cover.jpg", "notes/", "Book.FB2", "other.txt"}, "Book.FB2"},
+        {{"a/", "readme.TXT"}, "readme.TXT"},
+        {{"index.Html", "x.htm"}, "index.Html"},
+        {{"pic.png", "data.xml"}, "data.xml"},
+        {{"story.rtf", "a.txt"}, "story.rtf"},
+        {{"folder/", "README", "LICENSE"}, "README"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ZipMemberSpec> members;
+        for (const std::string& name : c.names)
+            members.push_back({name, name.back() == '/' ? std::string() : "text of " + name});
+        DocumentState state;
+        state.documentFormat = TXT;
+        state.formatFixed = true;  // every member is shown as its own name's text
+        Loaded r = load(makeZip(members).bytes, state);
+        ASSERT_TRUE(r.ok) << c.shown;
+        EXPECT_EQ(r.text, std::string("text of ") + c.shown);
+    }
+}
+
+TEST(ZippedDocument, ChosenFormatAndEncodingApplyToTheMember) {
+    std::string archive = readCorpus("zip/vimtutor.ru.cp1251.zip");
+    DocumentState state;
+    state.documentEncoding = KOI8R;
+    state.encodingChosen = true;
+    state.documentFormat = HTML;
+    state.formatFixed = true;
+    Loaded r = load(archive, state);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(state.documentEncoding, KOI8R);
+    EXPECT_FALSE(state.encodingChosen);
+    EXPECT_EQ(state.documentFormat, HTML);
+    EXPECT_EQ(r.text.rfind("    ", 0), 0u);
+    EXPECT_EQ(r.text.find("\r\n"), std::string::npos) << "markup joins the lines";
+}
+
+// A state with every field the loader may touch set, to see that a refusal leaves it all.
+DocumentState sentinelState() {
+    DocumentState s;
+    s.documentFormat = RTF;
+    s.documentEncoding = KOI8R;
+    s.encodingChosen = true;
+    s.fileSize = 777;
+    s.markupLastBreak = 2;
+    return s;
+}
+
+void expectUntouched(const DocumentState& s, const char* what) {
+    EXPECT_EQ(s.documentFormat, RTF) << what;
+    EXPECT_EQ(s.documentEncoding, KOI8R) << what;
+    EXPECT_TRUE(s.encodingChosen) << what;
+    EXPECT_EQ(s.fileSize, 777u) << what;
+    EXPECT_EQ(s.markupLastBreak, 2) << what;
+}
+
+std::string epubContainer(const std::string& packagePath) {
+    return "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"" + packagePath +
+           "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+}
+
+std::string xhtml(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><html><head><title>t</title></head><body>" + body +
+           "</body></html>";
+}
+
+// A book in OPS/: three chapters in a spine whose order differs from the manifest's, one of them
+// behind a relative path with an escape, a cover kept out of the reading order, an image in the spine.
+std::vector<ZipMemberSpec> sampleBook() {
+    const std::string package =
+        "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/>"
+        "<manifest>\n"
+        "<item id=\"c2\" href=\"text/two.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+        "<!-- <item id=\"c1\" href=\"wrong.xhtml\" media-type=\"application/xhtml+xml\"/> -->\n"
+        "<item href='../Misc/one%20first.xhtml' id='c1' media-type='application/xhtml+xml'/>\n"
+        "<item id=\"cover\" href=\"cover.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"pic\" href=\"images/p.png\" media-type=\"image/png\"/>\n"
+        "<item id=\"c3\" href=\"./text/sub/../three.xhtml#start\" media-type=\"application/xhtml+xml\"/>\n"
+        "</manifest><spine toc=\"ncx\">"
+        "<itemref idref=\"cover\" linear=\"no\"/><itemref idref=\"c1\"/><itemref idref=\"pic\"/>"
+        "<itemref idref=\"c2\" linear=\"yes\"/><itemref idref=\"c3\"/></spine></package>";
+    return {
+        {"mimetype", "application/epub+zip", false},
+        {"META-INF/container.xml", epubContainer("OPS/package.opf")},
+        {"OPS/package.opf", package},
+        {"OPS/cover.xhtml", xhtml("<p>Cover</p>")},
+        {"OPS/text/two.xhtml", xhtml("<h1>Second</h1><p>Two &amp; more.</p>")},
+        {"Misc/one first.xhtml", xhtml("<p>First chapter.</p><p>\xD0\x9F\xD1\x80\xD0\xB8</p>")},
+        {"OPS/text/three.xhtml", xhtml("Third, without a block")},
+        {"OPS/images/p.png", "not a picture"},
+        {"OPS/empty.xhtml", xhtml("<div><img src=\"x\"/></div>")},
+    };
+}
+
+TEST(Epub, SpineDocumentsInOrderEachAParagraph) {
+    DocumentState state;
+    Loaded r = load(makeZip(sampleBook()).bytes, state);
+    ASSERT_TRUE(r.ok) << r.failure;
+    EXPECT_EQ(state.documentFormat, HTML);
+    EXPECT_EQ(state.documentEncoding, UTF8);
+    EXPECT_EQ(r.display, "    \r\n    First chapter.\r\n    \xCF\xF0\xE8\r\n"
+                         "    \r\n    \r\n    Second\r\n    \r\n    Two & more.\r\n"
+                         "    Third, without a block");
+
+    // A chosen encoding stands; the record's format stays as chosen when it is a markup one.
+    DocumentState chosen;
+    chosen.documentEncoding = ANSI;
+    chosen.encodingChosen = true;
+    chosen.documentFormat = FB2;
+    chosen.formatFixed = true;
+    ASSERT_TRUE(load(makeZip(sampleBook()).bytes, chosen).ok);
+    EXPECT_EQ(chosen.documentEncoding, ANSI);
+    EXPECT_EQ(chosen.documentFormat, FB2);
+}
+
+TEST(Epub, ABookWithoutTheMimetypeIsKnownByItsContainer) {
+    std::vector<ZipMemberSpec> book = sampleBook();
+    book.erase(book.begin());
+    DocumentState state;
+    Loaded r = load(makeZip(book).bytes, state);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(r.display.find("First chapter."), std::string::npos);
+}
+
+TEST(Epub, PlainTextChosenShowsTheDocumentsAsTheyAre) {
+    DocumentState state;
+    state.documentFormat = TXT;
+    state.formatFixed = true;
+    Loaded r = load(makeZip(sampleBook()).bytes, state);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(state.documentFormat, TXT);
+    EXPECT_EQ(state.documentEncoding, UTF8);
+    size_t first = r.display.find("<p>First chapter.</p>"), second = r.display.find("<h1>Second</h1>");
+    EXPECT_NE(first, std::string::npos) << r.display;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(r.display.find("Cover"), std::string::npos);
+}
+
+TEST(Epub, CorpusBooks) {
+    DocumentState state;
+    std::string bytes = readCorpus("epub/moby-dick.epub");
+    Loaded r = load(bytes, state);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(state.documentFormat, HTML);
+    EXPECT_EQ(state.documentEncoding, UTF8);
+    EXPECT_EQ(state.fileSize, bytes.size());
+    EXPECT_EQ(r.display.find("<"), std::string::npos) << "no markup left";
+    // The title page is a picture and adds nothing: the brief contents come first, under their heading's
+    // empty lines, then the front matter, then the chapters in order.
+    EXPECT_EQ(r.display.rfind("    \r\n    \r\n    \r\n    Brief Contents\r\n", 0), 0u) << r.display.substr(0, 200);
+    size_t at = r.display.find("Original Transcriber");
+    EXPECT_NE(at, std::string::npos);
+    for (int chapter = 1; chapter <= 135; ++chapter) {
+        std::string heading = "\r\n    Chapter " + std::to_string(chapter) + ".";
+        size_t next = r.display.find(heading, at);
+        ASSERT_NE(next, std::string::npos) << chapter;
+        at = next;
+    }
+    EXPECT_NE(r.display.find("Epilogue", at), std::string::npos);
+
+    // Pandoc's Russian book: UTF-8 shown in Windows-1251.
+    DocumentState ru;
+    r = load(readCorpus("epub/ru-debian-faq.pandoc.epub"), ru);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(r.display.find("Debian"), std::string::npos);
+    EXPECT_NE(r.display.find("\xC4\xE5\xE1\xE8\xE0\xED"), std::string::npos) << "the word in Cyrillic";
+
+    // The others, by a phrase of their text (the last one's text shows markup written as entities).
+    const char* const books[][2] = {
+        {"epub/wasteland.epub", "April is the cruellest month"},
+        {"epub/childrens-literature.epub", "The difficulties of classification are very apparent here"},
+        {"epub/hefty-water.epub", "<ruby>2H<sub>2</sub>"},
+    };
+    for (const auto& book : books) {
+        DocumentState s;
+        r = load(readCorpus(book[0]), s);
+        ASSERT_TRUE(r.ok) << book[0];
+        EXPECT_NE(r.display.find(book[1]), std::string::npos) << book[0];
+        EXPECT_EQ(r.display.find("<html"), std::string::npos) << book[0];
+    }
+}
+
+struct Refusal {
+    const char* what;
+    std::string bytes;
+    LoadFailure failure;
+};
+
+// Every way a document may fail to come out of an archive ends in a failure with the state as it was.
+TEST(Archive, RefusalsLeaveTheStateAsItWas) {
+    std::string fb2 = readCorpus("zip/fbsample.fb2.zip");
+    ZipImage good = makeZip({{"book.txt", std::string(5000, 'a')}});
+    std::string badCrc = good.bytes;
+    zipSet32(badCrc, good.localOffsets[0] + 14, 1);
+    zipSet32(badCrc, good.centralOffsets[0] + 16, 1);
+    std::string outside = good.bytes;
+    zipSet32(outside, good.endOffset + 16, 0x10000000);
+
+    Bomb bomb = makeBomb("the ", 1536);
+    ZipRawMember bombMember;
+    bombMember.name = "bomb.txt";
+    bombMember.data = bomb.stream;
+    bombMember.crc = bomb.crc;
+    bombMember.size = uint32_t(bomb.size);
+
+    auto bookWithout = [](const char* name) {
+        std::vector<ZipMemberSpec> book;
+        for (const ZipMemberSpec& m : sampleBook())
+            if (m.name != name) book.push_back(m);
+        return makeZip(book).bytes;
+    };
+    auto bookWith = [](const char* name, const std::string& bytes) {
+        std::vector<ZipMemberSpec> book = sampleBook();
+        for (ZipMemberSpec& m : book)
+            if (m.name == name) m.bytes = bytes;
+        return makeZip(book).bytes;
+    };
+    const Refusal cases[] = {
+        {"truncated", fb2.substr(0, fb2.size() - 100), LoadBadArchive},
+        {"only the local header", fb2.substr(0, 40), LoadBadArchive},
+        {"directory outside the file", outside, LoadBadArchive},
+        {"CRC mismatch", badCrc, LoadBadArchive},
+        {"no document", makeZip({{"a/", "", false}, {"a/b/", "", false}}).bytes, LoadBadArchive},
+        {"bomb", makeRawZip({bombMember}).bytes, LoadTooLarge},
+        {"book without its package", bookWithout("OPS/package.opf"), LoadBadArchive},
+        {"book without a container", bookWithout("META-INF/container.xml"), LoadBadArchive},
+        {"container naming nothing", bookWith("META-INF/container.xml", "<container/>"), LoadBadArchive},
+        {"package without a spine", bookWith("OPS/package.opf", "<package><manifest/></package>"), LoadBadArchive},
+        {"spine naming no item",
+         bookWith("OPS/package.opf", "<package><manifest/><spine><itemref idref=\"x\"/></spine></package>"),
+         LoadBadArchive},
+        {"spine document missing", bookWithout("OPS/text/two.xhtml"), LoadBadArchive},
+    };
+    for (const Refusal& c : cases) {
+        DocumentState state = sentinelState();
+        Loaded r = load(c.bytes, state);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.failure, c.failure) << c.what;
+        expectUntouched(state, c.what);
+    }
+}
+
+TEST(Epub, PackagePathAndHrefs) {
+    struct PathCase {
+        const char* base;
+        const char* href;
+        const char* path;  // null: refused
+    };
+    const PathCase cases[] = {
+        {"OPS/package.opf", "chapter.xhtml", "OPS/chapter.xhtml"},
+        {"OPS/package.opf", "text/a%20b.xhtml#p1", "OPS/text/a b.xhtml"},
+        {"OPS/package.opf", "../Text/x.html", "Text/x.html"},
+        {"OPS/package.opf", "./a/./b/../c.xhtml", "OPS/a/c.xhtml"},
+        {"OPS/package.opf", "/root.xhtml", "root.xhtml"},
+        {"A/../OPS/./package.opf", "x.xhtml", "OPS/x.xhtml"},
+        {"OPS/package.opf", "a&amp;b.xhtml", "OPS/a&b.xhtml"},
+        {"content.opf", "a&#1060;.xhtml?x=1", "a\xD0\xA4.xhtml"},
+        {"content.opf", "bad%2", "bad%2"},
+        {"OPS/package.opf", "../../x.xhtml", nullptr},
+        {"OPS/package.opf", "#only-a-fragment", nullptr},
+        {"OPS/package.opf", "folder/", nullptr},
+    };
+    for (const PathCase& c : cases) {
+        char path[kMaxArchivePath];
+        uint32_t length = 0;
+        bool ok = resolveHref(c.base, uint32_t(std::strlen(c.base)), reinterpret_cast<const uint8_t*>(c.href),
+                              uint32_t(std::strlen(c.href)), path, sizeof path, &length);
+        EXPECT_EQ(ok, c.path != nullptr) << c.href;
+        if (ok && c.path) {
+            EXPECT_STREQ(path, c.path) << c.href;
+            EXPECT_EQ(length, std::strlen(c.path));
+        }
+    }
+    // A path too long for the buffer is refused, not cut.
+    std::string longHref(2000, 'a');
+    char path[kMaxArchivePath];
+    uint32_t length = 0;
+    EXPECT_FALSE(resolveHref("", 0, reinterpret_cast<const uint8_t*>(longHref.data()), uint32_t(longHref.size()),
+                             path, sizeof path, &length));
+
+    const char* containers[][2] = {
+        {"<container><rootfiles><rootfile media-type='x' full-path='/EPUB/p.opf'/></rootfiles></container>",
+         "EPUB/p.opf"},
+        {"<!-- <rootfile full-path=\"no.opf\"/> --><ocf:rootfile full-path = \"a &amp; b.opf\" >", "a & b.opf"},
+        {"<rootfile media-type=\"application/oebps-package+xml\"/>", nullptr},
+        {"<rootfile full-path=\"\"/>", nullptr},
+    };
+    for (const auto& c : containers) {
+        char found[kMaxArchivePath];
+        uint32_t n = 0;
+        bool ok = findPackagePath(reinterpret_cast<const uint8_t*>(c[0]), uint32_t(std::strlen(c[0])), found,
+                                  sizeof found, &n);
+        EXPECT_EQ(ok, c[1] != nullptr) << c[0];
+        if (ok && c[1]) {
+            EXPECT_STREQ(found, c[1]);
+        }
+    }
+}
+
+}  // namespace
