@@ -102,15 +102,23 @@ struct FilterFormat {
     uint8_t format;
     bool fixed;
 };
+// Books: every name the program opens, zipped and EPUB included; the format is detected.
+const char kBookPatterns[] = "*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt";
 const FilterFormat kFilterFormats[] = {
     {"*.*", TXT, false}, {"*.fb2", FB2, true}, {"*.rtf", RTF, true}, {"*.htm;*.html", HTML, true}, {"*.txt", TXT, true},
+    {kBookPatterns, TXT, false},
 };
+// The custom filter buffer holds an empty description and the pattern in force: room for the longest
+// pattern of the list, and more than the 40 characters the dialog asks for at least.
+constexpr size_t kCustomFilterSize = 64;
+static_assert(sizeof kBookPatterns + 1 <= kCustomFilterSize, "the books' patterns fit the custom filter");
 
 // The open-file dialog; false when cancelled.
 bool chooseFile() {
-    char customFilter[40] = {};
+    char customFilter[kCustomFilterSize] = {};
     static const char filters[] = "Any files\0*.*\0RTF files\0*.rtf\0HTML files\0*.htm;*.html\0"
-                                  "Fiction Book 2 files\0*.fb2\0Text files\0*.txt\0";
+                                  "Fiction Book 2 files\0*.fb2\0Text files\0*.txt\0"
+                                  "Books\0*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt\0";
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = appState.mainWindow;
