@@ -125,10 +125,12 @@ ZipStatus readPackage(const ZipArchive& zip, char* path, uint32_t& pathLength, M
 }
 
 // Appends one spine document's text; a document without any text adds nothing, and every other one
-// ends in a paragraph end, so that the next starts a new paragraph with its own indent.
+// but the last ends in a paragraph end, so that the next starts a new paragraph with its own indent.
 bool appendPart(const MemberBytes& part, bool last, OutputBlock& out, uint8_t& lastBreak) {
     uint32_t start = out.length;
-    convertMarkup(part.bytes, part.size, out, lastBreak);
+    // A UTF-8 byte-order mark is no character of the text.
+    uint32_t skip = part.size >= 3 && std::memcmp(part.bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    convertMarkup(part.bytes + skip, part.size - skip, out, lastBreak);
     if (out.failed) return false;
     if (last) return true;
     uint32_t end = out.length;

@@ -130,7 +130,8 @@ std::string xhtml(const std::string& body) {
 }
 
 // A book in OPS/: three chapters in a spine whose order differs from the manifest's, one of them
-// behind a relative path with an escape, a cover kept out of the reading order, an image in the spine.
+// behind a relative path with an escape, one with a byte-order mark, a cover kept out of the reading
+// order, an image in the spine.
 std::vector<ZipMemberSpec> sampleBook() {
     const std::string package =
         "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/>"
@@ -149,7 +150,7 @@ std::vector<ZipMemberSpec> sampleBook() {
         {"META-INF/container.xml", epubContainer("OPS/package.opf")},
         {"OPS/package.opf", package},
         {"OPS/cover.xhtml", xhtml("<p>Cover</p>")},
-        {"OPS/text/two.xhtml", xhtml("<h1>Second</h1><p>Two &amp; more.</p>")},
+        {"OPS/text/two.xhtml", "\xEF\xBB\xBF" + xhtml("<h1>Second</h1><p>Two &amp; more.</p>")},
         {"Misc/one first.xhtml", xhtml("<p>First chapter.</p><p>\xD0\x9F\xD1\x80\xD0\xB8</p>")},
         {"OPS/text/three.xhtml", xhtml("Third, without a block")},
         {"OPS/images/p.png", "not a picture"},
