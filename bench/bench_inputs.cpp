@@ -68,25 +68,6 @@ std::string utf16FromCp1251(const std::string& text) {
     return out;
 }
 
-std::string utf8FromCp1251(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char c : text) {
-        uint32_t u = kUnicodeOf1251.unit[uint8_t(c)];
-        if (u == 0 && c != 0) u = '?';
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
 
 // The paragraphs of the reflowed text (one per CR LF), markup-escaped.
 template <typename Each>
@@ -179,6 +160,26 @@ BenchInputs makeInputs() {
 }
 
 }  // namespace
+
+std::string utf8FromCp1251(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) {
+        uint32_t u = kUnicodeOf1251.unit[uint8_t(c)];
+        if (u == 0 && c != 0) u = '?';
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
 
 const BenchInputs& benchInputs() {
     static const BenchInputs inputs = makeInputs();

@@ -25,5 +25,8 @@ struct BenchInputs {
 
 const BenchInputs& benchInputs();
 
+// A Windows-1251 text in UTF-8.
+std::string utf8FromCp1251(const std::string& text);
+
 // The first bytes of a text, as the loader samples it.
 std::string samplePrefix(const std::string& text);
