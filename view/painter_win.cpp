@@ -234,11 +234,12 @@ HBRUSH backgroundBrush(HDC dc) {
     return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
 }
 
-// The picture of the lines from firstLine down, drawn where it meets `rows` (a part of the text band),
-// and the rows below the last line filled; with `copied`, the lines' rows come from the entering
-// line's bitmap. The line bookkeeping goes through every line in view, drawn or not, as a full
-// repaint leaves it.
-void drawRows(HBRUSH brush, const RECT& rows, bool copied) {
+// The picture of the lines from firstLine (at firstLineY) down, drawn where it meets `rows` (a part of
+// the text band), and the rows below the last line filled; with `copied`, the lines' rows come from
+// the entering line's bitmap. The line bookkeeping goes through every line in view, drawn or not, as
+// a full repaint leaves it. The position comes in as arguments and the wrap is kept here, so that a
+// tick paint can draw without holding busy while the ticks go on stepping.
+void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, int32_t firstLineY) {
     const Rect& client = viewState.clientRect;
     uint32_t height = uint32_t(client.bottom) - uint32_t(viewState.marginTop) - uint32_t(viewState.marginBottom);
     viewState.visibleLines = viewState.lineHeight ? height / viewState.lineHeight : 0;
@@ -248,25 +249,26 @@ void drawRows(HBRUSH brush, const RECT& rows, bool copied) {
         n = 1;
     }
 
-    int32_t y = viewState.firstLineY;
-    uint32_t next = viewState.firstLine;
+    int32_t y = firstLineY;
+    uint32_t next = firstLine;
+    bool wrapped = false;  // the line drawn last was the text's last line
     const LineTable& table = viewState.lineTable;
     uint32_t count = viewState.lineCount;
     for (uint32_t i = 0; i < n && count > 0; ++i) {
-        if (viewState.wrapped) {
+        if (wrapped) {
             if (!viewState.autoscrollOn) break;
             if (viewState.visibleLines >= count) {
                 PostMessageA(appState.panelWindow, WM_COMMAND, kAutoscrollButton, 0);
                 break;
             }
-            viewState.wrapped = false;
+            wrapped = false;
             next = 0;
         }
         if (next >= count) break;  // a first line past the end (a table shorter than the placement)
         uint32_t start = lineStart(table, next);
         uint32_t end = lineEnd(table, next, documentText.textLength);
         if (next == count - 1) {
-            viewState.wrapped = true;
+            wrapped = true;
             viewState.paragraphEnd = true;
         }
         if (lineMisses(y, rows)) {
@@ -280,13 +282,12 @@ void drawRows(HBRUSH brush, const RECT& rows, bool copied) {
 
     RECT rest = {rows.left, y > rows.top ? y : rows.top, rows.right, rows.bottom};
     if (rest.top < rest.bottom) FillRect(appState.viewDC, &rest, brush);
-    viewState.wrapped = false;
 }
 
-// Moves the picture up by `steps` rows and draws what the move uncovered: the rows it brings into
-// view, and any part of the band whose pixels could not be moved (where another window covers the
-// view). False when the pixels could not be moved at all.
-bool moveAndDrawNewRows(HDC dc, uint32_t steps) {
+// Moves the picture up by `steps` rows to the position `to` and draws what the move uncovered: the
+// rows it brings into view, and any part of the band whose pixels could not be moved (where another
+// window covers the view). False when the pixels could not be moved at all.
+bool moveAndDrawNewRows(HDC dc, uint32_t steps, const PaintedView& to) {
     RECT band = textBand(viewState.clientRect);
     HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
     bool moved = ScrollDC(dc, 0, -int(steps), &band, &band, uncovered, nullptr);
@@ -298,7 +299,7 @@ bool moveAndDrawNewRows(HDC dc, uint32_t steps) {
         // drawn directly, clipped to the region, rather than each drawn whole into the bitmap first.
         bool rowsAlone = shape == SIMPLEREGION;
         if (!rowsAlone) SelectClipRgn(dc, uncovered);
-        drawRows(backgroundBrush(dc), box, rowsAlone);
+        drawRows(backgroundBrush(dc), box, rowsAlone, to.firstLine, to.firstLineY);
         if (!rowsAlone) SelectClipRgn(dc, nullptr);
     }
     DeleteObject(uncovered);
@@ -344,7 +345,7 @@ void paintView() {
         RECT bottom = {0, client.bottom - viewState.marginBottom, client.right, client.bottom};
         FillRect(dc, &bottom, brush);
     }
-    drawRows(brush, textBand(client), false);
+    drawRows(brush, textBand(client), false, viewState.firstLine, viewState.firstLineY);
     painted = currentView();
     releaseBusy();
     EndPaint(view, &paint);
@@ -364,13 +365,16 @@ void paintTicks() {
     }
     GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect));
     uint32_t steps = ticksSincePainted();
-    if (steps != 0) {
-        if (steps != kCannotMove && moveAndDrawNewRows(appState.viewDC, steps)) {
-            painted = currentView();
-        } else {
-            forgetPainted();
-            InvalidateRect(appState.viewWindow, nullptr, FALSE);
-        }
-    }
+    PaintedView now = currentView();
+    // The move of a large view takes milliseconds, and a tick that found busy held would be lost: the
+    // position is taken under busy, the picture made for it after. The ticks change nothing else the
+    // drawing reads, and the ones that step meanwhile ask for the next tick paint.
     releaseBusy();
+    if (steps == 0) return;
+    if (steps != kCannotMove && moveAndDrawNewRows(appState.viewDC, steps, now)) {
+        painted = now;
+    } else {
+        forgetPainted();
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    }
 }
