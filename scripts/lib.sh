@@ -8,12 +8,13 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 xvfb_pid=""
-# Starts Xvfb on the first free display from :90 and exports DISPLAY.
+# Starts Xvfb on the first free display from :90 and exports DISPLAY; its screen is 1920x1080 unless
+# a size (WIDTHxHEIGHT) is given.
 start_xvfb() {
-  local n
+  local n screen=${1:-1920x1080}
   for n in $(seq 90 160); do
     [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-    Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb :$n -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
       [ -e /tmp/.X11-unix/X$n ] && break

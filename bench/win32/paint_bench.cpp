@@ -1,6 +1,7 @@
-// The paint benchmark: the program's own main window in full screen (1920 x 1080 on the test display),
-// a 16-pixel font, a long justified document from the corpus, autoscroll at speed 20 (one pixel every
-// 10 ms) for five seconds. The view's window procedure is wrapped to time every WM_PAINT and every
+// The paint benchmark: the program's own main window in full screen (the screen's size: 1920 x 1080 on
+// the test display, 3840 x 2160 on the one scripts/bench starts for the 4K figures), a 16-pixel font,
+// a long justified document from the corpus, autoscroll at speed 20 (one pixel every 10 ms) for five
+// seconds. The view's window procedure is wrapped to time every WM_PAINT and every
 // tick paint (the message a tick posts to the view for its picture); the ticks that stepped are read
 // off the distance the text moved, so the tick itself is measured untouched.
 // After the run, in the same process, what the incremental paint cannot go below: the move of the
@@ -8,10 +9,12 @@
 // the cache and with them coming from memory (after a sweep over 64 MB, as between two ticks the
 // pixels go out to the display and other work runs).
 //
-// paint_bench            the run, one line of results
-// paint_bench --smoke    a short run that only has to paint and step (the test suite's, so that the
-//                        benchmark cannot rot); it fails when no tick stepped or none was painted
-// paint_bench --widths   the advance widths of the benchmark font, as the table bench/ keeps
+// paint_bench                 the run, one line of results
+// paint_bench --size WxH      the same, checking first that the screen (which full screen covers) is
+//                             W x H, for figures of a given size; scripts/bench starts the display so
+// paint_bench --smoke         a short run that only has to paint and step (the test suite's, so that
+//                             the benchmark cannot rot); it fails when no tick stepped or none was painted
+// paint_bench --widths        the advance widths of the benchmark font, as the table bench/ keeps
 #include <windows.h>
 #include <commctrl.h>
 
@@ -143,8 +146,27 @@ double medianMs(int repetitions, Before before, Run run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && strcmp(argv[1], "--widths") == 0) return printWidths();
-    bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
+    bool smoke = false;
+    long wantWidth = 0, wantHeight = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--widths") == 0) return printWidths();
+        if (strcmp(argv[i], "--smoke") == 0) {
+            smoke = true;
+        } else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+                   sscanf(argv[i + 1], "%ldx%ld", &wantWidth, &wantHeight) == 2 && wantWidth > 0 && wantHeight > 0) {
+            ++i;
+        } else {
+            fprintf(stderr, "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] | --widths\n");
+            return 2;
+        }
+    }
+    // Full screen covers the monitor: the size asked for has to be the screen's.
+    long screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (wantWidth && (screenWidth != wantWidth || screenHeight != wantHeight)) {
+        fprintf(stderr, "paint_bench: the screen is %ldx%ld, not %ldx%ld\n", screenWidth, screenHeight, wantWidth,
+                wantHeight);
+        return 2;
+    }
     QueryPerformanceFrequency(&frequency);
     std::string document = longDocument();
 
@@ -185,8 +207,8 @@ int main(int argc, char** argv) {
     // as the timer's phase falls.
     double expected = std::floor(elapsed / kPeriodMs);
     double skipped = expected - double(stepped);
-    printf("view %ldx%ld, %u lines of %u px, period %u ms\n", long(client.right), long(client.bottom),
-           viewState.lineCount, viewState.lineHeight, viewState.tickPeriod);
+    printf("screen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", screenWidth, screenHeight,
+           long(client.right), long(client.bottom), viewState.lineCount, viewState.lineHeight, viewState.tickPeriod);
     printf("ticks/s %.1f  paints/s %.1f  paint median %.2f ms  p95 %.2f ms  paint share %.1f %%  "
            "skipped %.0f of %.0f\n",
            double(stepped) * 1000.0 / elapsed, double(paints.size()) * 1000.0 / elapsed, percentile(paints, 0.5),
@@ -214,6 +236,9 @@ int main(int argc, char** argv) {
            "from memory ScrollDC %.2f ms, memmove %.2f ms\n",
            long(band.right), long(band.bottom - band.top), double(bytes) / 1e6, scrollHot, moveHot, scrollCold,
            moveCold);
+    // Between two ticks the pixels go out of the cache (see above): the move from memory is what a
+    // tick's paint cannot go below.
+    printf("paint median / memmove from memory %.2f\n", moveCold > 0 ? percentile(paints, 0.5) / moveCold : 0.0);
     closeMainWindow();
     if (smoke && (stepped <= 0 || paints.empty())) {
         fprintf(stderr, "paint_bench: the run stepped %lld pixels in %u paints\n", (long long)stepped,
