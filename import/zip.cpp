@@ -166,7 +166,10 @@ struct Growing {
 };
 
 ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataStart, Growing& out, uint32_t& length) {
-    auto* piece = static_cast<uint8_t*>(std::malloc(kInputPiece));
+    // A small member needs no more than its own size: a block of the full piece would be mapped and
+    // unmapped afresh for every chapter of a book.
+    uint32_t pieceSize = e.compressedSize < kInputPiece ? e.compressedSize + 1 : kInputPiece;
+    auto* piece = static_cast<uint8_t*>(std::malloc(pieceSize));
     if (!piece) return ZipNoMemory;
     z_stream stream = {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
@@ -178,7 +181,7 @@ ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataS
     length = 0;
     for (;;) {
         if (stream.avail_in == 0 && consumed < e.compressedSize) {
-            uint32_t n = e.compressedSize - consumed < kInputPiece ? e.compressedSize - consumed : kInputPiece;
+            uint32_t n = e.compressedSize - consumed < pieceSize ? e.compressedSize - consumed : pieceSize;
             if (!readExact(*zip.file, dataStart + consumed, piece, n)) {
                 status = ZipDamaged;
                 break;
