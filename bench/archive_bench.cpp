@@ -133,6 +133,7 @@ void load(benchmark::State& state, const std::string* file, uint64_t bytes) {
         std::free(text.textBlock);
     }
     setBytes(state, bytes);
+    state.SetLabel(std::to_string(file->size()) + " bytes in");
 }
 
 void registerAll() {
