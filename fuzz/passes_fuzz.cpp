@@ -40,8 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Program first;
     first.fields.fileShown = shown;
     SettingsEffects effects;
-    FUZZ_CHECK(loadSettings(io, first.scope, &effects));
+    FUZZ_CHECK(loadSettings(io, first.scope, &effects) == (size > 1)); // an empty file counts as none
     FUZZ_CHECK(effects.trackbarPosition <= 0xFFFFFFFFu);
+    // What was read is in the program's range, whatever the file held.
+    const ViewState& v = first.view;
+    FUZZ_CHECK(v.scrollMode <= Wave);
+    for (int32_t margin : {v.marginLeft, v.marginTop, v.marginRight, v.marginBottom})
+        FUZZ_CHECK(margin >= 0 && margin <= kMaxMargin);
+    const int32_t largestFont = usableFontSize(INT32_MAX, first.scope.pixelsPerInch);
+    FUZZ_CHECK(v.logFont.height >= -largestFont && v.logFont.height <= largestFont);
+    FUZZ_CHECK(v.logFont.width >= -largestFont && v.logFont.width <= largestFont);
+    FUZZ_CHECK(usableWindowRect(first.placement.normalPosition));
     FUZZ_CHECK(first.recent.count <= kRecentSlots);
     for (uint32_t i = 0; i < first.recent.count; ++i) FUZZ_CHECK(std::memchr(first.recent.slots[i], 0, kRecentSlotSize));
     FUZZ_CHECK(std::memchr(first.view.logFont.faceName, 0, sizeof first.view.logFont.faceName));
@@ -52,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Program second;
     second.fields.fileShown = shown;
     FUZZ_CHECK(loadSettings(io, second.scope, &effects));
+    FUZZ_CHECK(second.view.marginLeft == first.view.marginLeft && second.view.logFont.height == first.view.logFont.height);
     FUZZ_CHECK(second.view.textColor == first.view.textColor && second.view.backColor == first.view.backColor);
     FUZZ_CHECK(second.view.scrollMode == first.view.scrollMode && second.view.speed == first.view.speed);
     FUZZ_CHECK(std::strcmp(second.view.logFont.faceName, first.view.logFont.faceName) == 0);

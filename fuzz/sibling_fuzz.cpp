@@ -55,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(sibling.saves == 0);
     FUZZ_CHECK(own.exists == imported);
     FUZZ_CHECK(recent.count <= kRecentSlots);
+    FUZZ_CHECK(view.scrollMode <= Wave);
+    FUZZ_CHECK(usableWindowRect(r.placement.normalPosition));
+    FUZZ_CHECK(view.logFont.height == usableFontSize(view.logFont.height, r.scope.pixelsPerInch));
     if (imported) {
         SettingsText text;
         FUZZ_CHECK(loadSettingsText(text, ownIo, 0));

@@ -89,6 +89,8 @@ void readFont(const SettingsText& text, const char* profile, int32_t pixelsPerIn
         f.*k.field = getSigned(text, profile, k.key);
     for (const auto& k : kFontByteKeys)
         f.*k.field = getByte(text, profile, k.key);
+    f.height = usableFontSize(f.height, pixelsPerInch);
+    f.width = usableFontSize(f.width, pixelsPerInch);
 }
 
 void writeFont(SettingsText& text, const char* profile, int32_t pixelsPerInch, const FontSpec& f) {
@@ -153,7 +155,7 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     v.textColor = getNumber(text, profile, "FTC");
     v.backColor = getNumber(text, profile, "FNC");
 
-    v.scrollMode = getNumber(text, profile, "A");
+    v.scrollMode = usableScrollMode(getNumber(text, profile, "A"));
     f.speedByMode[0] = getNumber(text, profile, "SAP");
     f.speedByMode[1] = getNumber(text, profile, "HAP");
     f.speedByMode[2] = getNumber(text, profile, "WAP");
@@ -169,13 +171,13 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     normal.top = getSigned(text, profile, "WT");
     normal.right = getSigned(text, profile, "WR");
     normal.bottom = getSigned(text, profile, "WB");
-    setPlacement(*s.placement, normal, f.windowMaximized);
+    setPlacement(*s.placement, usableWindowRect(normal) ? normal : s.placement->normalPosition, f.windowMaximized);
     effects->applyPlacement = !v.fullScreen;
 
-    v.marginLeft = getSigned(text, profile, "ML");
-    v.marginTop = getSigned(text, profile, "MT");
-    v.marginRight = getSigned(text, profile, "MR");
-    v.marginBottom = getSigned(text, profile, "MB");
+    v.marginLeft = usableMargin(getSigned(text, profile, "ML"));
+    v.marginTop = usableMargin(getSigned(text, profile, "MT"));
+    v.marginRight = usableMargin(getSigned(text, profile, "MR"));
+    v.marginBottom = usableMargin(getSigned(text, profile, "MB"));
 
     readRecentFiles(text, f.profileNumber, *s.recent);
     f.recordCount = getNumber(text, profile, "SFN");
@@ -215,6 +217,55 @@ int32_t heightFromPoints(uint32_t storedPoints, int32_t pixelsPerInch) {
 
 uint32_t pointsFromHeight(int32_t height, int32_t pixelsPerInch) {
     return uint32_t(-mulDiv(height, 72, pixelsPerInch));
+}
+
+uint32_t usableScrollMode(uint32_t stored) {
+    return stored > Wave ? uint32_t(Wave) : stored;
+}
+
+int32_t usableMargin(int32_t stored) {
+    return stored < 0 ? 0 : stored > kMaxMargin ? kMaxMargin : stored;
+}
+
+int32_t usableFontSize(int32_t pixels, int32_t pixelsPerInch) {
+    int32_t limit = mulDiv(kMaxFontPoints, pixelsPerInch > 0 ? pixelsPerInch : 96, 72);
+    if (pixels > limit) return limit;
+    if (pixels < -limit) return -limit;
+    return pixels;
+}
+
+bool usableWindowRect(const Rect& r) {
+    return r.right > r.left && r.bottom > r.top;
+}
+
+namespace {
+
+// One side of fitWindowRect: the start and length of the window along one axis, fitted to the area's.
+void fitSpan(int64_t& start, int64_t& length, int64_t areaStart, int64_t areaLength, bool captionSide) {
+    bool shrunk = length > areaLength;
+    if (shrunk) length = areaLength;
+    int64_t shown = std::min(start + length, areaStart + areaLength) - std::max(start, areaStart);
+    bool reachable = !captionSide || (start >= areaStart && start < areaStart + areaLength - kMinWindowShown);
+    if (!shrunk && shown >= std::min<int64_t>(kMinWindowShown, length) && reachable) return;
+    if (start < areaStart) start = areaStart;
+    if (start + length > areaStart + areaLength) start = areaStart + areaLength - length;
+}
+
+} // namespace
+
+Rect fitWindowRect(const Rect& rect, const Rect& area) {
+    int64_t areaWidth = int64_t(area.right) - area.left, areaHeight = int64_t(area.bottom) - area.top;
+    if (areaWidth <= 0 || areaHeight <= 0) return rect;
+    int64_t left = rect.left, top = rect.top;
+    int64_t width = int64_t(rect.right) - rect.left, height = int64_t(rect.bottom) - rect.top;
+    fitSpan(left, width, area.left, areaWidth, false);
+    fitSpan(top, height, area.top, areaHeight, true);
+    Rect fitted;
+    fitted.left = int32_t(left);
+    fitted.top = int32_t(top);
+    fitted.right = int32_t(left + width);
+    fitted.bottom = int32_t(top + height);
+    return fitted;
 }
 
 void setSpeedEffects(const ViewState& view, SettingsEffects* effects) {
@@ -368,7 +419,10 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
 bool loadSettings(const SettingsFileIo& io, SettingsScope& s, SettingsEffects* effects) {
     *effects = SettingsEffects{};
     SettingsText text;
-    bool read = loadSettingsText(text, io, kPassRoom);
+    // An empty file holds no settings: read as they are, they would be all zeros (black on black in a
+    // window of no size), so it counts as no file.
+    bool read = loadSettingsText(text, io, kPassRoom) && text.length != 0;
+    effects->source = read ? kSettingsRead : text.unreadable ? kSettingsUnreadable : kSettingsMissing;
     if (read) {
         readProfile(text, s, effects);
     } else {
@@ -436,12 +490,20 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
 
 void updateDocumentRecord(SettingsText& text, SettingsScope& s) {
     SettingsFields& f = *s.fields;
-    DocumentState& d = *s.document;
     char profile[kNameSize];
     profileSectionName(profile, f.profileNumber);
     f.recordCount = getNumber(text, profile, "SFN");
+    writeDocumentRecord(text, s,
+                        findDocumentRecord(text, f.profileNumber, f.recordCount, s.document->previousDocumentName,
+                                           s.document->fileSize));
+}
+
+void writeDocumentRecord(SettingsText& text, SettingsScope& s, uint32_t k) {
+    SettingsFields& f = *s.fields;
+    DocumentState& d = *s.document;
+    char profile[kNameSize];
+    profileSectionName(profile, f.profileNumber);
     char section[kNameSize];
-    uint32_t k = findDocumentRecord(text, f.profileNumber, f.recordCount, d.previousDocumentName, d.fileSize);
     // The lookup left the record table fitting the text when it could. What is written below changes
     // no record's size and no record's header but those of a new record, which the table then takes in.
     bool fits = tableFits(text, f.profileNumber, f.recordCount);

@@ -33,8 +33,16 @@ struct SettingsScope {
     int32_t pixelsPerInch = 96;        // vertical resolution of the view's device context
 };
 
+// What a load pass found in the settings file.
+enum SettingsSource : uint8_t {
+    kSettingsMissing = 0,    // no file, or an empty one: nothing to read, and a save may create it
+    kSettingsRead = 1,       // the settings were read
+    kSettingsUnreadable = 2, // the file exists but could not be read (locked, no access, no memory)
+};
+
 // What the caller has to do on the platform after loadSettings or the sibling import.
 struct SettingsEffects {
+    SettingsSource source = kSettingsMissing;
     bool applyPlacement = false;   // apply *placement to the main window (SetWindowPlacement)
     bool wideSpeedRange = false;   // the panel's speed trackbar gets the range 1 to 61
     uint32_t trackbarPosition = 0; // then its position becomes this, redrawn (always done)
@@ -55,11 +63,35 @@ int32_t mulDiv(int32_t a, int32_t b, int32_t c);
 int32_t heightFromPoints(uint32_t storedPoints, int32_t pixelsPerInch);
 uint32_t pointsFromHeight(int32_t height, int32_t pixelsPerInch);
 
+// Values that a damaged or hand-edited file may hold are brought into the range the program can use
+// where they are read (the load pass and the sibling import), so that nothing later meets them:
+// - a scroll mode above Wave is Wave;
+// - a margin is 0 to kMaxMargin pixels (the range of the properties dialog's up-down controls);
+// - a font's height and width are at most kMaxFontPoints points either way, the sign kept;
+// - an empty or inverted window rectangle keeps the window's own; the caller then brings the
+//   rectangle onto the nearest monitor (fitWindowRect).
+constexpr int32_t kMaxMargin = 32767;
+constexpr int32_t kMaxFontPoints = 1000; // about 14 inches: taller than a line on any screen
+uint32_t usableScrollMode(uint32_t stored);
+int32_t usableMargin(int32_t stored);
+int32_t usableFontSize(int32_t pixels, int32_t pixelsPerInch);
+bool usableWindowRect(const Rect& rect);
+
+// A window's normal rectangle brought onto a monitor's work area, as programs restore a window whose
+// monitor has gone or whose rectangle is damaged: moved inside the area (by the least distance) when
+// less than kMinWindowShown pixels of it lie in the area either way, when its top edge, where the
+// caption is, lies outside the area or too near its bottom, or when it is wider or higher than the
+// area, which it is then cut to. A rectangle that is usable as it is
+// stays as it is, even partly off the area (a window dragged half off the screen stays there).
+constexpr int32_t kMinWindowShown = 64;
+Rect fitWindowRect(const Rect& rect, const Rect& workArea);
+
 // The load pass. Before it the caller fetches the main window's current placement into
 // *scope.placement (GetWindowPlacement), so that what the file does not set stays the window's own.
 // Reads section H, the profile, the recent files and looks up the record of document->documentName
-// and document->fileSize. False when the file could not be read: then only the record lookup's
-// "no record" rule runs and every other field keeps its value. `effects` is always filled.
+// and document->fileSize. False when there were no settings to read (effects->source tells why: no
+// file or an empty one, or a file that could not be read): then only the record lookup's "no record"
+// rule runs and every other field keeps its value. `effects` is always filled.
 bool loadSettings(const SettingsFileIo& io, SettingsScope& scope, SettingsEffects* effects);
 
 // The save pass. Before it the caller fetches the window's current placement into *scope.placement
@@ -77,6 +109,11 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& scope);
 // The record update of the save pass: updates the record of previousDocumentName and fileSize, or
 // makes a new one when none matches and fields->fileShown is set.
 void updateDocumentRecord(SettingsText& text, SettingsScope& scope);
+
+// Its second half, for a caller that knows which record matches: sets P, T and C of record k, or
+// with k = 0 (none matches) makes record fields->recordCount + 1 when fields->fileShown is set.
+// fields->recordCount must hold SFN of the text.
+void writeDocumentRecord(SettingsText& text, SettingsScope& scope, uint32_t k);
 
 // Number k of the first record of profile `profileNumber` among 1 .. recordCount whose L equals
 // `fileSize` and whose N equals `name` without letter case; 0 when none does.

@@ -1,6 +1,9 @@
 #include "settings/sibling_import.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include "import/cp1251.h"
 
 #include "view/autoscroll.h"
 
@@ -53,9 +56,11 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
     ViewState& v = *s.view;
     SettingsFields& f = *s.fields;
     v.logFont = h.logFont;
+    v.logFont.height = usableFontSize(v.logFont.height, s.pixelsPerInch);
+    v.logFont.width = usableFontSize(v.logFont.width, s.pixelsPerInch);
     v.textColor = h.textColor;
     v.backColor = h.backColor;
-    v.scrollMode = h.scrollMode;
+    v.scrollMode = usableScrollMode(h.scrollMode);
     for (int i = 0; i < 3; ++i)
         f.speedByMode[i] = h.speedByMode[i];
     v.speed = f.speedByMode[effectiveScrollMode(v.scrollMode)];
@@ -66,12 +71,93 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
     s.options->instantHalfShift = (h.optionBits & kSiblingInstantHalfShift) ? 1 : 0;
     f.windowMaximized = (h.optionBits & kSiblingMaximized) ? 1 : 0;
 
-    setPlacement(*s.placement, h.normalPosition, f.windowMaximized);
+    Rect normal = usableWindowRect(h.normalPosition) ? h.normalPosition : s.placement->normalPosition;
+    setPlacement(*s.placement, normal, f.windowMaximized);
     effects->applyPlacement = true;
+}
+
+// The records the import has made, by name (without letter case) and size, so that an entry finds
+// the record of an earlier entry of the same document without the record lookup's walk over every
+// record: the import makes each record once and updates it for every later entry of its document.
+// The text holds no other records (the import writes only a missing or empty settings file).
+struct MadeRecord {
+    uint64_t key; // 0: a free slot
+    uint32_t size, number;
+};
+
+struct MadeRecords {
+    MadeRecord* slots = nullptr;
+    uint32_t mask = 0, count = 0;
+    bool failed = false; // memory ran out: the record lookup finds the records instead
+};
+
+uint64_t nameKey(const uint8_t* name, uint32_t length, uint32_t size) {
+    uint64_t h = 0xCBF29CE484222325ull ^ size;
+    for (uint32_t i = 0; i < length; ++i)
+        h = (h ^ toLower1251(name[i])) * 0x100000001B3ull;
+    return h ? h : 1;
+}
+
+bool growMadeRecords(MadeRecords& m) {
+    uint64_t capacity = m.slots ? (uint64_t(m.mask) + 1) * 2 : 1024;
+    if (capacity > UINT32_MAX / sizeof(MadeRecord)) return false;
+    auto* slots = static_cast<MadeRecord*>(calloc(size_t(capacity), sizeof(MadeRecord)));
+    if (!slots) return false;
+    uint32_t mask = uint32_t(capacity - 1);
+    for (uint32_t i = 0; m.slots && i <= m.mask; ++i) {
+        if (!m.slots[i].key) continue;
+        uint32_t j = uint32_t(m.slots[i].key) & mask;
+        while (slots[j].key) j = (j + 1) & mask;
+        slots[j] = m.slots[i];
+    }
+    free(m.slots);
+    m.slots = slots;
+    m.mask = mask;
+    return true;
+}
+
+// The record of `name` and `size` among those made, 0 when there is none. `name` is compared with
+// each candidate's N as the text holds it, as the record lookup compares them.
+uint32_t findMadeRecord(const MadeRecords& m, const SettingsText& text, uint32_t profileNumber, uint64_t key,
+                        const char* name, uint32_t size) {
+    if (!m.slots) return 0;
+    uint32_t nameLength = uint32_t(strnlen(name, kSiblingNameSize - 1));
+    for (uint32_t j = uint32_t(key) & m.mask; m.slots[j].key; j = (j + 1) & m.mask) {
+        const MadeRecord& r = m.slots[j];
+        if (r.key != key || r.size != size) continue;
+        char section[kNameSize], stored[kSiblingNameSize];
+        uint32_t n = getValue(text, recordSectionName(section, profileNumber, r.number), "N", "", stored, sizeof stored);
+        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n, reinterpret_cast<const uint8_t*>(name),
+                              nameLength) == 0)
+            return r.number;
+    }
+    return 0;
+}
+
+// Takes in record `number` just made, under its N as the text holds it (cut as a value is cut).
+void addMadeRecord(MadeRecords& m, const SettingsText& text, uint32_t profileNumber, uint32_t number,
+                   uint32_t size) {
+    if (m.failed) return;
+    if ((uint64_t(m.count) + 1) * 2 > (m.slots ? uint64_t(m.mask) + 1 : 0) && !growMadeRecords(m)) {
+        m.failed = true;
+        return;
+    }
+    char section[kNameSize], stored[kSiblingNameSize];
+    uint32_t n = getValue(text, recordSectionName(section, profileNumber, number), "N", "", stored, sizeof stored);
+    uint64_t key = nameKey(reinterpret_cast<const uint8_t*>(stored), n, size);
+    uint32_t j = uint32_t(key) & m.mask;
+    while (m.slots[j].key) j = (j + 1) & m.mask;
+    m.slots[j] = {key, size, number};
+    ++m.count;
 }
 
 void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, SettingsScope& s) {
     DocumentState& d = *s.document;
+    SettingsFields& f = *s.fields;
+    char profile[kNameSize];
+    profileSectionName(profile, f.profileNumber);
+    f.recordCount = getNumber(text, profile, "SFN");
+    MadeRecords made;
     SiblingCursor cursor = startSiblingDocuments(data, size);
     SiblingDocument entry;
     while (nextSiblingDocument(cursor, &entry)) {
@@ -81,9 +167,19 @@ void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, Settin
         uint32_t n = entry.nameLength < kSiblingNameSize - 1 ? entry.nameLength : kSiblingNameSize - 1;
         memcpy(d.previousDocumentName, entry.name, n);
         d.previousDocumentName[n] = 0;
-        s.fields->fileShown = 1;
-        updateDocumentRecord(text, s);
+        f.fileShown = 1;
+        if (made.failed) {
+            updateDocumentRecord(text, s);
+            continue;
+        }
+        uint32_t length = uint32_t(strnlen(d.previousDocumentName, kSiblingNameSize - 1));
+        uint64_t key = nameKey(reinterpret_cast<const uint8_t*>(d.previousDocumentName), length, d.fileSize);
+        uint32_t k = findMadeRecord(made, text, f.profileNumber, key, d.previousDocumentName, d.fileSize);
+        uint32_t before = f.recordCount;
+        writeDocumentRecord(text, s, k);
+        if (k == 0 && f.recordCount != before) addMadeRecord(made, text, f.profileNumber, f.recordCount, d.fileSize);
     }
+    free(made.slots);
 }
 
 } // namespace
@@ -165,40 +261,59 @@ uint32_t readSiblingRecentFiles(SiblingCursor& c, RecentFiles& recent) {
     return taken;
 }
 
-bool importSiblingSettings(const SettingsFileIo& sibling, const SettingsFileIo& own, SettingsScope& s,
-                           SettingsEffects* effects) {
+bool readSiblingSettings(const SettingsFileIo& sibling, SettingsScope& s, SettingsEffects* effects,
+                         SiblingImport* held) {
     *effects = SettingsEffects{};
-    SettingsText file;
+    *held = SiblingImport{};
+    SettingsText& file = held->file;
     SiblingHeader header;
     if (!loadSettingsText(file, sibling, 0) || !parseSiblingHeader(file.bytes, file.length, &header)) {
         releaseSettingsText(file);
         return false;
     }
-    const uint8_t* data = file.bytes;
-    uint32_t size = file.length;
     applyHeader(header, s, effects);
-
-    SiblingCursor cursor = startSiblingDocuments(data, size);
+    SiblingCursor cursor = startSiblingDocuments(file.bytes, file.length);
     SiblingDocument skipped;
     while (nextSiblingDocument(cursor, &skipped)) {
     }
     readSiblingRecentFiles(cursor, *s.recent);
+    effects->source = kSettingsRead;
+    return true;
+}
 
+bool writeImportedSettings(SiblingImport& held, const SettingsFileIo& own, SettingsScope& s) {
+    SettingsText& file = held.file;
+    const uint8_t* data = file.bytes;
+    uint32_t size = file.length;
     setStandardProfileName(*s.fields);
     uint64_t room = 2 * uint64_t(size);
     SettingsText text;
     loadSettingsText(text, own, uint32_t(room < kMaxImportRoom ? room : kMaxImportRoom));
-    writeGeneralSettings(text, s);
-    writeRecords(data, size, text, s);
-    // The sibling file first: the engine keeps the last text released or saved, and the next pass
-    // reads this program's own file back.
-    releaseSettingsText(file);
-    saveSettingsText(text);
+    bool written = false;
+    if (text.length == 0 && !text.unreadable) {
+        writeGeneralSettings(text, s);
+        writeRecords(data, size, text, s);
+        // The sibling file first: the engine keeps the last text released or saved, and the next pass
+        // reads this program's own file back.
+        releaseSettingsText(file);
+        written = saveSettingsText(text);
+    } else {
+        releaseSettingsText(file);
+        releaseSettingsText(text);
+    }
 
     DocumentState& d = *s.document;
     d.previousDocumentName[0] = 0;
     s.view->topLineOffset = 0;
     d.fileSize = 0;
     s.fields->fileShown = 0;
+    return written;
+}
+
+bool importSiblingSettings(const SettingsFileIo& sibling, const SettingsFileIo& own, SettingsScope& s,
+                           SettingsEffects* effects) {
+    SiblingImport held;
+    if (!readSiblingSettings(sibling, s, effects, &held)) return false;
+    writeImportedSettings(held, own, s);
     return true;
 }

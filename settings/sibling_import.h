@@ -60,12 +60,29 @@ bool nextSiblingDocument(SiblingCursor& cursor, SiblingDocument* document);
 // when there is no list, it is empty, or the document walk was damaged.
 uint32_t readSiblingRecentFiles(SiblingCursor& cursor, RecentFiles& recent);
 
-// The import pass: reads the sibling file through `sibling`, sets the records of `scope` (font,
-// colours, mode and speeds, options, window placement, recent files), writes tevrano.ini through
-// `own` (section H, the profile, the recent files and one record per document entry) and returns
-// true. Before it the caller fetches the main window's current placement into *scope.placement;
-// after it the caller carries out `effects` and creates the view font. When the sibling file cannot
-// be read or is shorter than its header, nothing is changed or written and the result is false. A
-// file damaged further on keeps everything read up to the damage.
+// The import pass in its two halves, with the platform's step between them.
+//
+// readSiblingSettings reads the sibling file through `sibling` into `held` and sets the records of
+// `scope` from it (font, colours, mode and speeds, options, window placement, recent files), values
+// out of range brought into it as the load pass does. Before it the caller fetches the main window's
+// current placement into *scope.placement; after it the caller carries out `effects` (which applies
+// the placement) and fetches the placement back, so that the file gets the placement as applied.
+// When the sibling file cannot be read or is shorter than its header, nothing is changed, `held` is
+// left empty and the result is false.
+//
+// writeImportedSettings writes tevrano.ini through `own` (section H, the profile, the recent files
+// and one record per document entry, in one pass whatever the number of entries) and releases
+// `held`. Only a settings file that is missing or empty is written: one with contents, or one that
+// cannot be read, is left as it is (false). A sibling file damaged past its header keeps everything
+// read up to the damage.
+struct SiblingImport {
+    SettingsText file; // the sibling file's bytes
+};
+bool readSiblingSettings(const SettingsFileIo& sibling, SettingsScope& scope, SettingsEffects* effects,
+                         SiblingImport* held);
+bool writeImportedSettings(SiblingImport& held, const SettingsFileIo& own, SettingsScope& scope);
+
+// Both halves with nothing between them (the placement written is the one set): true when the
+// sibling file was read.
 bool importSiblingSettings(const SettingsFileIo& sibling, const SettingsFileIo& own, SettingsScope& scope,
                            SettingsEffects* effects);

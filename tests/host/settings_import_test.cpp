@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,145 @@ TEST(SiblingImport, HostileCountsAndLengths) {
         EXPECT_FALSE(files.own.exists);
         EXPECT_FALSE(effects.applyPlacement);
     }
+}
+
+// Values out of range in the header are brought into range as the load pass brings them: the mode
+// above Wave, a font of a billion pixels, an empty window rectangle (which keeps the window's own).
+TEST(SiblingImport, DamagedHeaderValuesAreBroughtIntoRange) {
+    Cfg c = sampleCfg();
+    c.mode = 9;
+    c.height = -1000000000;
+    for (int32_t& v : c.window) v = 0;
+    Files files(buildCfg(c));
+    Program p;
+    SettingsEffects effects;
+    ASSERT_TRUE(importSiblingSettings(files.siblingIo, files.ownIo, p.scope, &effects));
+    EXPECT_EQ(p.view.scrollMode, uint32_t(Wave));
+    EXPECT_EQ(p.view.speed, 45u);
+    EXPECT_EQ(files.get("P1", "A"), "2");
+    EXPECT_EQ(p.view.logFont.height, -1333);
+    EXPECT_EQ(files.get("P1", "FH"), "1000");
+    EXPECT_EQ(p.placement.normalPosition.left, 50);
+    EXPECT_EQ(files.get("P1", "WR"), "850");
+}
+
+// The window keys hold the placement as the caller applied it between the two halves (the system
+// may move a window that would lie off every monitor), not the rectangle the sibling file gave.
+TEST(SiblingImport, WindowKeysHoldThePlacementAsApplied) {
+    Files files(buildCfg(sampleCfg()));
+    Program p;
+    SettingsEffects effects;
+    SiblingImport held;
+    ASSERT_TRUE(readSiblingSettings(files.siblingIo, p.scope, &effects, &held));
+    EXPECT_FALSE(files.own.exists) << "nothing is written before the placement is applied";
+    EXPECT_EQ(p.placement.normalPosition.left, -1280);
+    p.placement.normalPosition = {0, 100, 1080, 900};
+    p.placement.showCmd = kShowNormal;
+    ASSERT_TRUE(writeImportedSettings(held, files.ownIo, p.scope));
+    EXPECT_EQ(files.get("P1", "WL"), "0");
+    EXPECT_EQ(files.get("P1", "WR"), "1080");
+    EXPECT_EQ(files.get("P1", "MW"), "0");
+    EXPECT_EQ(files.get("F1-1", "P"), "777");
+}
+
+// A settings file of the program's own that has contents, or cannot be read, is never replaced by an
+// import; an empty one holds nothing and is.
+TEST(SiblingImport, AnOwnFileWithContentsIsNeverReplaced) {
+    const std::string mine = "[H]\r\nN=Tevrano ini\r\nCP=1\r\n\r\n[P1]\r\nML=17";
+    struct Case {
+        const char* name;
+        std::string own;
+        bool locked, written;
+    };
+    const Case cases[] = {{"with settings", mine, false, false},
+                          {"locked", mine, true, false},
+                          {"empty", "", false, true}};
+    for (const Case& c : cases) {
+        Files files(buildCfg(sampleCfg()));
+        setMemoryFile(files.own, c.own.data(), uint32_t(c.own.size()));
+        files.own.openFails = c.locked;
+        Program p;
+        SettingsEffects effects;
+        ASSERT_TRUE(importSiblingSettings(files.siblingIo, files.ownIo, p.scope, &effects)) << c.name;
+        EXPECT_EQ(files.own.saves, c.written ? 1u : 0u) << c.name;
+        files.own.openFails = false;
+        if (c.written) {
+            EXPECT_EQ(files.get("F1-1", "P"), "777") << c.name;
+        } else {
+            EXPECT_EQ(files.ownText(), c.own) << c.name;
+        }
+    }
+}
+
+// The import's records against the record update run once per entry, as the import was first
+// written (each entry looked up among all the records before it): the same bytes, over entries of
+// one size whose names repeat in other letter case, differ only past 255 characters or after a CR LF
+// (a value is cut there), hold a zero byte, are empty, or share a name with another size.
+TEST(SiblingImport, RecordsAsTheRecordUpdateMakesThem) {
+    Cfg c = sampleCfg();
+    c.documents.clear();
+    const std::string longName(300, 'x');
+    for (uint32_t i = 0; i < 1500; ++i) {
+        std::string name = "Book " + std::to_string(i % 400) + ".txt";
+        if (i % 3 == 1) name = "BOOK " + std::to_string(i % 400) + ".TXT";
+        if (i % 97 == 0) name = longName + std::to_string(i);
+        if (i % 89 == 0) name = "cut\r\nhere " + std::to_string(i % 5);
+        if (i % 83 == 0) name = "cut";
+        if (i % 79 == 0) name = std::string("zero\0byte", 9) + std::to_string(i % 3);
+        if (i % 71 == 0) name = "";
+        if (i % 61 == 0) name = "\xCA\xED\xE8\xE3\xE0 " + std::to_string(i % 2);
+        if (i % 59 == 0) name = "\xEA\xcd\xc8\xc3\xc0 " + std::to_string(i % 2);
+        c.documents.push_back({name, i * 10, i % 200 == 0 ? 7u : 1000u, i % 4});
+    }
+    const std::string cfg = buildCfg(c);
+    Files files(cfg);
+    Program p;
+    SettingsEffects effects;
+    ASSERT_TRUE(importSiblingSettings(files.siblingIo, files.ownIo, p.scope, &effects));
+
+    Files expected(cfg);
+    Program q;
+    SiblingImport held;
+    ASSERT_TRUE(readSiblingSettings(expected.siblingIo, q.scope, &effects, &held));
+    setStandardProfileName(q.fields);
+    SettingsText text;
+    loadSettingsText(text, expected.ownIo, 0);
+    writeGeneralSettings(text, q.scope);
+    SiblingCursor cursor = startSiblingDocuments(held.file.bytes, held.file.length);
+    SiblingDocument entry;
+    while (nextSiblingDocument(cursor, &entry)) {
+        q.view.topLineOffset = entry.readingPosition;
+        q.document.fileSize = entry.fileSize;
+        q.document.documentEncoding = EncodingNone;
+        uint32_t n = entry.nameLength < 255 ? entry.nameLength : 255;
+        memcpy(q.document.previousDocumentName, entry.name, n);
+        q.document.previousDocumentName[n] = 0;
+        q.fields.fileShown = 1;
+        updateDocumentRecord(text, q.scope);
+    }
+    releaseSettingsText(held.file);
+    saveSettingsText(text);
+    EXPECT_EQ(files.ownText(), expected.ownText());
+    EXPECT_EQ(files.get("P1", "SFN"), expected.get("P1", "SFN"));
+    EXPECT_GT(atoi(files.get("P1", "SFN").c_str()), 400);
+}
+
+// Many entries of one size, every name its own: the import makes one record each, in one pass over
+// them (looking each up among all the records before it, 100,000 entries took hours).
+TEST(SiblingImport, ManyEntriesOfOneSizeDoNotHang) {
+    Cfg c = sampleCfg();
+    c.documents.clear();
+    const uint32_t kEntries = 100000;
+    for (uint32_t i = 0; i < kEntries; ++i)
+        c.documents.push_back({"Document number " + std::to_string(i) + ".txt", i, 4096, 0});
+    c.documents.push_back({"DOCUMENT NUMBER 5.TXT", 99, 4096, 0});
+    Files files(buildCfg(c));
+    Program p;
+    SettingsEffects effects;
+    ASSERT_TRUE(importSiblingSettings(files.siblingIo, files.ownIo, p.scope, &effects));
+    EXPECT_EQ(files.get("P1", "SFN"), std::to_string(kEntries));
+    EXPECT_EQ(files.get("F1-6", "P"), "99");
+    EXPECT_EQ(files.get("F1-100000", "N"), "Document number 99999.txt");
 }
 
 } // namespace

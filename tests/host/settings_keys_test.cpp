@@ -113,7 +113,7 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     strcpy(a.view.logFont.faceName, "Times New Roman");
     a.view.textColor = 0x00112233;
     a.view.backColor = 0x00C0FFEE;
-    a.view.marginLeft = -3;
+    a.view.marginLeft = 3;
     a.view.marginTop = 7;
     a.view.marginRight = 12;
     a.view.marginBottom = 0;
@@ -147,7 +147,7 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     EXPECT_STREQ(b.view.logFont.faceName, "Times New Roman");
     EXPECT_EQ(b.view.textColor, 0x00112233u);
     EXPECT_EQ(b.view.backColor, 0x00C0FFEEu);
-    EXPECT_EQ(b.view.marginLeft, -3);
+    EXPECT_EQ(b.view.marginLeft, 3);
     EXPECT_EQ(b.view.marginTop, 7);
     EXPECT_EQ(b.view.marginRight, 12);
     EXPECT_EQ(b.view.marginBottom, 0);
@@ -226,6 +226,111 @@ TEST(SettingsPasses, SpeedIsKeptPerMode) {
         EXPECT_EQ(effects.wideSpeedRange, c.wide) << c.mode;
         EXPECT_EQ(effects.trackbarPosition, c.speed) << c.mode;
     }
+}
+
+// What a damaged or hand-edited file holds is brought into the program's range as it is read, each
+// value on its own; values in range pass unchanged.
+TEST(SettingsPasses, DamagedValuesAreBroughtIntoRangeWhereRead) {
+    struct Case {
+        const char* keys; // lines of the profile section
+        int32_t height, width;
+        uint32_t mode;
+        int32_t marginLeft, marginTop, marginRight, marginBottom;
+        Rect window;
+    };
+    const Rect own = {50, 60, 850, 660}; // the window's own rectangle, fetched before the pass
+    const Case cases[] = {
+        {"FH=14\r\nFW=7\r\nA=2\r\nML=0\r\nMT=9\r\nMR=32767\r\nMB=1\r\nWL=4294967256\r\nWT=30\r\nWR=660\r\nWB=530",
+         -19, 7, Wave, 0, 9, 32767, 1, {-40, 30, 660, 530}},
+        {"FH=1000000000\r\nFW=4000000000\r\nA=3\r\nML=4294967196\r\nMT=2147483648\r\nMR=32768\r\nMB=99999999",
+         -1333, -1333, Wave, 0, 0, 32767, 32767, own},
+        {"FH=4294967295\r\nA=4294967295\r\nWL=100\r\nWT=100\r\nWR=100\r\nWB=900", 1, 0, Wave, 0, 0, 0, 0, own},
+        {"FH=3000000000\r\nA=1\r\nWL=2147483648\r\nWT=2147483648\r\nWR=2147483647\r\nWB=2147483647", 1333, 0,
+         HalfScreen, 0, 0, 0, 0, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+        {"FH=1000\r\nWL=500\r\nWT=500\r\nWR=400\r\nWB=900", -1333, 0, Smooth, 0, 0, 0, 0, own},
+    };
+    for (const Case& c : cases) {
+        File file(std::string("[H]\r\nCP=1\r\n\r\n[P1]\r\n") + c.keys);
+        Program p;
+        p.placement.normalPosition = own;
+        SettingsEffects effects;
+        ASSERT_TRUE(loadSettings(file.io, p.scope, &effects)) << c.keys;
+        EXPECT_EQ(p.view.logFont.height, c.height) << c.keys;
+        EXPECT_EQ(p.view.logFont.width, c.width) << c.keys;
+        EXPECT_EQ(p.view.scrollMode, c.mode) << c.keys;
+        EXPECT_EQ(p.view.marginLeft, c.marginLeft) << c.keys;
+        EXPECT_EQ(p.view.marginTop, c.marginTop) << c.keys;
+        EXPECT_EQ(p.view.marginRight, c.marginRight) << c.keys;
+        EXPECT_EQ(p.view.marginBottom, c.marginBottom) << c.keys;
+        const Rect& w = p.placement.normalPosition;
+        EXPECT_EQ(std::vector<int32_t>({w.left, w.top, w.right, w.bottom}),
+                  std::vector<int32_t>({c.window.left, c.window.top, c.window.right, c.window.bottom}))
+            << c.keys;
+    }
+}
+
+// An empty file holds no settings: it is taken as no file, not as a file of zeros (black on black,
+// speed 0, a window of no size), and the next save writes every key into it.
+TEST(SettingsPasses, EmptyFileCountsAsNone) {
+    File file("");
+    Program p;
+    p.placement.normalPosition = {50, 60, 850, 660};
+    SettingsEffects effects;
+    EXPECT_FALSE(loadSettings(file.io, p.scope, &effects));
+    EXPECT_EQ(effects.source, kSettingsMissing);
+    EXPECT_FALSE(effects.applyPlacement);
+    EXPECT_EQ(p.view.backColor, kWhite);
+    EXPECT_EQ(p.view.speed, kDefaultSpeed);
+    EXPECT_EQ(p.view.marginLeft, kDefaultMargin);
+    EXPECT_EQ(p.fields.profileNumber, 1u);
+    EXPECT_EQ(p.placement.normalPosition.right, 850);
+    ASSERT_TRUE(saveSettings(file.io, p.scope));
+    EXPECT_EQ(keysOf(file.str(), "P1"), kProfileKeys);
+
+    File missing;
+    EXPECT_FALSE(loadSettings(missing.io, p.scope, &effects));
+    EXPECT_EQ(effects.source, kSettingsMissing);
+    File locked("[H]\r\nCP=1");
+    locked.memory.openFails = true;
+    EXPECT_FALSE(loadSettings(locked.io, p.scope, &effects));
+    EXPECT_EQ(effects.source, kSettingsUnreadable);
+    ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+    EXPECT_EQ(effects.source, kSettingsRead);
+}
+
+// A window rectangle onto a work area of 0, 0 to 1920, 1040 (a task bar below it), as the program
+// restores its window: in place when enough of it shows and its top edge is inside, else moved in by
+// the least distance, and never larger than the area.
+TEST(SettingsPasses, WindowRectOntoTheWorkArea) {
+    const Rect area = {0, 0, 1920, 1040};
+    struct Case {
+        Rect wanted, fitted;
+    };
+    const Case cases[] = {
+        {{100, 100, 900, 700}, {100, 100, 900, 700}},         // inside
+        {{-40, 30, 660, 530}, {-40, 30, 660, 530}},           // partly left of the area: stays
+        {{1800, 30, 2600, 530}, {1800, 30, 2600, 530}},       // 120 pixels show on the right: stays
+        {{1880, 30, 2680, 530}, {1120, 30, 1920, 530}},       // 40 pixels show: moved in
+        {{-5000, 200, -4200, 800}, {0, 200, 800, 800}},       // a monitor that has gone
+        {{100, -20, 900, 580}, {100, 0, 900, 600}},           // the caption above the area
+        {{100, 1000, 900, 1600}, {100, 440, 900, 1040}},      // the caption at the very bottom
+        {{-10, -10, 3000, 2000}, {0, 0, 1920, 1040}},         // larger than the area
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 1920, 1040}},
+        {{2147483000, 2147483000, 2147483600, 2147483600}, {1320, 440, 1920, 1040}},
+        {{300, 300, 330, 320}, {300, 300, 330, 320}},         // small but wholly shown
+    };
+    for (const Case& c : cases) {
+        Rect r = fitWindowRect(c.wanted, area);
+        EXPECT_EQ(std::vector<int32_t>({r.left, r.top, r.right, r.bottom}),
+                  std::vector<int32_t>({c.fitted.left, c.fitted.top, c.fitted.right, c.fitted.bottom}))
+            << c.wanted.left << "," << c.wanted.top << "," << c.wanted.right << "," << c.wanted.bottom;
+    }
+    // A second monitor right of the first, in the same coordinates.
+    Rect r = fitWindowRect({3000, 100, 3800, 700}, {1920, 0, 3840, 1080});
+    EXPECT_EQ(r.left, 3000);
+    r = fitWindowRect({5000, 100, 5800, 700}, {1920, 0, 3840, 1080});
+    EXPECT_EQ(r.left, 3040);
+    EXPECT_EQ(r.right, 3840);
 }
 
 TEST(SettingsPasses, MissingKeysReadAsZero) {
