@@ -88,11 +88,23 @@ void onClose(HWND window) {
     DestroyWindow(window);
 }
 
-void onDestroy() {
+// The save of the close: the shown document is the outgoing one.
+void saveAsAtClose() {
     memcpy(documentState.previousDocumentName, documentState.documentName, sizeof documentState.documentName);
     if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
     documentState.outgoingFormat = documentState.documentFormat;
     saveSettingsPass();
+}
+
+// The end of the Windows session (log-off, shutdown, restart) destroys no window: the process is
+// ended after this returns, so the settings are saved here as a close saves them. Should the program
+// go on after all (its window destroyed later), the close saves them once more.
+void onEndSession(WPARAM ending) {
+    if (ending) saveAsAtClose();
+}
+
+void onDestroy() {
+    saveAsAtClose();
     stopViewTimers();
     if (viewState.lineTable.words) releaseDocument();
     DestroyMenu(appState.mainMenu);
@@ -142,6 +154,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE: return onCreate(window);
     case WM_CLOSE: onClose(window); return 0;
     case WM_DESTROY: onDestroy(); return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION: onEndSession(wParam); return 0;
     case WM_SIZE: onMainWindowSize(LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_COMMAND:
         if (onCommand(LOWORD(wParam))) return 0;
