@@ -94,6 +94,7 @@ void confirm(HWND dialog) {
     // The size handler's fitting, but the text band is measured against the whole client height, where
     // fitMargins takes one pixel less: handing it height + 1 gives the same rule (unsigned, as it is).
     fitMargins(viewState, uint32_t(viewState.clientRect.right), uint32_t(viewState.clientRect.bottom) + 1);
+    holdSidesAtZero(viewState.marginLeft, viewState.marginRight);
     if (uint32_t(viewState.marginLeft) + uint32_t(viewState.marginRight) != sidesBefore)
         relayout(Relayout::Size);
     releaseBusy();
@@ -121,15 +122,28 @@ INT_PTR CALLBACK propertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 void marginToText(int32_t margin, char* out) {
-    wsprintfA(out, "%d", margin);
+    wsprintfA(out, "%d", margin < 0 ? 0 : margin);
 }
 
 int32_t marginFromText(const char* text) {
-    bool negative = text[0] == '-';
+    if (text[0] == '-') return 0; // pasted past the digits-only box
     char digits[kMarginDigits + 1] = {};
-    lstrcpynA(digits, negative ? text + 1 : text, sizeof digits);
-    uint32_t magnitude = textToNumber(digits); // at most nine digits: below 2^31
-    return negative ? -int32_t(magnitude) : int32_t(magnitude);
+    lstrcpynA(digits, text, sizeof digits);
+    return int32_t(textToNumber(digits)); // at most nine digits: below 2^31
+}
+
+void holdSidesAtZero(int32_t& left, int32_t& right) {
+    if (left >= 0 && right >= 0) return;
+    int64_t sum = int64_t(left) + right;
+    if (sum <= 0) {
+        left = right = 0;
+    } else if (left < 0) {
+        right = int32_t(sum);
+        left = 0;
+    } else {
+        left = int32_t(sum);
+        right = 0;
+    }
 }
 
 void propertiesCommand() {

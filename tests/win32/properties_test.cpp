@@ -168,6 +168,8 @@ TEST_F(Properties, MarginChangesAndTheRelayoutRule) {
         {"5", "5", "5", "5", 5, 5, 5, 5, true},                  // and back
         {"", "", "", "", 0, 0, 0, 0, true},                      // empty boxes give 0
         {"7", "7", "1234567890", "0", 7, 7, 123456789, 0, true}, // cut to nine characters, then fitted
+        {"5", "5", "-100", "5", 5, 5, 0, 5, true},               // pasted below 0: 0
+        {"-1", "-5", "5", "-2147483648", 0, 0, 5, 0, false},     // the side sum stays 5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.top) + " " + c.bottom + " " + c.left + " " + c.right);
@@ -186,11 +188,12 @@ TEST_F(Properties, MarginChangesAndTheRelayoutRule) {
             EXPECT_EQ(viewState.marginLeft, c.expectLeft);
             EXPECT_EQ(viewState.marginRight, c.expectRight);
         } else {
-            // 123456789 + 0 + 50 >= 600: both sides come down by the same d, leaving 50 pixels of text.
+            // 123456789 + 0 + 50 >= 600: both sides come down by the same d, which takes the right one
+            // below 0; it stays at 0 and the left one gives up the rest, leaving 51 pixels of text.
             uint32_t d = (123456789u + 50u - 600u) / 2 + 1;
-            EXPECT_EQ(viewState.marginLeft, int32_t(123456789u - d));
-            EXPECT_EQ(viewState.marginRight, -int32_t(d));
-            EXPECT_GE(600 - viewState.marginLeft - viewState.marginRight, 50);
+            EXPECT_EQ(viewState.marginLeft, int32_t(123456789u - 2 * d));
+            EXPECT_EQ(viewState.marginRight, 0);
+            EXPECT_EQ(600 - viewState.marginLeft - viewState.marginRight, 51);
         }
         EXPECT_EQ(viewState.lineTable.words != table, c.relayout);
         if (c.relayout && strcmp(c.left, "200") == 0) {
@@ -199,31 +202,39 @@ TEST_F(Properties, MarginChangesAndTheRelayoutRule) {
     }
 }
 
-TEST_F(Properties, NarrowViewFitsTheSidesAndShowsNegativeMargins) {
+TEST_F(Properties, NarrowViewFitsTheSidesAtZero) {
     start();
     // A view 40 pixels wide: the size handler has already fitted 5 and 5 down to -6 and -6.
     sendViewWidth(40, 300);
     ASSERT_EQ(viewState.clientRect.right, 40);
     ASSERT_EQ(viewState.marginLeft, -6);
 
-    // Shown as the signed values they are, and read back unchanged.
+    // The dialog shows them as 0 and takes them as 0.
     withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
-        EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_LEFT), "-6");
-        EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_RIGHT), "-6");
+        EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_LEFT), "0");
+        EXPECT_EQ(text(dialog, IDC_PROP_MARGIN_RIGHT), "0");
         press(dialog, IDOK);
     });
-    EXPECT_EQ(viewState.marginLeft, -6);
-    EXPECT_EQ(viewState.marginRight, -6);
+    EXPECT_EQ(viewState.marginLeft, 0);
+    EXPECT_EQ(viewState.marginRight, 0);
 
-    // 5 + 5 + 50 = 60 >= 40: d = 11, both sides -6; the sum is what it was, so no new line breaking.
-    const uint32_t* table = viewState.lineTable.words;
+    // 5 + 5 + 50 = 60 >= 40: d = 11 takes both sides below 0; both stay at 0.
     withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         setMargins(dialog, "5", "5", "5", "5");
         press(dialog, IDOK);
     });
-    EXPECT_EQ(viewState.marginLeft, -6);
-    EXPECT_EQ(viewState.marginRight, -6);
-    EXPECT_EQ(viewState.lineTable.words, table);
+    EXPECT_EQ(viewState.marginLeft, 0);
+    EXPECT_EQ(viewState.marginRight, 0);
+
+    // One wide side in a wider view: the other side stays at 0 and the wide one gives up the rest.
+    sendViewWidth(300, 300);
+    withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
+        setMargins(dialog, "5", "5", "500", "0");
+        press(dialog, IDOK);
+    });
+    // 500 + 0 + 50 >= 300: d = 126, 374 and -126; held: 248 and 0, 52 pixels of text.
+    EXPECT_EQ(viewState.marginLeft, 248);
+    EXPECT_EQ(viewState.marginRight, 0);
 }
 
 TEST_F(Properties, TopAndBottomFitAgainstTheWholeClientHeight) {
@@ -324,31 +335,39 @@ TEST_F(Properties, HalfScreenFromTheSettingsFileStaysAndKeepsItsSpeedStep) {
     }
 }
 
-TEST(PropertiesMarginText, SignedTextBothWays) {
+TEST(PropertiesMarginText, NeverBelowZeroBothWays) {
     struct Case {
         const char* text;
         int32_t margin;
     };
     const Case reads[] = {{"5", 5},
                           {"", 0},
-                          {"-6", -6},
+                          {"-6", 0},
                           {"-", 0},
                           {"0012", 12},
                           {"1234567890", 123456789},
-                          {"-1234567890", -123456789},
+                          {"-1234567890", 0},
                           {"32767", 32767},
                           {"999999999", 999999999}};
     for (const Case& c : reads)
         EXPECT_EQ(marginFromText(c.text), c.margin) << c.text;
     const int32_t shown[] = {0, 5, -6, 32767, -16359, -2147483647 - 1};
-    const char* texts[] = {"0", "5", "-6", "32767", "-16359", "-2147483648"};
+    const char* texts[] = {"0", "5", "0", "32767", "0", "0"};
     for (int i = 0; i < 6; ++i) {
         char out[12];
         marginToText(shown[i], out);
         EXPECT_STREQ(out, texts[i]);
-        if (shown[i] > -1000000000) {
-            EXPECT_EQ(marginFromText(out), shown[i]);
-        }
+    }
+    struct Sides {
+        int32_t left, right, heldLeft, heldRight;
+    };
+    const Sides sides[] = {{5, 5, 5, 5}, {-6, -6, 0, 0}, {374, -126, 248, 0}, {-3, 10, 0, 7}, {-10, 4, 0, 0},
+                           {0, 0, 0, 0}, {-2147483647 - 1, 2147483647, 0, 0}};
+    for (const Sides& s : sides) {
+        int32_t left = s.left, right = s.right;
+        holdSidesAtZero(left, right);
+        EXPECT_EQ(left, s.heldLeft) << s.left << " " << s.right;
+        EXPECT_EQ(right, s.heldRight) << s.left << " " << s.right;
     }
 }
 
