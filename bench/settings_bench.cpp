@@ -1,4 +1,4 @@
-// One open's worth of settings work at scale: the save pass of the outgoing document (its record is
+// One open's worth of settings work at scale, and the first-start import of a large sibling file: the save pass of the outgoing document (its record is
 // updated) and the load pass with the lookup of the incoming one (the last record, so the lookup
 // passes every record), on a settings file with 10, 1,000 and 10,000 document records. Measured as
 // the program runs (each pass reads back the bytes the pass before it left in the file, and takes
@@ -14,6 +14,7 @@
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
+#include "settings/sibling_import.h"
 
 namespace {
 
@@ -139,6 +140,50 @@ void registerPasses() {
     }
 }
 
+// The first-start import of a sibling file whose document entries all have one size and names of
+// their own: each entry is looked up among the records made before it, by name and size, and a new
+// record made.
+std::string siblingFile(uint32_t entries) {
+    std::string bytes(kSiblingHeaderSize, '\0');
+    auto u32 = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(char(v >> (8 * i)));
+    };
+    u32(entries);
+    for (uint32_t k = 1; k <= entries; ++k) {
+        std::string name = bookName(k);
+        u32(12 + uint32_t(name.size()));
+        u32(k * 1000);
+        u32(4096);
+        bytes += name;
+        u32(0);
+        u32(0);
+    }
+    u32(0);
+    return bytes;
+}
+
+void siblingImport(benchmark::State& state, uint32_t entries) {
+    std::string bytes = siblingFile(entries);
+    MemoryFile sibling, own;
+    setMemoryFile(sibling, bytes.data(), uint32_t(bytes.size()));
+    SettingsFileIo siblingIo = memoryFileIo(&sibling), ownIo = memoryFileIo(&own);
+    for (auto _ : state) {
+        releaseMemoryFile(own);
+        SettingsRecords r;
+        SettingsEffects effects;
+        importSiblingSettings(siblingIo, ownIo, r.scope, &effects);
+        benchmark::DoNotOptimize(own.length);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    releaseMemoryFile(sibling);
+    releaseMemoryFile(own);
+}
+
 const bool registered = (registerPasses(), true);
+const bool importRegistered = (benchmark::RegisterBenchmark("siblingImport/20000-entries",
+                                                            [](benchmark::State& st) { siblingImport(st, 20000); })
+                                   ->Unit(benchmark::kMillisecond)
+                                   ->UseRealTime(),
+                               true);
 
 }  // namespace
