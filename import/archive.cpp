@@ -15,6 +15,9 @@ const char kContainerPath[] = "META-INF/container.xml";
 const char kMimetypePath[] = "mimetype";
 const char kEpubMimetype[] = "application/epub+zip";
 constexpr uint32_t kMimetypeLimit = 256;
+// What each spine document costs of a book's budget at the least, so that a spine naming one empty
+// document a million times is refused as soon as one of many does, instead of being read a million times.
+constexpr uint32_t kLeastPartCost = 1024;
 
 inline uint8_t lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
 
@@ -153,7 +156,7 @@ struct Book {
     uint32_t packagePathLength = 0;
     MemberBytes package;
     EpubSpine spine;
-    uint32_t budget = kMaxMemberSize;  // what the spine documents may still inflate to
+    uint32_t budget = kMaxMemberSize;  // what the spine documents may still inflate to (each at least kLeastPartCost)
     explicit Book(const ZipArchive& archive) : zip(archive) {}
     ~Book() { releaseSpine(spine); }
 
@@ -163,8 +166,9 @@ struct Book {
         if (!resolveHref(packagePath, packagePathLength, spine.parts[i].href, spine.parts[i].hrefLength, path,
                          sizeof path, &length))
             return ZipDamaged;
+        if (budget < kLeastPartCost) return ZipTooLarge;
         ZipStatus status = part.read(zip, names.find(path, length), budget);
-        budget -= part.size;
+        budget -= part.size > kLeastPartCost ? part.size : kLeastPartCost;
         return status;
     }
 };

@@ -281,7 +281,22 @@ TEST(Archive, RefusalsLeaveTheStateAsItWas) {
             if (m.name == name) m.bytes = bytes;
         return makeZip(book).bytes;
     };
+    // One short chapter named by the spine again and again, more often than the book's budget allows
+    // documents; the same spine a few times is read.
+    auto repeating = [](int times) {
+        std::string package = "<package><manifest><item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                              "</manifest><spine>";
+        for (int i = 0; i < times; ++i) package += "<itemref idref=\"c\"/>";
+        return makeZip({{"META-INF/container.xml", epubContainer("p.opf")}, {"p.opf", package + "</spine></package>"},
+                        {"c.xhtml", xhtml("<p>again</p>")}})
+            .bytes;
+    };
+    DocumentState few;
+    Loaded r = load(repeating(3), few);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.display, "    \r\n    again\r\n    \r\n    again\r\n    \r\n    again\r\n    ");
     const Refusal cases[] = {
+        {"a spine of half a million documents", repeating(500000), LoadTooLarge},
         {"truncated", fb2.substr(0, fb2.size() - 100), LoadBadArchive},
         {"only the local header", fb2.substr(0, 40), LoadBadArchive},
         {"directory outside the file", outside, LoadBadArchive},
