@@ -1,6 +1,7 @@
 // The sibling program's settings file: the parser walks an exact-size copy (every document name must
 // lie inside it, the walk must end), then the whole import runs over memory files and, when it
-// succeeds, leaves a settings file the engine reads back with the font and colours it set.
+// succeeds, leaves a settings file the engine reads back with the font and colours it set, and the
+// records the record update would make entry by entry.
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -29,6 +30,47 @@ void walk(const uint8_t* data, uint32_t size) {
     FUZZ_CHECK(taken <= kRecentSlots && recent.count <= kRecentSlots);
     for (uint32_t i = 0; i < recent.count; ++i)
         FUZZ_CHECK(std::memchr(recent.slots[i], 0, kRecentSlotSize));
+}
+
+// The settings file the import should write, made as the record update makes records: once per
+// entry, each looked up among all the records before it. Empty when the entries are too many for
+// that to be quick.
+std::string importedByRecordUpdate(const uint8_t* data, size_t size) {
+    MemoryFile sibling, own;
+    setMemoryFile(sibling, data, uint32_t(size));
+    SettingsFileIo siblingIo = memoryFileIo(&sibling), ownIo = memoryFileIo(&own);
+    SettingsRecords r;
+    setDefaultFont(r.view.logFont);
+    r.placement.showCmd = 1;
+    r.placement.normalPosition = {50, 60, 850, 660};
+    SettingsEffects effects;
+    SiblingImport held;
+    std::string bytes;
+    if (readSiblingSettings(siblingIo, r.scope, &effects, &held)) {
+        setStandardProfileName(r.fields);
+        SettingsText text;
+        loadSettingsText(text, ownIo, 0);
+        writeGeneralSettings(text, r.scope);
+        SiblingCursor cursor = startSiblingDocuments(held.file.bytes, held.file.length);
+        SiblingDocument entry;
+        uint32_t entries = 0;
+        while (nextSiblingDocument(cursor, &entry) && ++entries <= 300) {
+            r.view.topLineOffset = entry.readingPosition;
+            r.document.fileSize = entry.fileSize;
+            r.document.documentEncoding = EncodingNone;
+            uint32_t n = entry.nameLength < kSiblingNameSize - 1 ? entry.nameLength : kSiblingNameSize - 1;
+            std::memcpy(r.document.previousDocumentName, entry.name, n);
+            r.document.previousDocumentName[n] = 0;
+            r.fields.fileShown = 1;
+            updateDocumentRecord(text, r.scope);
+        }
+        releaseSettingsText(held.file);
+        if (entries <= 300 && saveSettingsText(text)) bytes.assign(reinterpret_cast<const char*>(own.bytes), own.length);
+        else releaseSettingsText(text);
+    }
+    releaseMemoryFile(sibling);
+    releaseMemoryFile(own);
+    return bytes;
 }
 
 }  // namespace
@@ -74,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(textToNumber(count) == fields.profileNumber);
         FUZZ_CHECK(getNumber(text, profile, "FTC") == view.textColor);
         releaseSettingsText(text);
+        // The records as the record update makes them, byte for byte.
+        std::string literal = importedByRecordUpdate(data, size);
+        FUZZ_CHECK(literal.empty() || literal == std::string(reinterpret_cast<const char*>(own.bytes), own.length));
     }
     releaseMemoryFile(sibling);
     releaseMemoryFile(own);
