@@ -90,6 +90,18 @@ TEST_F(Archive, CommandLineAndRecentListOpenArchives) {
     EXPECT_NE(documentString().find("очень мощный редактор"), std::string::npos);
 }
 
+// A zipped RTF document reaches the rich edit control from the archive's memory, not from the file.
+TEST_F(Archive, ZippedRtfGoesThroughTheRichEditControl) {
+    writeFile(folder.file("dame.zip"), makeZip({{"la_dame.rtf", readFile(corpusPath("rtf/la_dame.rtf"))}}).bytes);
+    start();
+    dropFile(copyCorpusFile("rtf/la_dame.rtf", folder, "la_dame.rtf"), 50);
+    std::string plain = documentString();
+    dropFile(folder.file("dame.zip"), 50);
+    EXPECT_EQ(documentState.documentFormat, RTF);
+    EXPECT_EQ(documentString().find("\\rtf"), std::string::npos);
+    EXPECT_TRUE(documentString() == plain);
+}
+
 TEST_F(Archive, EpubOpensWithItsChaptersInOrder) {
     std::string book = copyCorpusFile("epub/moby-dick.epub", folder, "moby-dick.epub");
     start();
