@@ -10,7 +10,10 @@ constexpr size_t kCurrentPathSize = 256;  // 255 characters and a terminator
 struct AppState {
     HINSTANCE instance = nullptr;
     HMODULE richEditModule = nullptr;
+    // The program's folder as the program keeps paths (app/ansi_path_win.h); empty when that folder
+    // has no form the code page spells. programDirWide is the folder as the system names it.
     char programDir[MAX_PATH] = {};
+    wchar_t programDirWide[MAX_PATH] = {};
     char settingsPath[MAX_PATH + 16] = {};
     char siblingSettingsPath[MAX_PATH + 16] = {};
     UINT maxTimerPeriod = kDefaultMaxTimerPeriod;
@@ -28,7 +31,7 @@ struct AppState {
     // program goes on without it.
     HMODULE ctl3dModule = nullptr;
     // The command-line text the creation handler reads; null means the process's own (tests set it).
-    const char* commandLine = nullptr;
+    const wchar_t* commandLine = nullptr;
 };
 
 extern AppState appState;

@@ -1,31 +1,40 @@
 #include "app/command_line.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace {
 
-// Appends up to the room left in out (one byte always kept for the terminator).
-void appendBounded(char* out, uint32_t& used, const char* from, size_t length) {
+template <typename Char>
+size_t textLength(const Char* text) {
+    size_t n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+// Appends up to the room left in out (one character always kept for the terminator).
+template <typename Char>
+void appendBounded(Char* out, uint32_t& used, const Char* from, size_t length) {
     while (length-- && used < kPathSize - 1) out[used++] = *from++;
     out[used] = 0;
 }
 
 }  // namespace
 
-bool parseCommandLine(const char* commandLine, const char* programPath, const char* programDir,
-                      char currentPath[kPathSize]) {
-    size_t total = strlen(commandLine);
-    size_t skip = strlen(programPath) + (commandLine[0] == '"' ? 2 : 0);
+template <typename Char>
+bool parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
+                      Char currentPath[kPathSize]) {
+    size_t total = textLength(commandLine);
+    size_t skip = textLength(programPath) + (commandLine[0] == '"' ? 2 : 0);
     if (total <= skip) return false;
-    const char* argument = commandLine + skip;
+    const Char* argument = commandLine + skip;
     while (*argument == ' ') ++argument;
     if (!*argument) return false;
 
-    size_t length = strlen(argument);
+    size_t length = textLength(argument);
     if (*argument == '"') {
         ++argument;
-        const char* close = strchr(argument, '"');
-        length = close ? size_t(close - argument) : strlen(argument);
+        length = 0;
+        while (argument[length] && argument[length] != '"') ++length;
     }
     bool complete = false;
     for (size_t i = 0; i < length && !complete; ++i)
@@ -36,9 +45,13 @@ bool parseCommandLine(const char* commandLine, const char* programPath, const ch
     uint32_t used = 0;
     currentPath[0] = 0;
     if (!complete) {
-        appendBounded(currentPath, used, programDir, strlen(programDir));
-        appendBounded(currentPath, used, "\\", 1);
+        static const Char backslash[] = {'\\', 0};
+        appendBounded(currentPath, used, programDir, textLength(programDir));
+        appendBounded(currentPath, used, backslash, 1);
     }
     appendBounded(currentPath, used, argument, length);
     return true;
 }
+
+template bool parseCommandLine<char>(const char*, const char*, const char*, char[kPathSize]);
+template bool parseCommandLine<wchar_t>(const wchar_t*, const wchar_t*, const wchar_t*, wchar_t[kPathSize]);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/ansi_path_win.h"
 #include "app/app_state_win.h"
 #include "app/command_line.h"
 #include "app/keys_win.h"
@@ -46,18 +47,19 @@ void createChildren(HWND window) {
     UpdateWindow(appState.scrollBar);
 }
 
-void setTitle(const char* documentName) {
-    snprintf(appState.windowTitle, sizeof appState.windowTitle, "%s - %s", kProductName, documentName);
-    SetWindowTextA(appState.mainWindow, appState.windowTitle);
-}
-
 // A file named on the command line is opened; otherwise, with the option on, the last one. A named
-// file always takes the last one's place, even when it cannot be opened.
+// file always takes the last one's place, even when it cannot be opened. The line is read in UTF-16,
+// so that a name the code page cannot spell reaches the program whole.
 void openStartupDocument(HWND window) {
-    char programPath[256] = {};
-    GetModuleFileNameA(nullptr, programPath, sizeof programPath);
-    const char* line = appState.commandLine ? appState.commandLine : GetCommandLineA();
-    if (parseCommandLine(line, programPath, appState.programDir, appState.currentPath)) {
+    wchar_t programPath[kPathSize] = {};
+    GetModuleFileNameW(nullptr, programPath, kPathSize);
+    const wchar_t* line = appState.commandLine ? appState.commandLine : GetCommandLineW();
+    wchar_t named[kPathSize];
+    if (parseCommandLine(line, programPath, appState.programDirWide, named)) {
+        if (!keepPath(named, appState.currentPath, sizeof appState.currentPath)) {
+            refuseUnkeptPath(named);
+            return;
+        }
         documentState.commandLineRequest = true;
         openCommand();
     } else if (options.autoOpenLastFile) {
@@ -77,7 +79,7 @@ LRESULT onCreate(HWND window) {
     showBanner();
     addRecentFile(appState.currentPath);
     SetFocus(window);
-    setTitle("Без имени");
+    setMainTitle(L"Без имени");
     openStartupDocument(window);
     return 0;
 }
@@ -142,6 +144,18 @@ bool onCommand(WORD command) {
 }
 
 }  // namespace
+
+void setMainTitle(const wchar_t* name) {
+    wchar_t title[kCurrentPathSize + 32];
+    wsprintfW(title, L"%hs - %ls", kProductName, name);
+    WideCharToMultiByte(CP_ACP, 0, title, -1, appState.windowTitle, int(sizeof appState.windowTitle), nullptr,
+                        nullptr);
+    appState.windowTitle[sizeof appState.windowTitle - 1] = 0;
+    // The main window is an ANSI window: SetWindowTextW would hand its procedure the title converted
+    // to the code page. The default procedure in its UTF-16 form stores the text as it is given, and
+    // the caption is drawn from that.
+    DefWindowProcW(appState.mainWindow, WM_SETTEXT, 0, LPARAM(title));
+}
 
 void markEncoding(int position) {
     HMENU encodings = GetSubMenu(appState.mainMenu, kEncodingMenu);

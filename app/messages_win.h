@@ -7,6 +7,8 @@ extern const char kMessageCaption[];  // "Message from Tevrano"
 
 // Message numbers: n selects the string-table entry IDS_MESSAGE_BASE + n.
 constexpr UINT kMessageCannotOpen = 3;
+// A file or folder name that the ANSI code page cannot spell and that has no short 8.3 form.
+constexpr UINT kMessageUnkeptName = 4;
 
 // Shows message number with the current document's path inserted for every file marker; no owner.
 int showMessage(UINT number, UINT type);

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   app/recent_files.cpp
 )
 list(APPEND SHELL_SOURCES
+  app/ansi_path_win.cpp
   app/messages_win.cpp
   app/recent_menu_win.cpp
   app/startup_win.cpp

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 
+#include "app/ansi_path_win.h"
 #include "app/main_window_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
@@ -21,8 +22,8 @@ Ctl3dCall ctl3dEntry(const char* name) {
 }
 
 // Cuts a full file path at its last backslash, the backslash removed.
-void cutAtLastBackslash(char* path) {
-    for (char* p = path + lstrlenA(path); p > path;) {
+void cutAtLastBackslash(wchar_t* path) {
+    for (wchar_t* p = path + lstrlenW(path); p > path;) {
         if (*--p == '\\') {
             *p = 0;
             return;
@@ -30,7 +31,10 @@ void cutAtLastBackslash(char* path) {
     }
 }
 
+// A folder that cannot be kept gives no path beside it.
 void joinPath(char* out, size_t size, const char* dir, const char* name) {
+    out[0] = 0;
+    if (!dir[0]) return;
     lstrcpynA(out, dir, int(size));
     size_t used = lstrlenA(out);
     if (used + 1 < size) lstrcpynA(out + used, name, int(size - used));
@@ -63,10 +67,13 @@ void initAppState(HINSTANCE instance) {
     appState.instance = instance;
     if (!appState.richEditModule) appState.richEditModule = LoadLibraryA("RICHED32.DLL");
 
-    char modulePath[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
+    // The system names the program's folder in UTF-16; the ANSI form of the call would turn a folder
+    // such as ...\José\Reader into one that does not exist.
+    wchar_t modulePath[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
     cutAtLastBackslash(modulePath);
-    lstrcpynA(appState.programDir, modulePath, sizeof appState.programDir);
+    lstrcpynW(appState.programDirWide, modulePath, MAX_PATH);
+    keepPath(modulePath, appState.programDir, sizeof appState.programDir);
 
     TIMECAPS caps = {};
     if (timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) appState.maxTimerPeriod = caps.wPeriodMax;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/ansi_path_win.h"
 #include "app/app_state_win.h"
 #include "app/main_window_win.h"
 #include "app/messages_win.h"
@@ -75,9 +76,11 @@ void keepShownDocument(DocumentState& doc) {
     memcpy(doc.documentName, doc.previousDocumentName, sizeof doc.documentName);
 }
 
+// The title names the file as the user named it: for a path kept in its short form, the long name.
 void setDocumentTitle() {
-    wsprintfA(appState.windowTitle, "%s - %s", kProductName, documentState.documentName);
-    SetWindowTextA(appState.mainWindow, appState.windowTitle);
+    wchar_t name[kCurrentPathSize];
+    shownFileName(appState.currentPath, name, kCurrentPathSize);
+    setMainTitle(name);
 }
 
 // The reload of the document on screen by Select format and the encoding commands.
@@ -98,55 +101,83 @@ void reloadDocument() {
 }
 
 struct FilterFormat {
-    const char* pattern;
+    const wchar_t* pattern;
     uint8_t format;
     bool fixed;
 };
 // Books: every name the program opens, zipped and EPUB included; the format is detected.
-const char kBookPatterns[] = "*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt";
+const wchar_t kBookPatterns[] = L"*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt";
 const FilterFormat kFilterFormats[] = {
-    {"*.*", TXT, false}, {"*.fb2", FB2, true}, {"*.rtf", RTF, true}, {"*.htm;*.html", HTML, true}, {"*.txt", TXT, true},
-    {kBookPatterns, TXT, false},
+    {L"*.*", TXT, false}, {L"*.fb2", FB2, true}, {L"*.rtf", RTF, true}, {L"*.htm;*.html", HTML, true},
+    {L"*.txt", TXT, true}, {kBookPatterns, TXT, false},
 };
 // The custom filter buffer holds an empty description and the pattern in force: room for the longest
 // pattern of the list, and more than the 40 characters the dialog asks for at least.
 constexpr size_t kCustomFilterSize = 64;
-static_assert(sizeof kBookPatterns + 1 <= kCustomFilterSize, "the books' patterns fit the custom filter");
+static_assert(sizeof kBookPatterns / sizeof kBookPatterns[0] + 1 <= kCustomFilterSize,
+              "the books' patterns fit the custom filter");
 
-// The open-file dialog; false when cancelled.
+// The custom filter's second string is the pattern in force; it may be one the user typed (null: a
+// pattern of none of the list's entries). Some systems' UTF-16 dialog (Wine) writes that pattern as
+// code-page bytes into the UTF-16 buffer (an empty description at byte 0, the pattern from byte 1);
+// read that way too, a list entry's pattern is still recognised. A pattern the user typed never
+// reads as a list entry's both ways, so it keeps its meaning.
+const FilterFormat* patternInForce(const wchar_t (&customFilter)[kCustomFilterSize]) {
+    const wchar_t* pattern = customFilter + lstrlenW(customFilter) + 1;
+    if (pattern >= customFilter + kCustomFilterSize) pattern = L"";
+    for (const FilterFormat& f : kFilterFormats)
+        if (lstrcmpW(pattern, f.pattern) == 0) return &f;
+    const char* bytes = reinterpret_cast<const char*>(customFilter);
+    if (bytes[0] != 0 || !memchr(bytes + 1, 0, sizeof customFilter - 1)) return nullptr;
+    wchar_t widened[kCustomFilterSize * 2];
+    if (!MultiByteToWideChar(CP_ACP, 0, bytes + 1, -1, widened, kCustomFilterSize * 2)) return nullptr;
+    for (const FilterFormat& f : kFilterFormats)
+        if (lstrcmpW(widened, f.pattern) == 0) return &f;
+    return nullptr;
+}
+
+// The open-file dialog; false when cancelled, or when the chosen name cannot be kept (the user is
+// told, and nothing changes, as after a cancel). The dialog works in UTF-16, so that it returns any
+// file name whole; the path is then kept as the program keeps paths.
 bool chooseFile() {
-    char customFilter[kCustomFilterSize] = {};
-    static const char filters[] = "Any files\0*.*\0RTF files\0*.rtf\0HTML files\0*.htm;*.html\0"
-                                  "Fiction Book 2 files\0*.fb2\0Text files\0*.txt\0"
-                                  "Books\0*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt\0";
-    OPENFILENAMEA dialog = {};
+    // An empty description and "*.*" as the pattern: the UTF-16 dialog of some systems (Wine) takes a
+    // custom filter without a pattern for a malformed one and then lists no file types at all. The
+    // dialog writes the pattern in force over it.
+    wchar_t customFilter[kCustomFilterSize] = {0, L'*', L'.', L'*', 0};
+    static const wchar_t filters[] = L"Any files\0*.*\0RTF files\0*.rtf\0HTML files\0*.htm;*.html\0"
+                                     L"Fiction Book 2 files\0*.fb2\0Text files\0*.txt\0"
+                                     L"Books\0*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt\0";
+    wchar_t file[kCurrentPathSize], fileTitle[kDocumentNameSize];
+    widePath(appState.currentPath, file, kCurrentPathSize);
+    widePath(documentState.documentName, fileTitle, kDocumentNameSize);
+    OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = appState.mainWindow;
     dialog.lpstrFilter = filters;
     dialog.lpstrCustomFilter = customFilter;
-    dialog.nMaxCustFilter = sizeof customFilter;
+    dialog.nMaxCustFilter = sizeof customFilter / sizeof customFilter[0];
     dialog.nFilterIndex = documentState.filterIndex;
-    dialog.lpstrFile = appState.currentPath;
-    dialog.nMaxFile = sizeof appState.currentPath;
-    dialog.lpstrFileTitle = documentState.documentName;
-    dialog.nMaxFileTitle = sizeof documentState.documentName;
-    dialog.lpstrTitle = "Открыть";
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = kCurrentPathSize;
+    dialog.lpstrFileTitle = fileTitle;
+    dialog.nMaxFileTitle = kDocumentNameSize;
+    dialog.lpstrTitle = L"Открыть";
     dialog.Flags = OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&dialog)) return false;
+    if (!GetOpenFileNameW(&dialog)) return false;
+    char kept[kCurrentPathSize];
+    if (!keepPath(file, kept, sizeof kept)) {
+        refuseUnkeptPath(file);
+        return false;
+    }
+    memcpy(appState.currentPath, kept, sizeof kept);
 
     documentState.filterIndex = dialog.nFilterIndex;
     documentState.outgoingFormat = documentState.documentFormat;
-    // The custom filter's second string is the pattern in force; it may be one the user typed.
-    const char* pattern = customFilter + strlen(customFilter) + 1;
-    if (pattern >= customFilter + sizeof customFilter) pattern = "";
     documentState.documentFormat = TXT;
     documentState.formatFixed = true;
-    for (const FilterFormat& f : kFilterFormats) {
-        if (strcmp(pattern, f.pattern) == 0) {
-            documentState.documentFormat = f.format;
-            documentState.formatFixed = f.fixed;
-            break;
-        }
+    if (const FilterFormat* f = patternInForce(customFilter)) {
+        documentState.documentFormat = f->format;
+        documentState.formatFixed = f->fixed;
     }
     return true;
 }
@@ -163,18 +194,24 @@ DocumentFile handleDocumentFile(HANDLE* file) {
     return source;
 }
 
+// The short and long forms are asked for in UTF-16: the long form of a file whose name the code page
+// cannot spell is then kept in its short form again, not turned into question marks.
 void normaliseCurrentPath() {
-    char scratch[256];
-    if (GetShortPathNameA(appState.currentPath, scratch, sizeof scratch) - 1 < sizeof scratch - 1) {
-        CharUpperBuffA(scratch, 1);
-        char longForm[256];
-        DWORD length = GetLongPathNameA(scratch, longForm, sizeof longForm);
-        if (length && length < sizeof longForm) memcpy(appState.currentPath, longForm, length + 1);
+    wchar_t path[kCurrentPathSize], scratch[kCurrentPathSize];
+    if (widePath(appState.currentPath, path, kCurrentPathSize) &&
+        GetShortPathNameW(path, scratch, kCurrentPathSize) - 1 < kCurrentPathSize - 1) {
+        CharUpperBuffW(scratch, 1);
+        wchar_t longForm[kCurrentPathSize];
+        char kept[kCurrentPathSize];
+        DWORD length = GetLongPathNameW(scratch, longForm, kCurrentPathSize);
+        if (length && length < kCurrentPathSize && keepPath(longForm, kept, sizeof kept))
+            memcpy(appState.currentPath, kept, sizeof kept);
     }
+    char narrowScratch[kCurrentPathSize];
     char* finalPart = nullptr;
-    DWORD length = GetFullPathNameA(appState.currentPath, sizeof scratch, scratch, &finalPart);
+    DWORD length = GetFullPathNameA(appState.currentPath, sizeof narrowScratch, narrowScratch, &finalPart);
     documentState.documentName[0] = 0;
-    if (length && length < sizeof scratch && finalPart)
+    if (length && length < sizeof narrowScratch && finalPart)
         lstrcpynA(documentState.documentName, finalPart, sizeof documentState.documentName);
 }
 

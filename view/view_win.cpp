@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "app/ansi_path_win.h"
 #include "app/app_state_win.h"
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
@@ -31,11 +32,20 @@ void onDropFiles(HDROP drop) {
         return;
     }
     // currentPath holds 255 characters; a longer path is not cut into the name of some other file.
-    UINT length = DragQueryFileA(drop, 0, nullptr, 0);
-    DragQueryFileA(drop, 0, appState.currentPath, sizeof appState.currentPath);
+    // The name is taken in UTF-16, whole, and then kept as the program keeps paths.
+    wchar_t path[kCurrentPathSize];
+    UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    DragQueryFileW(drop, 0, path, kCurrentPathSize);
     DragFinish(drop);
-    if (length >= sizeof appState.currentPath) {
+    if (length >= kCurrentPathSize) {
+        WideCharToMultiByte(CP_ACP, 0, path, -1, appState.currentPath, int(sizeof appState.currentPath), nullptr,
+                            nullptr);
+        appState.currentPath[sizeof appState.currentPath - 1] = 0;
         showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
+        return;
+    }
+    if (!keepPath(path, appState.currentPath, sizeof appState.currentPath)) {
+        refuseUnkeptPath(path);
         return;
     }
     documentState.dropRequest = true;

@@ -35,6 +35,8 @@ TEST(CommandLine, Cases) {
          ("C:\\Prog\\" + longName).substr(0, 255)},
         {"shorter than the program path", "C:\\P", false, ""},
     };
+    // The UTF-16 form the program reads from the system follows the same rules unit for unit.
+    auto widen = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
     for (const Case& c : cases) {
         char path[kPathSize];
         memset(path, 0x55, sizeof path);
@@ -43,6 +45,35 @@ TEST(CommandLine, Cases) {
         if (names) {
             EXPECT_EQ(std::string(path), c.path) << c.name;
         }
+        wchar_t widePath[kPathSize];
+        bool wideNames = parseCommandLine(widen(c.line).c_str(), widen(exe).c_str(), L"C:\\Prog", widePath);
+        EXPECT_EQ(wideNames, c.names) << c.name << " (UTF-16)";
+        if (wideNames) {
+            EXPECT_EQ(std::wstring(widePath), widen(c.path)) << c.name << " (UTF-16)";
+        }
+    }
+}
+
+// Letters no single-byte code page holds, in the program's folder and in the argument: the program
+// path is skipped by its length in UTF-16 units, and every unit of the name is kept.
+TEST(CommandLine, WideNamesOutsideTheCodePage) {
+    const std::wstring dir = L"C:\\\u4e66\u7c4d";  // two Chinese letters
+    const std::wstring exe = dir + L"\\tevrano.exe";
+    const std::wstring greek = L"\u0392\u03b9\u03b2\u03bb\u03af\u03bf.txt";
+    struct Case {
+        const char* name;
+        std::wstring line, path;
+    };
+    const Case cases[] = {
+        {"relative name", L"\"" + exe + L"\" " + greek, dir + L"\\" + greek},
+        {"complete path in quotes", L"\"" + exe + L"\" \"D:\\\u0107\u0161\u017e\\" + greek + L"\"",
+         L"D:\\\u0107\u0161\u017e\\" + greek},
+        {"unquoted program", exe + L" " + greek, dir + L"\\" + greek},
+    };
+    for (const Case& c : cases) {
+        wchar_t path[kPathSize];
+        ASSERT_TRUE(parseCommandLine(c.line.c_str(), exe.c_str(), dir.c_str(), path)) << c.name;
+        EXPECT_EQ(std::wstring(path), c.path) << c.name;
     }
 }
 

@@ -25,24 +25,26 @@ std::string backslashed(std::string path) {
     return path;
 }
 
-void removeTree(const std::string& dir) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+// In UTF-16, so that files of any name go too.
+void removeTree(const std::wstring& dir) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = dir + "\\" + name;
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring full = dir + L"\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 removeTree(full);
             else {
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(full.c_str());
+                SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(full.c_str());
             }
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(dir.c_str());
+    SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(dir.c_str());
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ TempFolder::TempFolder() {
     if (!path.empty() && path.back() == '\\') path.pop_back();
 }
 
-TempFolder::~TempFolder() { removeTree(path); }
+TempFolder::~TempFolder() { removeTree(wide(path)); }
 
 void writeFile(const std::string& path, const std::string& bytes) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -108,11 +110,27 @@ bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
     return true;
 }
 
+std::wstring wide(const std::string& text) {
+    std::wstring out(text.size() + 1, L'\0');
+    out.resize(size_t(MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0], int(out.size()))) - 1);
+    return out;
+}
+
+std::string narrow(const std::wstring& text) {
+    std::string out(text.size() * 2 + 1, '\0');
+    out.resize(size_t(WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], int(out.size()), nullptr, nullptr)) - 1);
+    return out;
+}
+
 HWND startMainWindow(const std::string& programDir, const std::string& commandLine) {
-    static std::string line;
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, MAX_PATH);
-    line = std::string("\"") + module + "\"" + (commandLine.empty() ? "" : " " + commandLine);
+    return startMainWindow(programDir, wide(commandLine));
+}
+
+HWND startMainWindow(const std::string& programDir, const std::wstring& commandLine) {
+    static std::wstring line;
+    wchar_t module[MAX_PATH];
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    line = std::wstring(L"\"") + module + L"\"" + (commandLine.empty() ? L"" : L" " + commandLine);
     appState.commandLine = line.c_str();
     // A fresh start of the program: its records hold their start values.
     options = Options();
@@ -121,6 +139,7 @@ HWND startMainWindow(const std::string& programDir, const std::string& commandLi
     documentState = DocumentState();
     initAppState(GetModuleHandleA(nullptr));
     lstrcpynA(appState.programDir, programDir.c_str(), sizeof appState.programDir);
+    lstrcpynW(appState.programDirWide, wide(programDir).c_str(), MAX_PATH);
     lstrcpynA(appState.settingsPath, (programDir + "\\tevrano.ini").c_str(), sizeof appState.settingsPath);
     lstrcpynA(appState.siblingSettingsPath, (programDir + "\\brenvikor.cfg").c_str(),
               sizeof appState.siblingSettingsPath);
@@ -157,6 +176,16 @@ bool Program::start(const std::string& folder, const std::string& arguments) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                          &startup, &info) != 0;
+}
+
+bool Program::start(const std::wstring& folder, const std::wstring& arguments) {
+    std::wstring exe = folder + L"\\tevrano.exe";
+    if (!CopyFileW(wide(backslashed(TEVRANO_EXE_PATH)).c_str(), exe.c_str(), FALSE)) return false;
+    std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                           &startup, &info) != 0;
 }
 
@@ -421,6 +450,12 @@ std::string windowText(HWND window) {
     return text;
 }
 
+std::wstring wideWindowText(HWND window) {
+    WCHAR text[1024] = {};
+    InternalGetWindowText(window, text, 1024);
+    return text;
+}
+
 std::string quietWindowText(HWND window) {
     // InternalGetWindowText sends no message.
     WCHAR wide[1024] = {};
@@ -448,6 +483,27 @@ HGLOBAL dropBlock(const std::vector<std::string>& paths) {
     }
     GlobalUnlock(block);
     return block;
+}
+
+HGLOBAL dropBlock(const std::vector<std::wstring>& paths) {
+    size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+    for (const std::wstring& p : paths) size += (p.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* p = reinterpret_cast<wchar_t*>(drop + 1);
+    for (const std::wstring& path : paths) {
+        memcpy(p, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+        p += path.size() + 1;
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+void dropFile(const std::wstring& path, DWORD pumpMs) {
+    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock(std::vector<std::wstring>{path})), 0);
+    pumpMessages(pumpMs);
 }
 
 void dropFile(const std::string& path, DWORD pumpMs) {

@@ -31,6 +31,12 @@ bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds);
 // Starts the program's main window in this process, with programDir (and so the settings files) in
 // the given folder, and the command line the program would have seen.
 HWND startMainWindow(const std::string& programDir, const std::string& commandLine = "");
+// The same with a command line in UTF-16, as the system hands over a name of any letters.
+HWND startMainWindow(const std::string& programDir, const std::wstring& commandLine);
+
+// Texts between the code page and UTF-16 (the system's conversions; the narrow form is lossy).
+std::wstring wide(const std::string& text);
+std::string narrow(const std::wstring& text);
 
 // Sends the close request and pumps until the quit message; returns its exit code (-1 if none came).
 int closeMainWindow();
@@ -50,6 +56,8 @@ std::string corpusPath(const char* relative);
 struct Program {
     PROCESS_INFORMATION info = {};
     bool start(const std::string& folder, const std::string& arguments);
+    // The same for a folder and arguments of any letters.
+    bool start(const std::wstring& folder, const std::wstring& arguments);
     HWND findMainWindow(DWORD timeoutMs = 20000) const;
     // Waits for the process to end; its exit code, or STILL_ACTIVE after the timeout.
     DWORD wait(DWORD timeoutMs = 20000);
@@ -124,6 +132,9 @@ Placed placement();
 // The window's text; quietWindowText reads it without sending a message, for a window whose thread
 // may be waiting for this one.
 std::string windowText(HWND window);
+// The window's text as the system holds it, in UTF-16, read without sending a message (an ANSI
+// window's own answer would be converted to the code page).
+std::wstring wideWindowText(HWND window);
 std::string quietWindowText(HWND window);
 
 // Whether the window's thread answers a message within five seconds.
@@ -131,8 +142,11 @@ bool answers(HWND window);
 
 // The block a drop on the view hands over in WM_DROPFILES, for the given paths.
 HGLOBAL dropBlock(const std::vector<std::string>& paths);
+// The same block in its UTF-16 form (fWide set), as the shell hands over names of any letters.
+HGLOBAL dropBlock(const std::vector<std::wstring>& paths);
 // One file dropped on the view, then the messages pumped for the given time.
 void dropFile(const std::string& path, DWORD pumpMs);
+void dropFile(const std::wstring& path, DWORD pumpMs);
 
 // A counting layer in front of a system function: the entry for `function` of `dll` in this
 // executable's import table (the program's code is linked into it) is replaced by `replacement`; the
