@@ -16,6 +16,10 @@ struct AppState {
     wchar_t programDirWide[MAX_PATH] = {};
     char settingsPath[MAX_PATH + 16] = {};
     char siblingSettingsPath[MAX_PATH + 16] = {};
+    // Where the settings live when they cannot be written beside the program: %APPDATA%\Tevrano and
+    // the tevrano.ini in it (both empty when the system names no such folder the program can keep).
+    char appDataSettingsDir[MAX_PATH + 16] = {};
+    char appDataSettingsPath[MAX_PATH + 32] = {};
     UINT maxTimerPeriod = kDefaultMaxTimerPeriod;
     HMENU mainMenu = nullptr;
     HWND mainWindow = nullptr;

@@ -6,6 +6,7 @@
 #include "app/app_state_win.h"
 #include "app/command_line.h"
 #include "app/keys_win.h"
+#include "app/messages_win.h"
 #include "app/recent_menu_win.h"
 #include "import/document_state_win.h"
 #include "import/open_win.h"
@@ -75,6 +76,7 @@ LRESULT onCreate(HWND window) {
     appState.currentPath[0] = 0;
     resetViewDefaults();
     loadStartupSettings();
+    tellOfUnsavedSettings();
     selectViewFont();
     showBanner();
     addRecentFile(appState.currentPath);
@@ -107,6 +109,7 @@ void onEndSession(WPARAM ending) {
 
 void onDestroy() {
     saveAsAtClose();
+    tellOfUnsavedSettings();
     stopViewTimers();
     if (viewState.lineTable.words) releaseDocument();
     DestroyMenu(appState.mainMenu);

@@ -5,6 +5,7 @@
 #include "app/app_state_win.h"
 #include "app/message_text.h"
 #include "res/resource.h"
+#include "settings/settings_win.h"
 
 const char kMessageCaption[] = "Message from Tevrano";
 
@@ -15,4 +16,8 @@ int showMessage(UINT number, UINT type) {
     int result = MessageBoxA(nullptr, text ? text : messageTemplate, kMessageCaption, type);
     free(text);
     return result;
+}
+
+void tellOfUnsavedSettings() {
+    if (takeUnsavedSettingsNotice()) showMessage(kMessageSettingsUnsaved, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -9,6 +9,11 @@ extern const char kMessageCaption[];  // "Message from Tevrano"
 constexpr UINT kMessageCannotOpen = 3;
 // A file or folder name that the ANSI code page cannot spell and that has no short 8.3 form.
 constexpr UINT kMessageUnkeptName = 4;
+// The settings could be written neither beside the program nor in %APPDATA%\Tevrano.
+constexpr UINT kMessageSettingsUnsaved = 5;
 
 // Shows message number with the current document's path inserted for every file marker; no owner.
 int showMessage(UINT number, UINT type);
+
+// After a settings pass: message 5 when the settings could be written nowhere, once a run.
+void tellOfUnsavedSettings();

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <mmsystem.h>
+#include <shlobj.h>
 
 #include "app/ansi_path_win.h"
 #include "app/main_window_win.h"
@@ -38,6 +39,25 @@ void joinPath(char* out, size_t size, const char* dir, const char* name) {
     lstrcpynA(out, dir, int(size));
     size_t used = lstrlenA(out);
     if (used + 1 < size) lstrcpynA(out + used, name, int(size - used));
+}
+
+// %APPDATA%\Tevrano\tevrano.ini: the folder from the environment, as the system sets it for every
+// user, else from the shell; kept in the form the program keeps paths (the folder exists, so a name
+// the code page cannot spell has its short form).
+void findAppDataSettings() {
+    appState.appDataSettingsDir[0] = appState.appDataSettingsPath[0] = 0;
+    wchar_t base[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"APPDATA", base, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        base[0] = 0;
+        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base))) return;
+    }
+    for (size_t n = wcslen(base); n > 3 && base[n - 1] == L'\\';) base[--n] = 0;
+    char kept[MAX_PATH];
+    if (!base[0] || !keepPath(base, kept, sizeof kept)) return;
+    joinPath(appState.appDataSettingsDir, sizeof appState.appDataSettingsDir, kept, "\\Tevrano");
+    joinPath(appState.appDataSettingsPath, sizeof appState.appDataSettingsPath, appState.appDataSettingsDir,
+             "\\tevrano.ini");
 }
 
 void registerCtl3d() {
@@ -81,6 +101,7 @@ void initAppState(HINSTANCE instance) {
     joinPath(appState.siblingSettingsPath, sizeof appState.siblingSettingsPath, appState.programDir,
              "\\brenvikor.cfg");
     joinPath(appState.settingsPath, sizeof appState.settingsPath, appState.programDir, "\\tevrano.ini");
+    findAppDataSettings();
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);

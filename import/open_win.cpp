@@ -244,6 +244,7 @@ void openCommand() {
     // picked in the dialog stands unless the document's own record says otherwise.
     if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
     saveSettingsPass();
+    tellOfUnsavedSettings();
     LARGE_INTEGER size = {};
     GetFileSizeEx(file, &size);
     doc.fileSize = uint32_t(size.QuadPart);

@@ -26,6 +26,17 @@ namespace {
 // goes on with the defaults and leaves the file alone, neither read again nor written.
 bool settingsLeftAlone = false;
 
+// The settings live beside the program unless they cannot be written there (a folder under Program
+// Files, a read-only medium): then in %APPDATA%\Tevrano. Set at start-up when the program's folder
+// has no settings file and that one has, and by a save that cannot place the file where it was.
+bool settingsInAppData = false;
+
+// Neither place could be written: the user is told once a run (takeUnsavedSettingsNotice).
+bool unsavedNoticeDue = false, unsavedNoticeGiven = false;
+
+const char* settingsFilePath() { return settingsInAppData ? appState.appDataSettingsPath : appState.settingsPath; }
+const char* otherSettingsFilePath() { return settingsInAppData ? appState.settingsPath : appState.appDataSettingsPath; }
+
 // At start-up a settings file that exists but cannot be opened (a virus scanner or a synchronising
 // program holding it for a moment) is tried again this many times, this far apart: about a second.
 constexpr int kStartupReadAttempts = 10;
@@ -39,6 +50,10 @@ constexpr DWORD kSettingsLockWaitMs = 10000;
 struct DiskFile {
     const char* path;
     bool leftAlone = false; // reads as a file that cannot be opened, and so is never written
+    // A save could not create its temporary file or put it in the file's place: the folder cannot be
+    // written (no access, a read-only medium). Not set for a read-only settings file, which the user
+    // keeps as it is on purpose, nor for a write that failed halfway.
+    bool cannotPlace = false;
     HANDLE reading = INVALID_HANDLE_VALUE;
     HANDLE temporary = INVALID_HANDLE_VALUE;
     char temporaryPath[MAX_PATH + 64] = {};
@@ -49,6 +64,7 @@ struct DiskFile {
 FileOpenResult diskOpen(void* context, uint64_t* size) {
     auto* f = static_cast<DiskFile*>(context);
     if (f->leftAlone) return kFileUnreadable;
+    if (!f->path[0]) return kFileMissing;  // a place the program cannot name has no file
     f->reading = CreateFileA(f->path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f->reading == INVALID_HANDLE_VALUE) {
@@ -89,6 +105,7 @@ bool diskCreateTemporary(void* context) {
     wsprintfA(f->temporaryPath, "%s.%lu-%lu.tmp", f->path, GetCurrentProcessId(), ++saves);
     f->temporary = CreateFileA(f->temporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
+    f->cannotPlace = f->temporary == INVALID_HANDLE_VALUE;
     return f->temporary != INVALID_HANDLE_VALUE;
 }
 
@@ -109,8 +126,9 @@ bool diskReplace(void* context) {
     CloseHandle(f->temporary);
     f->temporary = INVALID_HANDLE_VALUE;
     // On failure the engine discards the temporary file (diskDiscard deletes it).
-    return flushed &&
-           MoveFileExA(f->temporaryPath, f->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!flushed) return false;
+    f->cannotPlace = !MoveFileExA(f->temporaryPath, f->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return !f->cannotPlace;
 }
 
 void diskDiscard(void* context) {
@@ -215,34 +233,73 @@ void unlockSettingsFile(HANDLE mutex) {
 }
 
 SettingsEffects loadPass() {
-    DiskFile file = {appState.settingsPath, settingsLeftAlone};
+    DiskFile file = {settingsFilePath(), settingsLeftAlone};
     SettingsFileIo io = diskIo(file);
     SettingsScope scope = programScope();
     SettingsEffects effects;
     fetchPlacement();
-    HANDLE lock = lockSettingsFile(appState.settingsPath);
+    HANDLE lock = lockSettingsFile(file.path);
     loadSettings(io, scope, &effects);
     unlockSettingsFile(lock);
     carryOut(effects);
     return effects;
 }
 
+// Before the settings move to the other place, the file there starts as a copy of the one they
+// leave (when there is none yet), so that no document's record stays behind.
+void prepareOtherPlace() {
+    if (!settingsInAppData) CreateDirectoryA(appState.appDataSettingsDir, nullptr);
+    CopyFileA(settingsFilePath(), otherSettingsFilePath(), TRUE);
+}
+
+// A save pass on the file at path; *cannotPlace tells why it failed.
+bool savePassTo(const char* path, bool* cannotPlace) {
+    *cannotPlace = true;
+    if (!path[0]) return false;  // a place the program cannot name
+    DiskFile file = {path, settingsLeftAlone};
+    SettingsFileIo io = diskIo(file);
+    SettingsScope scope = programScope();
+    HANDLE lock = lockSettingsFile(path);
+    bool saved = saveSettings(io, scope);
+    unlockSettingsFile(lock);
+    *cannotPlace = file.cannotPlace;
+    return saved;
+}
+
 // The sibling program's file, read when this program has no settings of its own; the window gets the
-// placement it gives, and the file written is the placement as the window took it.
+// placement it gives, and the file written is the placement as the window took it. A file that
+// cannot be placed beside the program is written in the other place.
 bool importSibling() {
     DiskFile sibling = {appState.siblingSettingsPath};
-    DiskFile own = {appState.settingsPath};
-    SettingsFileIo siblingIo = diskIo(sibling), ownIo = diskIo(own);
     SettingsScope scope = programScope();
     SettingsEffects effects;
     SiblingImport held;
     fetchPlacement();
+    SettingsFileIo siblingIo = diskIo(sibling);
     if (!readSiblingSettings(siblingIo, scope, &effects, &held)) return false;
     carryOut(effects);
-    fetchPlacement();
-    HANDLE lock = lockSettingsFile(appState.settingsPath);
-    writeImportedSettings(held, ownIo, scope);
-    unlockSettingsFile(lock);
+    bool holding = true;  // writeImportedSettings releases what it was given
+    for (int place = 0; place < 2; ++place) {
+        if (place == 1) {
+            if (!otherSettingsFilePath()[0]) break;
+            prepareOtherPlace();
+            settingsInAppData = !settingsInAppData;
+            SettingsEffects again;
+            if (!holding && !readSiblingSettings(siblingIo, scope, &again, &held)) return true;
+            holding = true;
+        }
+        fetchPlacement();
+        DiskFile own = {settingsFilePath()};
+        if (!own.path[0]) continue;
+        SettingsFileIo ownIo = diskIo(own);
+        HANDLE lock = lockSettingsFile(own.path);
+        bool written = writeImportedSettings(held, ownIo, scope);
+        holding = false;
+        unlockSettingsFile(lock);
+        if (written || !own.cannotPlace) return true;
+    }
+    if (holding) releaseSettingsText(held.file);
+    if (!unsavedNoticeGiven) unsavedNoticeDue = true;
     return true;
 }
 
@@ -252,25 +309,66 @@ bool loadSettingsPass() {
     return loadPass().source == kSettingsRead;
 }
 
+// A file that cannot be placed where the settings live goes to the other place (beside the program,
+// or %APPDATA%\Tevrano), and the settings live there from then on. When neither can be written the
+// user is told, once a run. A save that failed otherwise (a read-only or unreadable settings file, a
+// full disk) leaves the file as it was, as before.
 bool saveSettingsPass() {
-    DiskFile file = {appState.settingsPath, settingsLeftAlone};
-    SettingsFileIo io = diskIo(file);
-    SettingsScope scope = programScope();
     if (!viewState.fullScreen) fetchPlacement();
-    HANDLE lock = lockSettingsFile(appState.settingsPath);
-    bool saved = saveSettings(io, scope);
-    unlockSettingsFile(lock);
-    return saved;
+    bool cannotPlace = false;
+    if (savePassTo(settingsFilePath(), &cannotPlace)) return true;
+    if (!cannotPlace) return false;
+    if (otherSettingsFilePath()[0]) {
+        prepareOtherPlace();
+        settingsInAppData = !settingsInAppData;
+        bool otherCannotPlace = false;
+        if (savePassTo(settingsFilePath(), &otherCannotPlace)) return true;
+        settingsInAppData = !settingsInAppData;
+    }
+    if (!unsavedNoticeGiven) unsavedNoticeDue = true;
+    return false;
+}
+
+bool takeUnsavedSettingsNotice() {
+    if (!unsavedNoticeDue) return false;
+    unsavedNoticeDue = false;
+    unsavedNoticeGiven = true;
+    return true;
 }
 
 // The settings file, else the sibling program's file, else the defaults. A settings file that exists
 // is never replaced by either: one that cannot be read is tried again for a moment, and if it still
 // cannot be read the program runs on the defaults and leaves it alone. An empty file counts as none.
+namespace {
+
+// True when the file at `a` exists and was written after the one at `b` (or `b` has none).
+bool writtenLater(const char* a, const char* b) {
+    WIN32_FILE_ATTRIBUTE_DATA first = {}, second = {};
+    if (!a[0] || !GetFileAttributesExA(a, GetFileExInfoStandard, &first)) return false;
+    if (!GetFileAttributesExA(b, GetFileExInfoStandard, &second)) return true;
+    return CompareFileTime(&first.ftLastWriteTime, &second.ftLastWriteTime) > 0;
+}
+
+}  // namespace
+
+// Without a settings file beside the program, the settings are read from %APPDATA%\Tevrano when
+// one is there (an earlier run could not write beside the program); so they are too when the one
+// there was written after the one beside the program, which then could not be replaced and holds
+// older settings. The sibling program's file is looked for beside the program only. A program folder the program cannot name keeps no settings:
+// they live in %APPDATA%\Tevrano from the start.
 void loadStartupSettings() {
     settingsLeftAlone = false;
+    settingsInAppData = !appState.settingsPath[0] || writtenLater(appState.appDataSettingsPath, appState.settingsPath);
+    unsavedNoticeDue = unsavedNoticeGiven = false;
     SettingsSource source = kSettingsMissing;
     for (int attempt = 1;; ++attempt) {
         source = loadPass().source;
+        if (source == kSettingsMissing && !settingsInAppData && appState.appDataSettingsPath[0] &&
+            GetFileAttributesA(appState.appDataSettingsPath) != INVALID_FILE_ATTRIBUTES) {
+            settingsInAppData = true;
+            attempt = 0;
+            continue;
+        }
         if (source != kSettingsUnreadable || attempt == kStartupReadAttempts) break;
         Sleep(kStartupRetryPauseMs);
     }

@@ -20,3 +20,7 @@ void loadStartupSettings();
 // The load and save passes around an open and at shutdown.
 bool loadSettingsPass();
 bool saveSettingsPass();
+
+// True once a run, after the settings could be written neither beside the program nor in
+// %APPDATA%\Tevrano: the caller then tells the user.
+bool takeUnsavedSettingsNotice();
