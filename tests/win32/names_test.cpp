@@ -10,6 +10,7 @@
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
+#include "view/layout.h"
 #include "view/line_table.h"
 #include "view/view_win.h"
 
@@ -114,6 +115,24 @@ TEST(Names, EveryWayInOpensTheFileAndShowsItsName) {
     expectShown(wide(folder.path) + L"\\" + kNames[0].name, kNames[0], "start-up reopening after the list");
     EXPECT_EQ(viewState.topLineOffset, offset);
     EXPECT_EQ(viewState.firstLine, line);
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
+// A name the code page cannot spell that names no file has no short form either: by the command
+// line and by a drop it is a file that cannot be opened (message 3), and the banner stays.
+TEST(Names, AMissingFileOfSuchANameCannotBeOpened) {
+    TempFolder folder;
+    const std::wstring missing = wide(folder.path) + L"\\" + kNames[1].name;
+    MessageWatcher watcher;
+    ASSERT_NE(startMainWindow(folder.path, L"\"" + missing + L"\""), nullptr);
+    dropFile(missing, 100);
+    pumpUntil([&] { return watcher.texts().size() == 2; }, 2000);
+    const std::vector<std::string> texts = watcher.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    for (const std::string& text : texts) EXPECT_EQ(text.rfind("Не удаётся открыть файл\n", 0), 0u) << text;
+    EXPECT_EQ(documentText.textLength, kBannerLength) << "the banner stays";
+    EXPECT_EQ(recentFiles.count, 0u);
+    EXPECT_EQ(title(), L"Tevrano - Без имени");
     EXPECT_EQ(closeMainWindow(), 0);
 }
 
