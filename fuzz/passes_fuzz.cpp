@@ -7,6 +7,7 @@
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
+#include "view/layout.h"
 
 namespace {
 

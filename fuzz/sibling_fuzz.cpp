@@ -8,6 +8,7 @@
 #include "settings/memory_file.h"
 #include "settings/settings_records.h"
 #include "settings/sibling_import.h"
+#include "view/layout.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "import/cp1251.h"
 #include "view/autoscroll.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ constexpr char kDefaultVersion[] = "1.1";
 constexpr char kHeaderSection[] = "H";
 constexpr uint32_t kFaceNameSize = 32;
 constexpr uint32_t kRecordNameSize = 256;
-
-constexpr int32_t kDefaultWeight = 400; // normal
-constexpr uint8_t kCyrillicCharSet = 204;
-constexpr uint8_t kTrueTypeOnly = 7;
-constexpr uint8_t kSwissDefaultPitch = 32;
 
 uint32_t boundedLength(const char* text, uint32_t limit) {
     uint32_t n = 0;
@@ -185,30 +181,9 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
 
 } // namespace
 
-void setDefaultFont(FontSpec& font) {
-    font = FontSpec{};
-    font.weight = kDefaultWeight;
-    font.charSet = kCyrillicCharSet;
-    font.outPrecision = kTrueTypeOnly;
-    font.pitchAndFamily = kSwissDefaultPitch;
-}
-
 void setStandardProfileName(SettingsFields& fields) {
     if (fields.profileName[0] == 0)
         memcpy(fields.profileName, kStandardProfileName, sizeof kStandardProfileName);
-}
-
-int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
-    if (c == 0) return -1;
-    int64_t x = a, d = c;
-    if (d < 0) {
-        x = -x;
-        d = -d;
-    }
-    int64_t product = x * b;
-    int64_t result = product >= 0 ? (product + d / 2) / d : (product - d / 2) / d;
-    if (result > INT32_MAX || result < -INT32_MAX) return -1;
-    return int32_t(result);
 }
 
 int32_t heightFromPoints(uint32_t storedPoints, int32_t pixelsPerInch) {

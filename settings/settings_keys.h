@@ -48,16 +48,8 @@ struct SettingsEffects {
     uint32_t trackbarPosition = 0; // then its position becomes this, redrawn (always done)
 };
 
-// Start-up with neither settings file: the font the system is asked for (Swiss family, Cyrillic,
-// TrueType, default height, no face name). Every other field keeps its start value.
-void setDefaultFont(FontSpec& font);
-
 // An empty profile name becomes the standard one ("Standard" in Russian), as before every save.
 void setStandardProfileName(SettingsFields& fields);
-
-// The platform's MulDiv: a * b / c with a 64-bit product, rounded to the nearest integer with halves
-// away from zero; -1 when c is 0 or the result does not fit.
-int32_t mulDiv(int32_t a, int32_t b, int32_t c);
 
 // The font size conversions: FH (points, signed) to a character height and back.
 int32_t heightFromPoints(uint32_t storedPoints, int32_t pixelsPerInch);

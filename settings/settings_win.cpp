@@ -12,6 +12,7 @@
 #include "settings/settings_keys.h"
 #include "settings/sibling_import.h"
 #include "view/autoscroll.h"
+#include "view/layout.h"
 #include "view/panel_win.h"
 #include "view/view_win.h"
 

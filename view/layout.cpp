@@ -1,7 +1,15 @@
 #include "view/layout.h"
 
-#include "settings/settings_keys.h"
 #include "view/line_table.h"
+
+namespace {
+
+constexpr int32_t kDefaultWeight = 400; // normal
+constexpr uint8_t kCyrillicCharSet = 204;
+constexpr uint8_t kTrueTypeOnly = 7;
+constexpr uint8_t kSwissDefaultPitch = 32;
+
+} // namespace
 
 void fitMargins(ViewState& view, uint32_t width, uint32_t height) {
     uint32_t sides = uint32_t(view.marginLeft) + uint32_t(view.marginRight) + 50;
@@ -45,6 +53,27 @@ uint32_t limitFirstLine(uint32_t firstLine, uint32_t lineCount, uint32_t visible
         if (firstLine > limit) return limit;
     }
     return firstLine;
+}
+
+int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
+    if (c == 0) return -1;
+    int64_t x = a, d = c;
+    if (d < 0) {
+        x = -x;
+        d = -d;
+    }
+    int64_t product = x * b;
+    int64_t result = product >= 0 ? (product + d / 2) / d : (product - d / 2) / d;
+    if (result > INT32_MAX || result < -INT32_MAX) return -1;
+    return int32_t(result);
+}
+
+void setDefaultFont(FontSpec& font) {
+    font = FontSpec{};
+    font.weight = kDefaultWeight;
+    font.charSet = kCyrillicCharSet;
+    font.outPrecision = kTrueTypeOnly;
+    font.pitchAndFamily = kSwissDefaultPitch;
 }
 
 bool stepFontHeight(int32_t height, int32_t dpi, int delta, int32_t& newHeight) {

@@ -11,7 +11,7 @@
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "view/fullscreen_win.h"
-#include "settings/settings_keys.h"
+#include "view/layout.h"
 #include "view/line_table.h"
 #include "view/scrolling_win.h"
 

@@ -8,6 +8,7 @@
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
+#include "view/layout.h"
 
 #include "test_support.h"
 

@@ -7,6 +7,7 @@
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
+#include "view/layout.h"
 
 #include "test_support.h"
 
@@ -46,17 +47,7 @@ const std::vector<std::string> kProfileKeys = {
     "FQ", "FPF", "FTC", "FNC", "A",  "SAP", "HAP", "WAP", "AO", "CS", "EM", "AFS", "AST",
     "SS", "MS",  "MW",  "WL",  "WT", "WR",  "WB",  "ML",  "MT", "MR", "MB"};
 
-TEST(SettingsPasses, MulDivRoundsHalvesAwayFromZero) {
-    struct Case {
-        int32_t a, b, c, result;
-    };
-    const Case cases[] = {
-        {-18, 72, 96, -14}, {18, 72, 96, 14},      {-19, 72, 96, -14},    {14, 96, 72, 19},
-        {1, 1, 2, 1},       {-1, 1, 2, -1},        {3, 1, -2, -2},        {0, 72, 96, 0},
-        {5, 5, 0, -1},      {INT32_MAX, 2, 1, -1}, {INT32_MIN, 1, 1, -1}, {-INT32_MAX, 1, 1, -INT32_MAX},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+TEST(SettingsPasses, FontSizesBetweenPointsAndHeights) {
     EXPECT_EQ(pointsFromHeight(-18, 96), 14u);          // a character height is stored as positive points
     EXPECT_EQ(pointsFromHeight(16, 96), uint32_t(-12)); // a cell height as negative points
     EXPECT_EQ(heightFromPoints(14, 96), -19);

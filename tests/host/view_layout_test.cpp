@@ -118,6 +118,19 @@ TEST(Layout, LineForOffsetAndLimit) {
     EXPECT_EQ(visibleLinesFor(215, 5, 5, 20), 10u);
 }
 
+TEST(Layout, MulDivRoundsHalvesAwayFromZero) {
+    struct Case {
+        int32_t a, b, c, result;
+    };
+    const Case cases[] = {
+        {-18, 72, 96, -14}, {18, 72, 96, 14},      {-19, 72, 96, -14},    {14, 96, 72, 19},
+        {1, 1, 2, 1},       {-1, 1, 2, -1},        {3, 1, -2, -2},        {0, 72, 96, 0},
+        {5, 5, 0, -1},      {INT32_MAX, 2, 1, -1}, {INT32_MIN, 1, 1, -1}, {-INT32_MAX, 1, 1, -INT32_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+}
+
 TEST(Layout, FontSteps) {
     int32_t height = 0;
     ASSERT_TRUE(stepFontHeight(0, 96, +1, height));
