@@ -6,10 +6,10 @@
 
 #include "app/ansi_path_win.h"
 #include "app/app_state_win.h"
-#include "app/recent_files.h"
 #include "import/document_state_win.h"
 #include "import/open_win.h"
 #include "res/resource.h"
+#include "settings/recent_files.h"
 #include "settings/settings_win.h"
 
 namespace {

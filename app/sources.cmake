@@ -1,8 +1,7 @@
-# Application shell: entry, main window procedure, commands, message boxes, recent files.
+# Application shell: entry, main window procedure, commands, message boxes, the recent-files menu.
 list(APPEND CORE_SOURCES
   app/command_line.cpp
   app/message_text.cpp
-  app/recent_files.cpp
 )
 list(APPEND SHELL_SOURCES
   app/ansi_path_win.cpp

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "app/recent_files.h"
 #include "import/document_types.h"
 #include "settings/options.h"
+#include "settings/recent_files.h"
 #include "settings/settings_file.h"
 #include "view/view_state.h"
 

@@ -2,8 +2,8 @@
 // records, and the passes as the creation handler, the open command and the destroy handler run them.
 #pragma once
 
-#include "app/recent_files.h"
 #include "settings/options.h"
+#include "settings/recent_files.h"
 #include "settings/settings_file.h"
 
 extern Options options;

@@ -1,7 +1,9 @@
-# Settings: settings file engine, keys and passes, the sibling program's settings, properties and about.
+# Settings: settings file engine, keys and passes, the recent-files list, the sibling program's settings,
+# properties and about.
 list(APPEND CORE_SOURCES
   settings/settings_file.cpp
   settings/memory_file.cpp
+  settings/recent_files.cpp
   settings/settings_keys.cpp
   settings/sibling_import.cpp
 )

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/recent_files.h"
+#include "settings/recent_files.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "app/app_state_win.h"
-#include "app/recent_files.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
+#include "settings/recent_files.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
 #include "view/line_table.h"
