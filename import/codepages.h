@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "import/document_types.h"
+#include "settings/document_types.h"
 
 // File byte to Windows-1251 byte for code page 866 and KOI8-R; their lower halves are the identity.
 // Characters Windows-1251 lacks (box drawing, blocks, some signs) become look-alikes.

@@ -1,6 +1,6 @@
 // The fields of the document being shown: one instance for the program.
 #pragma once
 
-#include "import/document_types.h"
+#include "settings/document_types.h"
 
 extern DocumentState documentState;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "import/document_types.h"
+#include "settings/document_types.h"
 #include "view/view_state.h"
 
 constexpr uint32_t kSamplePrefix = 30000;     // bytes sampled for detection and the layout hints

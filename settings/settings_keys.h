@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "import/document_types.h"
+#include "settings/document_types.h"
 #include "settings/options.h"
 #include "settings/recent_files.h"
 #include "settings/settings_file.h"

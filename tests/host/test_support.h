@@ -15,8 +15,8 @@
 #include <string>
 
 #include "import/cp1251.h"
-#include "import/document_types.h"
 #include "import/entities.h"
+#include "settings/document_types.h"
 #include "settings/memory_file.h"
 #include "settings/settings_file.h"
 
