@@ -1,6 +1,6 @@
 #include "import/entities.h"
 
-#include "import/cp1251.h"
+#include "settings/letter_case_1251.h"
 
 extern constexpr char kBasicEntities[] = "quot;,\x22,amp;,\x26,lt;,\x3C,gt;,\x3E,trade;,\x99,copy;,\xA9,reg;,\xAE,";
 

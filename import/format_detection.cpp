@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "import/cp1251.h"
 #include "import/loader.h"
+#include "settings/letter_case_1251.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "import/cp1251.h"
+#include "settings/letter_case_1251.h"
 
 constexpr char kLineBreakTags[] = "BR,EMPTY-LINE/";
 constexpr char kBlockTags[] =

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "import/cp1251.h"
+#include "settings/letter_case_1251.h"
 
 #include "view/autoscroll.h"
 

@@ -2,6 +2,7 @@
 # properties and about.
 list(APPEND CORE_SOURCES
   settings/settings_file.cpp
+  settings/letter_case_1251.cpp
   settings/memory_file.cpp
   settings/recent_files.cpp
   settings/settings_keys.cpp

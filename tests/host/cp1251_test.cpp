@@ -1,4 +1,5 @@
 #include "import/cp1251.h"
+#include "settings/letter_case_1251.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

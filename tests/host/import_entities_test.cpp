@@ -9,6 +9,7 @@
 
 #include "import/codepages.h"
 #include "import/cp1251.h"
+#include "settings/letter_case_1251.h"
 
 namespace {
 

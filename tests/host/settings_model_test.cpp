@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "import/cp1251.h"
+#include "settings/letter_case_1251.h"
 #include "settings/memory_file.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "import/codepages.h"
-#include "import/cp1251.h"
 #include "import/entities.h"
 #include "import/markup.h"
 #include "import/output_block.h"
+#include "settings/letter_case_1251.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
 
