@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/bench_inputs.h"
-#include "import/loader.h"
+#include "import/load_document.h"
 #include "import/zip.h"
 #include "tests/zip_writer.h"
 

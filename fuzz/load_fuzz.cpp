@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
-#include "import/loader.h"
+#include "import/load_document.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
 

@@ -3,14 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "import/archive.h"
 #include "import/codepages.h"
 #include "import/markup.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
-#include "import/zip.h"
 
 namespace {
 
@@ -157,12 +155,6 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Rtf
 }
 
 }  // namespace
-
-bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                  DocumentText& text, LoadFailure* failure) {
-    if (startsWithLocalHeader(file)) return loadArchive(file, state, convertRtf, rtfContext, text, failure);
-    return loadOneDocument(file, state, convertRtf, rtfContext, text, failure);
-}
 
 bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
                      DocumentText& text, LoadFailure* failure) {

@@ -38,18 +38,13 @@ enum LoadFailure : uint8_t {
 // The format of a document from its first bytes (at most kSamplePrefix of them).
 DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 
-// Loads the file: sets state.fileSize, may change state.documentFormat (unless formatFixed) and
+// Loads the file as it stands, never as an archive (loadDocument in import/load_document.h takes
+// archives too): sets state.fileSize, may change state.documentFormat (unless formatFixed) and
 // state.documentEncoding (unless encodingChosen and an encoding is known; a file with a UTF-16 mark is
-// UTF-8 text once decoded, whatever was chosen, unless it is RTF), keeps
-// state.markupLastBreak, and clears state.encodingChosen. On success fills `text` (text, textLength,
-// textBlock; at least one byte) and returns true. On failure returns false with `text` empty, nothing
-// allocated, encodingChosen untouched and the reason in *failure (when given).
-// A file that starts with a zip local header is an archive: the document inside it is loaded instead
-// (see import/archive.h), and state.fileSize stays the archive's size.
-bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                  DocumentText& text, LoadFailure* failure);
-
-// The same for a file taken as it stands, never as an archive: the document inside an archive.
+// UTF-8 text once decoded, whatever was chosen, unless it is RTF), keeps state.markupLastBreak, and
+// clears state.encodingChosen. On success fills `text` (text, textLength, textBlock; at least one byte)
+// and returns true. On failure returns false with `text` empty, nothing allocated, encodingChosen
+// untouched and the reason in *failure (when given).
 bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
                      DocumentText& text, LoadFailure* failure);
 

@@ -11,6 +11,7 @@
 #include "app/messages_win.h"
 #include "import/codepages.h"
 #include "import/document_state_win.h"
+#include "import/load_document.h"
 #include "import/rtf_text.h"
 #include "app/recent_menu_win.h"
 #include "res/resource.h"

@@ -7,6 +7,7 @@ list(APPEND CORE_SOURCES
   import/entities.cpp
   import/epub.cpp
   import/format_detection.cpp
+  import/load_document.cpp
   import/loader.cpp
   import/markup.cpp
   import/output_block.cpp

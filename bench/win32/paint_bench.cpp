@@ -27,7 +27,7 @@
 
 #include "app/app_state_win.h"
 #include "import/codepages.h"
-#include "import/loader.h"
+#include "import/load_document.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/view_win.h"

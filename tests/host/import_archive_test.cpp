@@ -11,6 +11,7 @@
 #include "../zip_writer.h"
 #include "import/codepages.h"
 #include "import/epub.h"
+#include "import/load_document.h"
 #include "test_support.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/codepages.h"
+#include "import/load_document.h"
 
 #include "test_support.h"
 

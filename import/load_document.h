@@ -1,0 +1,11 @@
+// The loader's entry for a document file as the open command hands it over: an archive's document or
+// the file itself.
+#pragma once
+
+#include "import/loader.h"
+
+// Loads the file as loadOneDocument does (import/loader.h), except that a file that starts with a zip
+// local header is an archive: the document inside it is loaded instead (import/archive.h), and
+// state.fileSize stays the archive's size.
+bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
+                  DocumentText& text, LoadFailure* failure);
