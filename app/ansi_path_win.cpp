@@ -10,7 +10,8 @@ bool spellExactly(const wchar_t* path, char* out, size_t capacity) {
     if (capacity == 0) return false;
     out[0] = 0;
     BOOL replaced = FALSE;
-    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, int(capacity), nullptr, &replaced);
+    int bytes =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, int(capacity), nullptr, &replaced);
     if (bytes <= 0 || replaced) {
         out[0] = 0;
         return false;

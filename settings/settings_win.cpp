@@ -35,8 +35,12 @@ bool settingsInAppData = false;
 // Neither place could be written: the user is told once a run (takeUnsavedSettingsNotice).
 bool unsavedNoticeDue = false, unsavedNoticeGiven = false;
 
-const char* settingsFilePath() { return settingsInAppData ? appState.appDataSettingsPath : appState.settingsPath; }
-const char* otherSettingsFilePath() { return settingsInAppData ? appState.settingsPath : appState.appDataSettingsPath; }
+const char* settingsFilePath() {
+    return settingsInAppData ? appState.appDataSettingsPath : appState.settingsPath;
+}
+const char* otherSettingsFilePath() {
+    return settingsInAppData ? appState.settingsPath : appState.appDataSettingsPath;
+}
 
 // At start-up a settings file that exists but cannot be opened (a virus scanner or a synchronising
 // program holding it for a moment) is tried again this many times, this far apart: about a second.
@@ -337,29 +341,32 @@ bool takeUnsavedSettingsNotice() {
     return true;
 }
 
-// The settings file, else the sibling program's file, else the defaults. A settings file that exists
-// is never replaced by either: one that cannot be read is tried again for a moment, and if it still
-// cannot be read the program runs on the defaults and leaves it alone. An empty file counts as none.
 namespace {
 
-// True when the file at `a` exists and was written after the one at `b` (or `b` has none).
-bool writtenLater(const char* a, const char* b) {
-    WIN32_FILE_ATTRIBUTE_DATA first = {}, second = {};
-    if (!a[0] || !GetFileAttributesExA(a, GetFileExInfoStandard, &first)) return false;
-    if (!GetFileAttributesExA(b, GetFileExInfoStandard, &second)) return true;
-    return CompareFileTime(&first.ftLastWriteTime, &second.ftLastWriteTime) > 0;
+// The settings are read from %APPDATA%\Tevrano when the file there was written after the one beside
+// the program, or there is none beside it: an earlier run could not write beside the program, so
+// what is there is older. A settings file the user made read-only is the user's choice and is read.
+bool appDataWrittenLater() {
+    WIN32_FILE_ATTRIBUTE_DATA appData = {}, beside = {};
+    if (!appState.appDataSettingsPath[0] ||
+        !GetFileAttributesExA(appState.appDataSettingsPath, GetFileExInfoStandard, &appData))
+        return false;
+    if (!GetFileAttributesExA(appState.settingsPath, GetFileExInfoStandard, &beside)) return true;
+    if (beside.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return false;
+    return CompareFileTime(&appData.ftLastWriteTime, &beside.ftLastWriteTime) > 0;
 }
 
 }  // namespace
 
-// Without a settings file beside the program, the settings are read from %APPDATA%\Tevrano when
-// one is there (an earlier run could not write beside the program); so they are too when the one
-// there was written after the one beside the program, which then could not be replaced and holds
-// older settings. The sibling program's file is looked for beside the program only. A program folder the program cannot name keeps no settings:
-// they live in %APPDATA%\Tevrano from the start.
+// The settings file, else the sibling program's file, else the defaults. A settings file that exists
+// is never replaced by either: one that cannot be read is tried again for a moment, and if it still
+// cannot be read the program runs on the defaults and leaves it alone. An empty file counts as none.
+// The settings file is the one in %APPDATA%\Tevrano when that one is the later (above), and always
+// when the program's folder is one the program cannot name. The sibling program's file is looked
+// for beside the program only.
 void loadStartupSettings() {
     settingsLeftAlone = false;
-    settingsInAppData = !appState.settingsPath[0] || writtenLater(appState.appDataSettingsPath, appState.settingsPath);
+    settingsInAppData = !appState.settingsPath[0] || appDataWrittenLater();
     unsavedNoticeDue = unsavedNoticeGiven = false;
     SettingsSource source = kSettingsMissing;
     for (int attempt = 1;; ++attempt) {

@@ -201,7 +201,7 @@ TEST_F(SettingsPlace, NeitherPlaceWritableTellsTheUserOnce) {
 }
 
 // A settings file the user made read-only stays exactly as it is, and the settings do not go to
-// %APPDATA% instead.
+// %APPDATA% instead; it is the one read, even beside a later one there.
 TEST_F(SettingsPlace, ReadOnlySettingsFileIsTheUsersChoice) {
     const std::string fixed = "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nML=23";
     writeFile(program.file("tevrano.ini"), fixed);
@@ -214,6 +214,13 @@ TEST_F(SettingsPlace, ReadOnlySettingsFileIsTheUsersChoice) {
     EXPECT_EQ(readFile(program.file("tevrano.ini")), fixed);
     EXPECT_FALSE(exists(appData.path + "\\Tevrano"));
     EXPECT_TRUE(watcher.texts().empty());
+
+    Sleep(20);
+    CreateDirectoryA((appData.path + "\\Tevrano").c_str(), nullptr);
+    writeFile(appDataIni, "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nML=31");
+    ASSERT_NE(startMainWindow(program.path), nullptr);
+    EXPECT_EQ(viewState.marginLeft, 23);
+    EXPECT_EQ(closeMainWindow(), 0);
 }
 
 // At a first start beside the sibling program's file in a folder that cannot be written, its

@@ -118,7 +118,8 @@ std::wstring wide(const std::string& text) {
 
 std::string narrow(const std::wstring& text) {
     std::string out(text.size() * 2 + 1, '\0');
-    out.resize(size_t(WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], int(out.size()), nullptr, nullptr)) - 1);
+    int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], int(out.size()), nullptr, nullptr);
+    out.resize(size_t(bytes) - 1);
     return out;
 }
 
