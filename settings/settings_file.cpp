@@ -4,11 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "settings/section_index.h"
+#include "settings/text_lines.h"
+
 namespace {
 
 // Extra room for a text whose file could not be opened.
 constexpr uint32_t kEmptyTextExtra = 3000;
-constexpr uint32_t kShortWords = 8;
 constexpr uint32_t kNumberBuffer = 12; // what getNumber reads a value into
 
 struct Piece {
@@ -23,117 +25,11 @@ bool lengthOf(const char* text, uint32_t* length) {
     return true;
 }
 
-bool isLineStart(const uint8_t* b, uint32_t i) {
-    return i == 0 || (i >= 2 && b[i - 2] == '\r' && b[i - 1] == '\n');
-}
-
-// The first CR LF at or after `from` whose CR lies before `limit`; `limit` when there is none.
-uint32_t findLineEnd(const uint8_t* b, uint32_t from, uint32_t limit) {
-    // Most lines are short key lines: their first bytes are looked at eight at a time in a register,
-    // which costs less than the call of memchr that the rest of a long line goes to.
-    for (uint32_t k = 0; k < kShortWords && limit - from >= 8; ++k) {
-        uint64_t v;
-        memcpy(&v, b + from, 8);
-        uint64_t x = v ^ 0x0D0D0D0D0D0D0D0Dull;
-        uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-        if (found) {
-            uint32_t i = from + uint32_t(__builtin_ctzll(found) / 8);
-            if (i + 1 < limit && b[i + 1] == '\n') return i;
-            from = i + 1; // a CR alone: go on after it
-            continue;
-        }
-        from += 8;
-    }
-    while (from < limit) {
-        const void* p = memchr(b + from, '\r', limit - from);
-        if (!p) return limit;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        if (i + 1 < limit && b[i + 1] == '\n') return i;
-        from = i + 1;
-    }
-    return limit;
-}
-
-// The first "[" at or after `from` that opens a line; `length` when there is none. Inlined into each
-// scan over the headers: a call for every header would make the scanning lookups a tenth slower.
-[[gnu::always_inline]] inline uint32_t findSectionStart(const uint8_t* b, uint32_t from, uint32_t length) {
-    while (from < length) {
-        const void* p = memchr(b + from, '[', length - from);
-        if (!p) break;
-        uint32_t i = uint32_t(static_cast<const uint8_t*>(p) - b);
-        if (isLineStart(b, i)) return i;
-        from = i + 1;
-    }
-    return length;
-}
-
 // Where a section's body ends: before the CR LF that precedes the next "[" at a line start.
 uint32_t findBodyEnd(const uint8_t* b, uint32_t length, uint32_t start) {
     uint32_t i = findSectionStart(b, start, length);
     if (i == length) return length;
     return i == start ? start : i - 2;
-}
-
-constexpr uint32_t kNoHeader = UINT32_MAX;
-constexpr uint32_t kNoEntry = UINT32_MAX;
-
-} // namespace
-
-// Every "[" that opens a line, in text order, and for those that are section headers the length of
-// the name and its first bytes. A header line is "[" name "]" up to its CR LF or the end of the text:
-// what the scan in findSection accepts for a name without CR LF (a name with one is left to the scan).
-// The index is made only as far as the lookups need it: the keys of a pass live in the first
-// sections, and the one walk over the document records carries it to the end. A name deep in the
-// text is found by comparing the stored name words; after a few such lookups in one pass the names
-// are hashed, so that no pattern of lookups costs more than the size of the file allows.
-struct SectionIndex {
-    bool unavailable = false; // memory ran out: the pass scans as before
-    uint32_t scanned = 0;     // every line start before this offset is indexed
-    uint32_t count = 0, capacity = 0;
-    uint32_t* start = nullptr;
-    uint32_t* nameLength = nullptr; // kNoHeader for a "[" line that is no header
-    uint64_t* nameWord = nullptr;   // the name's first bytes, up to eight, the rest zero
-    uint32_t* slots = nullptr;      // once hashed: entry + 1 of the first header of a name; 0 free
-    uint32_t slotMask = 0;
-    uint32_t deepLookups = 0;
-    uint32_t memo = kNoEntry;       // the entry the last lookup found
-    uint32_t walkOffset = UINT32_MAX, walkEntry = 0; // where the last nextSection stopped
-};
-
-namespace {
-
-constexpr uint32_t kFirstEntries = 64;
-constexpr uint32_t kFirstSlots = 64;
-constexpr uint32_t kShallowEntries = 32;    // a lookup that compares more names than this is deep
-constexpr uint32_t kDeepLookupsUnhashed = 4; // deep lookups in a pass before the names are hashed
-
-// Built in a register: a word assembled in memory from byte stores and read back whole stalls.
-uint64_t nameWordOf(const uint8_t* name, uint32_t length) {
-    uint64_t w = 0;
-    for (uint32_t k = 0; k < length && k < 8; ++k)
-        w |= uint64_t(name[k]) << (8 * k);
-    return w;
-}
-
-uint32_t hashName(uint64_t word, uint32_t length) {
-    uint64_t h = (word ^ length) * 0x9E3779B97F4A7C15ull;
-    return uint32_t(h >> 32);
-}
-
-void clearIndex(SectionIndex& x) {
-    free(x.start);
-    free(x.nameLength);
-    free(x.nameWord);
-    free(x.slots);
-    bool unavailable = x.unavailable;
-    x = SectionIndex{};
-    x.unavailable = unavailable;
-}
-
-void freeIndex(SectionIndex* x) {
-    if (!x) return;
-    clearIndex(*x);
-    free(x);
 }
 
 // The last text saved, or read and released unchanged: bytes the file held. Its bytes, its stamp and
@@ -164,105 +60,8 @@ void takeSavedIndex(SettingsText& t) {
     saved.index = nullptr;
 }
 
-bool addEntry(SectionIndex& x, uint32_t start, uint32_t nameLength, uint64_t word) {
-    if (x.count == x.capacity) {
-        uint64_t grown = x.capacity ? uint64_t(x.capacity) * 2 : kFirstEntries;
-        if (grown > UINT32_MAX / sizeof(uint64_t)) return false;
-        void* a = realloc(x.start, size_t(grown) * sizeof(uint32_t));
-        if (!a) return false;
-        x.start = static_cast<uint32_t*>(a);
-        void* b = realloc(x.nameLength, size_t(grown) * sizeof(uint32_t));
-        if (!b) return false;
-        x.nameLength = static_cast<uint32_t*>(b);
-        void* c = realloc(x.nameWord, size_t(grown) * sizeof(uint64_t));
-        if (!c) return false;
-        x.nameWord = static_cast<uint64_t*>(c);
-        x.capacity = uint32_t(grown);
-    }
-    x.start[x.count] = start;
-    x.nameLength[x.count] = nameLength;
-    x.nameWord[x.count] = word;
-    ++x.count;
-    return true;
-}
-
-bool sameName(const SectionIndex& x, const SettingsText& t, uint32_t e, const uint8_t* name, uint32_t length,
-              uint64_t word) {
-    return x.nameLength[e] == length && x.nameWord[e] == word &&
-           (length <= 8 || memcmp(t.bytes + x.start[e] + 1, name, length) == 0);
-}
-
-// The slot of a name: the one holding its first header, or the free one where it would go.
-uint32_t slotOf(const SectionIndex& x, const SettingsText& t, const uint8_t* name, uint32_t length, uint64_t word) {
-    uint32_t i = hashName(word, length) & x.slotMask;
-    for (;;) {
-        uint32_t e = x.slots[i];
-        if (e == 0 || sameName(x, t, e - 1, name, length, word)) return i;
-        i = (i + 1) & x.slotMask;
-    }
-}
-
-void hashEntry(SectionIndex& x, const SettingsText& t, uint32_t e) {
-    uint32_t i = slotOf(x, t, t.bytes + x.start[e] + 1, x.nameLength[e], x.nameWord[e]);
-    if (x.slots[i] == 0) x.slots[i] = e + 1; // an earlier header with the name keeps it
-}
-
-// Indexes the next line that opens with "[" from x.scanned on. False at the end of the text, and
-// when memory ran out (unavailable is then set; what is indexed stays valid).
-bool extendIndex(SectionIndex& x, const SettingsText& t) {
-    const uint8_t* b = t.bytes;
-    uint32_t i = findSectionStart(b, x.scanned, t.length);
-    if (i == t.length) {
-        x.scanned = t.length;
-        return false;
-    }
-    uint32_t end = findLineEnd(b, i, t.length);
-    bool header = end - i >= 2 && b[end - 1] == ']';
-    uint32_t nameLength = header ? end - i - 2 : kNoHeader;
-    uint64_t word = 0;
-    if (header && t.length - (i + 1) >= 8) {
-        memcpy(&word, b + i + 1, 8); // one load; the bytes after a short name are masked off
-        if (nameLength < 8) word &= (uint64_t(1) << (8 * nameLength)) - 1;
-    } else if (header) {
-        word = nameWordOf(b + i + 1, nameLength);
-    }
-    if (!addEntry(x, i, nameLength, word)) {
-        x.unavailable = true;
-        return false;
-    }
-    x.scanned = end; // no line starts inside this line
-    if (x.slots && header) {
-        // Hashed already (a section appended after the hash was made): keep the table at most half
-        // full, or give it up until deep lookups ask for it again.
-        if (x.count > (x.slotMask + 1) / 2) {
-            free(x.slots);
-            x.slots = nullptr;
-            x.deepLookups = 0;
-        } else {
-            hashEntry(x, t, x.count - 1);
-        }
-    }
-    return true;
-}
-
-// Indexes the rest of the text and hashes every name, the table at most half full.
-bool hashIndex(SectionIndex& x, const SettingsText& t) {
-    while (extendIndex(x, t)) {
-    }
-    if (x.unavailable) return false;
-    uint32_t wanted = kFirstSlots;
-    while (wanted / 2 <= x.count) {
-        if (wanted > UINT32_MAX / 8) return false;
-        wanted *= 2;
-    }
-    void* p = calloc(wanted, sizeof(uint32_t));
-    if (!p) return false;
-    free(x.slots);
-    x.slots = static_cast<uint32_t*>(p);
-    x.slotMask = wanted - 1;
-    for (uint32_t e = 0; e < x.count; ++e)
-        if (x.nameLength[e] != kNoHeader) hashEntry(x, t, e);
-    return true;
+TextBytes bytesOf(const SettingsText& t) {
+    return {t.bytes, t.length};
 }
 
 // The index to look up in; null when the text has none or memory ran out.
@@ -271,47 +70,10 @@ SectionIndex* usableIndex(const SettingsText& t) {
     return x && !x->unavailable ? x : nullptr;
 }
 
-// The entry of the first header named `name`, or kNoEntry when there is none. May set unavailable.
-uint32_t lookupEntry(SectionIndex& x, const SettingsText& t, const uint8_t* name, uint32_t length) {
-    uint64_t word = nameWordOf(name, length);
-    if (x.memo != kNoEntry && sameName(x, t, x.memo, name, length, word)) return x.memo;
-    uint32_t found = kNoEntry;
-    if (x.slots) {
-        uint32_t e = x.slots[slotOf(x, t, name, length, word)];
-        found = e ? e - 1 : kNoEntry;
-    } else {
-        for (uint32_t e = 0; e < x.count && found == kNoEntry; ++e)
-            if (x.nameLength[e] != kNoHeader && sameName(x, t, e, name, length, word)) found = e;
-        while (found == kNoEntry && extendIndex(x, t)) {
-            uint32_t e = x.count - 1;
-            if (x.nameLength[e] != kNoHeader && sameName(x, t, e, name, length, word)) found = e;
-        }
-        if ((found == kNoEntry ? x.count : found) > kShallowEntries && ++x.deepLookups > kDeepLookupsUnhashed &&
-            !hashIndex(x, t))
-            x.unavailable = true;
-    }
-    if (found != kNoEntry) x.memo = found;
-    return found;
-}
-
 // After a change of `removed` bytes at `at` into `inserted` bytes that made and unmade no line start
 // (no CR or LF in them, no "[" opening the line): what lies after the change moves with the text.
 void shiftIndex(const SettingsText& t, uint32_t at, uint32_t removed, uint32_t inserted) {
-    SectionIndex* x = usableIndex(t);
-    if (!x) return;
-    int64_t delta = int64_t(inserted) - int64_t(removed);
-    uint32_t from = at + removed;
-    if (x->scanned > at) x->scanned = x->scanned >= from ? uint32_t(int64_t(x->scanned) + delta) : at;
-    if (delta == 0) return;
-    uint32_t lo = 0, hi = x->count;
-    while (lo < hi) {
-        uint32_t mid = lo + (hi - lo) / 2;
-        if (x->start[mid] < from) lo = mid + 1;
-        else hi = mid;
-    }
-    for (uint32_t e = lo; e < x->count; ++e)
-        x->start[e] = uint32_t(int64_t(x->start[e]) + delta);
-    x->walkOffset = UINT32_MAX;
+    if (SectionIndex* x = usableIndex(t)) moveIndexEntries(*x, at, removed, inserted);
 }
 
 // After any other change the index is made again as the lookups need it.
@@ -326,7 +88,7 @@ void dropIndex(const SettingsText& t) {
 void indexAppendedHeader(const SettingsText& t) {
     SectionIndex* x = usableIndex(t);
     if (!x || !x->slots) return;
-    while (extendIndex(*x, t)) {
+    while (extendIndex(*x, bytesOf(t))) {
     }
 }
 
@@ -359,7 +121,7 @@ void sectionOfEntry(const SettingsText& t, SectionIndex& x, uint32_t e, Section*
     }
     uint32_t bodyStart = j + 2;
     s->bodyStart = bodyStart;
-    if (e + 1 >= x.count) extendIndex(x, t);
+    if (e + 1 >= x.count) extendIndex(x, bytesOf(t));
     if (e + 1 >= x.count) {
         s->bodyEnd = x.unavailable ? findBodyEnd(t.bytes, t.length, bodyStart) : t.length;
         return;
@@ -371,7 +133,7 @@ void sectionOfEntry(const SettingsText& t, SectionIndex& x, uint32_t e, Section*
 bool findSection(const SettingsText& t, const char* name, uint32_t nameLength, Section* s) {
     // A name holding CR LF could only be found by the scan (no header line of the index holds one).
     if (SectionIndex* x = usableIndex(t); x && !hasCrLf(name, nameLength)) {
-        uint32_t e = lookupEntry(*x, t, reinterpret_cast<const uint8_t*>(name), nameLength);
+        uint32_t e = lookupEntry(*x, bytesOf(t), reinterpret_cast<const uint8_t*>(name), nameLength);
         if (e != kNoEntry) sectionOfEntry(t, *x, e, s);
         if (!x->unavailable) return e != kNoEntry;
     }
@@ -685,7 +447,7 @@ char* makeKeyName(char* out, uint32_t outCapacity, const char* prefix, uint32_t 
 
 uint32_t countSectionStarts(const SettingsText& text) {
     if (SectionIndex* x = usableIndex(text)) {
-        while (extendIndex(*x, text)) {
+        while (extendIndex(*x, bytesOf(text))) {
         }
         if (!x->unavailable) return x->count;
     }
@@ -703,7 +465,7 @@ bool nextSection(const SettingsText& text, uint32_t* cursor, SectionView* sectio
         if (x->walkOffset != *cursor)
             while (e < x->count && x->start[e] < *cursor) ++e;
         for (;; ++e) {
-            if (e >= x->count && !extendIndex(*x, text)) break;
+            if (e >= x->count && !extendIndex(*x, bytesOf(text))) break;
             if (x->nameLength[e] == kNoHeader || x->start[e] < *cursor) continue;
             Section s;
             sectionOfEntry(text, *x, e, &s);

@@ -45,9 +45,9 @@ struct SettingsFileIo {
     bool scanWithoutIndex = false;
 };
 
-// Where the section headers of a SettingsText are: built by the pass's first lookup, kept up to date
-// by every change, so that a lookup costs the same in a file of ten records and of ten thousand.
-// Owned by the text and released with it.
+// Where the section headers of a SettingsText are (settings/section_index.h): built by the pass's
+// first lookup, kept up to date by every change, so that a lookup costs the same in a file of ten
+// records and of ten thousand. Owned by the text and released with it.
 struct SectionIndex;
 
 // The in-memory copy of the settings file during one pass.

@@ -1,6 +1,7 @@
 # Settings: settings file engine, keys and passes, the recent-files list, the sibling program's settings,
 # properties and about.
 list(APPEND CORE_SOURCES
+  settings/section_index.cpp
   settings/settings_file.cpp
   settings/letter_case_1251.cpp
   settings/memory_file.cpp
