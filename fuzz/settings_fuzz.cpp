@@ -138,11 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: {  // save, then load the file again: the same bytes
             std::string before = textOf(text);
             bool halfway = op & 0x80;
-            io.failWriteHalfway = halfway;
+            file.failWriteHalfway = halfway;
             std::string onDisk = file.exists ? std::string(reinterpret_cast<const char*>(file.bytes), file.length) : "";
             bool existed = file.exists;
             bool saved = saveSettingsText(text);
-            io.failWriteHalfway = false;
+            file.failWriteHalfway = false;
             if (halfway) {
                 FUZZ_CHECK(!saved);
                 FUZZ_CHECK(file.exists == existed);

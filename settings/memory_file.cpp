@@ -43,18 +43,19 @@ bool createTemporary(void* context) {
 bool writeTemporary(void* context, const uint8_t* bytes, uint32_t length) {
     MemoryFile& f = fileOf(context);
     if (!f.temporaryExists || length > UINT32_MAX - f.temporaryLength) return false;
+    if (f.failWriteHalfway) length /= 2;
     uint32_t total = f.temporaryLength + length;
     void* p = realloc(f.temporary, total ? total : 1);
     if (!p) return false;
     f.temporary = static_cast<uint8_t*>(p);
     if (length) memcpy(f.temporary + f.temporaryLength, bytes, length);
     f.temporaryLength = total;
-    return true;
+    return !f.failWriteHalfway;
 }
 
 bool replaceWithTemporary(void* context) {
     MemoryFile& f = fileOf(context);
-    if (!f.temporaryExists || f.replaceFails) return false;
+    if (!f.temporaryExists || f.replaceFails || f.failWriteHalfway) return false;
     free(f.bytes);
     f.bytes = f.temporary;
     f.length = f.temporaryLength;

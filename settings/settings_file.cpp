@@ -295,8 +295,7 @@ bool saveSettingsText(SettingsText& text) {
     bool replaced = false;
     if (io && !text.unreadable && io->createTemporary && io->writeTemporary && io->replaceWithTemporary &&
         io->createTemporary(io->context)) {
-        uint32_t n = io->failWriteHalfway ? text.length / 2 : text.length;
-        bool written = (n == 0 || io->writeTemporary(io->context, text.bytes, n)) && !io->failWriteHalfway;
+        bool written = text.length == 0 || io->writeTemporary(io->context, text.bytes, text.length);
         if (written) replaced = io->replaceWithTemporary(io->context);
         if (!replaced && io->discardTemporary) io->discardTemporary(io->context);
     }

@@ -37,9 +37,6 @@ struct SettingsFileIo {
     bool (*replaceWithTemporary)(void* context) = nullptr;
     // Closes and deletes the temporary file after a failed write.
     void (*discardTemporary)(void* context) = nullptr;
-    // Test hook: the next saves write only the first half of the text to the temporary file and then
-    // fail as a full disk would, so a test can show that the settings file survives.
-    bool failWriteHalfway = false;
     // Test hook: every lookup of a pass over this file scans the text from its start, without the
     // index of section headers, so a test can show that both ways give the same results and bytes.
     bool scanWithoutIndex = false;

@@ -62,6 +62,9 @@ struct DiskFile {
     HANDLE reading = INVALID_HANDLE_VALUE;
     HANDLE temporary = INVALID_HANDLE_VALUE;
     char temporaryPath[MAX_PATH + 64] = {};
+    // A full disk, for the tests (failSettingsWriteHalfway): a save writes only the first half of the
+    // text to the temporary file and fails, and the temporary file is never put in the file's place.
+    bool failWriteHalfway = false;
 };
 
 // Readers share the file for deletion too, so that another instance's save can put its new file in
@@ -116,17 +119,19 @@ bool diskCreateTemporary(void* context) {
 
 bool diskWriteTemporary(void* context, const uint8_t* bytes, uint32_t length) {
     auto* f = static_cast<DiskFile*>(context);
+    if (f->failWriteHalfway) length /= 2;
     uint32_t total = 0;
     while (total < length) {
         DWORD wrote = 0;
         if (!WriteFile(f->temporary, bytes + total, length - total, &wrote, nullptr) || wrote == 0) return false;
         total += wrote;
     }
-    return true;
+    return !f->failWriteHalfway;
 }
 
 bool diskReplace(void* context) {
     auto* f = static_cast<DiskFile*>(context);
+    if (f->failWriteHalfway) return false; // the engine discards the temporary file
     bool flushed = FlushFileBuffers(f->temporary) != 0;
     CloseHandle(f->temporary);
     f->temporary = INVALID_HANDLE_VALUE;
@@ -153,7 +158,7 @@ SettingsFileIo diskIo(DiskFile& file) {
     io.writeTemporary = diskWriteTemporary;
     io.replaceWithTemporary = diskReplace;
     io.discardTemporary = diskDiscard;
-    io.failWriteHalfway = failSettingsWriteHalfway;
+    file.failWriteHalfway = failSettingsWriteHalfway;
     return io;
 }
 

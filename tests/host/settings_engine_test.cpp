@@ -212,7 +212,7 @@ TEST(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
     for (const Fault& fault :
          {Fault{"write fails halfway", true, false}, Fault{"replace fails", false, true}}) {
         Pass p(old);
-        p.io.failWriteHalfway = fault.halfway;
+        p.file.failWriteHalfway = fault.halfway;
         p.file.replaceFails = fault.replace;
         setValue(p.text, "P1", "N", std::string(5000, 'n').c_str());
         EXPECT_FALSE(saveSettingsText(p.text)) << fault.name;
