@@ -51,7 +51,7 @@ std::string settingsFile(uint32_t records) {
     }
     setMemoryFile(file, bytes.data(), uint32_t(bytes.size()));
     SettingsText text;
-    loadSettingsText(text, io, kPassRoom);
+    loadSettingsText(text, io, kPassRoom, nullptr);
     setNumber(text, "P1", "SFN", records);
     saveSettingsText(text);
     bytes.assign(reinterpret_cast<const char*>(file.bytes), file.length);
@@ -70,7 +70,7 @@ void settingsPass(benchmark::State& state, uint32_t records, bool fileChanged) {
         snprintf(p.document.previousDocumentName, kDocumentNameSize, "%s", outgoing.c_str());
         p.document.fileSize = bookSize(records / 2 + 1);
         p.view.topLineOffset = 4242;
-        if (fileChanged) forgetSavedSettingsText();
+        if (fileChanged) forgetSavedSettingsText(p.cache);
         saveSettings(io, p.scope);
         snprintf(p.document.documentName, kDocumentNameSize, "%s", incoming.c_str());
         p.document.fileSize = bookSize(records);

@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.data += textLength;
     in.size -= textLength;
     SettingsFileIo io = memoryFileIo(&file);
+    SettingsCache cache;
     SettingsText text;
-    loadSettingsText(text, io, uint32_t(in.byte()) * 4);
+    loadSettingsText(text, io, uint32_t(in.byte()) * 4, &cache);
     FUZZ_CHECK(!text.unreadable);
     FUZZ_CHECK(text.length == textLength);
 
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(saved);
             }
             FUZZ_CHECK(!file.temporaryExists);
-            bool loaded = loadSettingsText(text, io, 0);
+            bool loaded = loadSettingsText(text, io, 0, &cache);
             if (!halfway || existed) FUZZ_CHECK(loaded);
             if (!halfway) FUZZ_CHECK(textOf(text) == before);
             if (halfway) {  // the text is whatever the file still holds; the model goes with it
@@ -179,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     releaseSettingsText(text);
+    releaseSettingsCache(cache);
     releaseMemoryFile(file);
     return 0;
 }

@@ -50,7 +50,7 @@ std::string importedByRecordUpdate(const uint8_t* data, size_t size) {
     if (readSiblingSettings(siblingIo, r.scope, &effects, &held)) {
         setStandardProfileName(r.fields);
         SettingsText text;
-        loadSettingsText(text, ownIo, 0);
+        loadSettingsText(text, ownIo, 0, r.scope.cache);
         writeGeneralSettings(text, r.scope);
         SiblingCursor cursor = startSiblingDocuments(held.file.bytes, held.file.length);
         SiblingDocument entry;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(view.logFont.height == usableFontSize(view.logFont.height, r.scope.pixelsPerInch));
     if (imported) {
         SettingsText text;
-        FUZZ_CHECK(loadSettingsText(text, ownIo, 0));
+        FUZZ_CHECK(loadSettingsText(text, ownIo, 0, r.scope.cache));
         char profile[kNameSize];
         profileSectionName(profile, fields.profileNumber);
         char face[64];

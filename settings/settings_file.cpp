@@ -32,25 +32,14 @@ uint32_t findBodyEnd(const uint8_t* b, uint32_t length, uint32_t start) {
     return i == start ? start : i - 2;
 }
 
-// The last text saved, or read and released unchanged: bytes the file held. Its bytes, its stamp and
-// its index, which is lent to a text that reads the same bytes back and returned when that text is
-// released unchanged.
-struct SavedText {
-    uint8_t* bytes = nullptr;
-    uint32_t length = 0;
-    uint64_t stamp = 0;
-    SectionIndex* index = nullptr;
-};
-
-SavedText saved;
-uint64_t lastStamp = 0;
-
-uint64_t newStamp() {
-    return ++lastStamp;
+uint64_t newStamp(SettingsCache* cache) {
+    return cache ? ++cache->lastStamp : 0;
 }
 
 // A text just read takes the saved index over when its bytes are the saved ones.
 void takeSavedIndex(SettingsText& t) {
+    if (!t.cache) return;
+    SavedSettingsText& saved = t.cache->saved;
     if (!t.index || !saved.index || saved.length != t.length ||
         (t.length && memcmp(saved.bytes, t.bytes, t.length) != 0))
         return;
@@ -213,7 +202,7 @@ bool splice(SettingsText& t, uint32_t at, uint32_t removed, const Piece* pieces,
         pos += pieces[i].length;
     }
     t.length = uint32_t(newLength);
-    t.stamp = newStamp();
+    t.stamp = newStamp(t.cache);
     t.asRead = false;
     return true;
 }
@@ -254,11 +243,12 @@ void startEmpty(SettingsText& t, uint32_t room) {
 
 } // namespace
 
-bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room) {
+bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room, SettingsCache* cache) {
     text = SettingsText{};
     text.io = &io;
-    text.stamp = newStamp();
-    if (!io.scanWithoutIndex) {
+    text.cache = cache;
+    text.stamp = newStamp(cache);
+    if (cache) {
         void* x = calloc(1, sizeof(SectionIndex));
         if (x) text.index = new (x) SectionIndex();
     }
@@ -305,11 +295,12 @@ bool saveSettingsText(SettingsText& text) {
 }
 
 void releaseSettingsText(SettingsText& text) {
-    if (text.index && text.asRead) {
+    if (text.index && text.asRead && text.cache) {
         // Bytes the file holds: kept with their index for the pass that reads them back. A text with
         // the saved stamp holds the saved bytes and the index it was lent.
+        SavedSettingsText& saved = text.cache->saved;
         if (saved.stamp != text.stamp) {
-            forgetSavedSettingsText();
+            forgetSavedSettingsText(*text.cache);
             saved = {text.bytes, text.length, text.stamp, nullptr};
             text.bytes = nullptr;
         }
@@ -321,10 +312,16 @@ void releaseSettingsText(SettingsText& text) {
     text = SettingsText{};
 }
 
-void forgetSavedSettingsText() {
-    free(saved.bytes);
-    freeIndex(saved.index);
-    saved = SavedText{};
+void forgetSavedSettingsText(SettingsCache& cache) {
+    free(cache.saved.bytes);
+    freeIndex(cache.saved.index);
+    cache.saved = SavedSettingsText{};
+}
+
+void releaseSettingsCache(SettingsCache& cache) {
+    forgetSavedSettingsText(cache);
+    free(cache.records.entries);
+    cache.records = DocumentRecordTable{};
 }
 
 uint32_t getValue(const SettingsText& text, const char* section, const char* key, const char* defaultText,

@@ -37,15 +37,50 @@ struct SettingsFileIo {
     bool (*replaceWithTemporary)(void* context) = nullptr;
     // Closes and deletes the temporary file after a failed write.
     void (*discardTemporary)(void* context) = nullptr;
-    // Test hook: every lookup of a pass over this file scans the text from its start, without the
-    // index of section headers, so a test can show that both ways give the same results and bytes.
-    bool scanWithoutIndex = false;
 };
 
 // Where the section headers of a SettingsText are (settings/section_index.h): built by the pass's
 // first lookup, kept up to date by every change, so that a lookup costs the same in a file of ten
 // records and of ten thousand. Owned by the text and released with it.
 struct SectionIndex;
+
+// The size (L) of every document record of one settings text, worked out by the walk of a record
+// lookup (findDocumentRecord, settings/settings_keys.h) and kept under the text's stamp, so that the
+// next lookups on the same bytes compare sizes here instead of walking every record again. Only the
+// first section of a record number is in the table, in the order of the text.
+struct DocumentRecordEntry {
+    uint32_t number, size;
+};
+
+struct DocumentRecordTable {
+    uint64_t stamp = 0; // 0: holds nothing
+    uint32_t profileNumber = 0, recordCount = 0;
+    uint32_t count = 0, capacity = 0;
+    DocumentRecordEntry* entries = nullptr;
+};
+
+// The last text saved, or read and released unchanged: bytes the file holds. Its bytes, its stamp and
+// its index, which is lent to a text that reads the same bytes back and returned when that text is
+// released unchanged.
+struct SavedSettingsText {
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    uint64_t stamp = 0;
+    SectionIndex* index = nullptr;
+};
+
+// What the engine and the passes keep of one settings file from one pass to the next: the last text
+// saved, or read and released unchanged, with its index of section headers and its stamp, so that the
+// next pass, which reads those bytes back (an open saves and then loads), compares them and takes the
+// index and the stamp over instead of starting afresh (bytes that differ in any way get a new index
+// and a new stamp); the counter the stamps come from; and the record table. The program has one, for
+// its own tevrano.ini (the settings subsystem's Win32 side defines it), and hands it to every pass in
+// SettingsScope::cache; tests and benchmarks make their own. Released with releaseSettingsCache.
+struct SettingsCache {
+    SavedSettingsText saved;
+    uint64_t lastStamp = 0;
+    DocumentRecordTable records;
+};
 
 // The in-memory copy of the settings file during one pass.
 struct SettingsText {
@@ -56,10 +91,12 @@ struct SettingsText {
     // The file exists but could not be opened or read whole (locked, read error, no memory): a save of
     // this text would lose its contents, so saveSettingsText leaves the file alone.
     bool unreadable = false;
-    SectionIndex* index = nullptr; // null: lookups scan the text (a text not made by loadSettingsText)
+    SectionIndex* index = nullptr; // null: lookups scan the text (a text loaded without a cache)
+    SettingsCache* cache = nullptr; // where the text's pass keeps what the next pass takes over
     // Names the text's present bytes: every change gives the text a new stamp, and a text read from a
     // file whose bytes equal those of the last text saved gets that text's stamp back. A caller may
     // keep what it has worked out from a text under its stamp and use it again while the stamp holds.
+    // Stamps come from the text's cache; a text without one keeps stamp 0, which names nothing.
     uint64_t stamp = 0;
     bool asRead = false; // the bytes are those of the file: read from it, unchanged, or just saved to it
 };
@@ -71,8 +108,12 @@ constexpr uint32_t kNumberTextSize = 11;
 
 // Reads the whole file into `text` with `room` extra bytes. True if the file was read; false when it
 // cannot be opened or read, with an empty text (every lookup then gives its default). The text must
-// be released by saveSettingsText or releaseSettingsText in either case.
-bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room);
+// be released by saveSettingsText or releaseSettingsText in either case. With a cache the text gets an
+// index of its section headers (taken over from the cache when the bytes are the saved ones) and
+// leaves its bytes in the cache when it is released as the file holds it. Without one (null) nothing
+// is kept and every lookup scans the text from its start: a file read once (the sibling program's),
+// and the plain reference the tests hold the index against.
+bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room, SettingsCache* cache);
 
 // Writes the text back (temporary file, then replace) and releases it. True when the file was
 // replaced; on any failure the old file stays as it was. Callers other than tests ignore the result.
@@ -81,12 +122,12 @@ bool saveSettingsText(SettingsText& text);
 // Releases the text without writing.
 void releaseSettingsText(SettingsText& text);
 
-// The engine keeps the bytes of the last text it saved, or read and released unchanged, with that
-// text's index of section headers and its stamp, so that the next pass, which reads those bytes back
-// (an open saves and then loads), compares them and takes the index and the stamp over instead of
-// starting afresh. Bytes that differ in any way get a new index and a new stamp. This lets go of what
-// is kept (the benchmarks measure a pass without it).
-void forgetSavedSettingsText();
+// Lets go of the saved text the cache keeps (the benchmarks measure a pass without it, as after
+// another program changed the file).
+void forgetSavedSettingsText(SettingsCache& cache);
+
+// Frees everything the cache holds; it can be used again.
+void releaseSettingsCache(SettingsCache& cache);
 
 // The number of "[" bytes that open a line (the section headers, and lines that only look like one).
 uint32_t countSectionStarts(const SettingsText& text);

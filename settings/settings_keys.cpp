@@ -290,30 +290,19 @@ uint32_t recordNumber(const SectionView& s, const char* prefix, uint32_t prefixL
     return uint32_t(k);
 }
 
-// The size (L) of every document record of one settings text, worked out by the walk of a record
-// lookup and kept under the text's stamp: a save reads back the bytes of the load before it and a
-// load those of the save, so the next lookups compare sizes here instead of walking every record
-// again. Only the first section of a record number is in the table, in the order of the text.
-struct RecordEntry {
-    uint32_t number, size;
-};
+// The record table of the text's cache (a save reads back the bytes of the load before it and a load
+// those of the save); null for a text without a cache.
+DocumentRecordTable* recordTableOf(const SettingsText& text) {
+    return text.cache ? &text.cache->records : nullptr;
+}
 
-struct RecordTable {
-    uint64_t stamp = 0; // 0: holds nothing
-    uint32_t profileNumber = 0, recordCount = 0;
-    uint32_t count = 0, capacity = 0;
-    RecordEntry* entries = nullptr;
-};
-
-RecordTable recordTable;
-
-bool addRecord(RecordTable& t, uint32_t number, uint32_t size) {
+bool addRecord(DocumentRecordTable& t, uint32_t number, uint32_t size) {
     if (t.count == t.capacity) {
         uint64_t grown = t.capacity ? uint64_t(t.capacity) * 2 : 64;
-        if (grown > UINT32_MAX / sizeof(RecordEntry)) return false;
-        void* p = realloc(t.entries, size_t(grown) * sizeof(RecordEntry));
+        if (grown > UINT32_MAX / sizeof(DocumentRecordEntry)) return false;
+        void* p = realloc(t.entries, size_t(grown) * sizeof(DocumentRecordEntry));
         if (!p) return false;
-        t.entries = static_cast<RecordEntry*>(p);
+        t.entries = static_cast<DocumentRecordEntry*>(p);
         t.capacity = uint32_t(grown);
     }
     t.entries[t.count++] = {number, size};
@@ -323,12 +312,13 @@ bool addRecord(RecordTable& t, uint32_t number, uint32_t size) {
 // True when the table holds the records of this very text. A text without an index is one the tests
 // scan on purpose, and is always walked.
 bool tableFits(const SettingsText& text) {
-    return text.index && recordTable.stamp != 0 && recordTable.stamp == text.stamp;
+    const DocumentRecordTable* table = recordTableOf(text);
+    return text.index && table && table->stamp != 0 && table->stamp == text.stamp;
 }
 
 bool tableFits(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount) {
-    return tableFits(text) && recordTable.profileNumber == profileNumber &&
-           recordTable.recordCount == recordCount;
+    return tableFits(text) && text.cache->records.profileNumber == profileNumber &&
+           text.cache->records.recordCount == recordCount;
 }
 
 bool recordNamed(const SettingsText& text, uint32_t profileNumber, uint32_t k, const uint8_t* wanted,
@@ -350,19 +340,20 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
     const auto* wanted = reinterpret_cast<const uint8_t*>(name);
     uint32_t wantedLength = boundedLength(name, kRecordNameSize - 1);
     uint32_t best = 0;
+    DocumentRecordTable* table = recordTableOf(text);
     if (tableFits(text, profileNumber, recordCount)) {
-        for (uint32_t e = 0; e < recordTable.count; ++e) {
-            const RecordEntry& r = recordTable.entries[e];
+        for (uint32_t e = 0; e < table->count; ++e) {
+            const DocumentRecordEntry& r = table->entries[e];
             if (r.size == fileSize && (best == 0 || r.number < best) &&
                 recordNamed(text, profileNumber, r.number, wanted, wantedLength))
                 best = r.number;
         }
         return best;
     }
-    bool filling = text.index != nullptr;
+    bool filling = text.index && table;
     if (filling) {
-        recordTable.stamp = 0;
-        recordTable.count = 0;
+        table->stamp = 0;
+        table->count = 0;
     }
     char prefix[kNameSize];
     uint32_t prefixLength = recordPrefix(prefix, profileNumber);
@@ -377,16 +368,16 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
         if (k <= highest && !isFirstSection(text, s)) continue;
         if (k > highest) highest = k;
         uint32_t size = getSectionNumber(text, s, "L");
-        if (filling && !addRecord(recordTable, k, size)) filling = false; // no memory: walk next time too
+        if (filling && !addRecord(*table, k, size)) filling = false; // no memory: walk next time too
         if (size != fileSize || (best != 0 && k >= best)) continue;
         char value[kRecordNameSize];
         uint32_t n = getSectionValue(text, s, "N", "", value, sizeof value);
         if (compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0) best = k;
     }
     if (filling) {
-        recordTable.stamp = text.stamp;
-        recordTable.profileNumber = profileNumber;
-        recordTable.recordCount = recordCount;
+        table->stamp = text.stamp;
+        table->profileNumber = profileNumber;
+        table->recordCount = recordCount;
     }
     return best;
 }
@@ -396,7 +387,7 @@ bool loadSettings(const SettingsFileIo& io, SettingsScope& s, SettingsEffects* e
     SettingsText text;
     // An empty file holds no settings: read as they are, they would be all zeros (black on black in a
     // window of no size), so it counts as no file.
-    bool read = loadSettingsText(text, io, kPassRoom) && text.length != 0;
+    bool read = loadSettingsText(text, io, kPassRoom, s.cache) && text.length != 0;
     effects->source = read ? kSettingsRead : text.unreadable ? kSettingsUnreadable : kSettingsMissing;
     if (read) {
         readProfile(text, s, effects);
@@ -487,7 +478,7 @@ void writeDocumentRecord(SettingsText& text, SettingsScope& s, uint32_t k) {
         setNumber(text, section, "P", s.view->topLineOffset);
         setNumber(text, section, "T", d.outgoingFormat);
         setNumber(text, section, "C", uint32_t(d.documentEncoding));
-        if (fits) recordTable.stamp = text.stamp;
+        if (fits) text.cache->records.stamp = text.stamp;
         return;
     }
     if (!f.fileShown || f.recordCount == UINT32_MAX) return;
@@ -500,21 +491,22 @@ void writeDocumentRecord(SettingsText& text, SettingsScope& s, uint32_t k) {
     setNumber(text, section, "T", d.outgoingFormat);
     setNumber(text, section, "C", uint32_t(d.documentEncoding));
     if (!fits) return;
-    recordTable.stamp = 0;
-    if (written && addRecord(recordTable, f.recordCount, getNumber(text, section, "L"))) {
-        recordTable.recordCount = f.recordCount;
-        recordTable.stamp = text.stamp;
+    DocumentRecordTable& table = text.cache->records;
+    table.stamp = 0;
+    if (written && addRecord(table, f.recordCount, getNumber(text, section, "L"))) {
+        table.recordCount = f.recordCount;
+        table.stamp = text.stamp;
     }
 }
 
 bool saveSettings(const SettingsFileIo& io, SettingsScope& s) {
     setStandardProfileName(*s.fields);
     SettingsText text;
-    loadSettingsText(text, io, kPassRoom);
+    loadSettingsText(text, io, kPassRoom, s.cache);
     bool fits = tableFits(text);
     writeGeneralSettings(text, s);
     // The general settings live in sections no record shares: the record table still holds.
-    if (fits) recordTable.stamp = text.stamp;
+    if (fits) text.cache->records.stamp = text.stamp;
     updateDocumentRecord(text, s);
     return saveSettingsText(text);
 }

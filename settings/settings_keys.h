@@ -31,6 +31,7 @@ struct SettingsScope {
     DocumentState* document = nullptr; // names, formats, encoding, fileSize
     SettingsFields* fields = nullptr;  // profile, version, counts, speedByMode, windowMaximized, fileShown
     int32_t pixelsPerInch = 96;        // vertical resolution of the view's device context
+    SettingsCache* cache = nullptr;    // what the passes keep between them; null: nothing, every lookup scans
 };
 
 // What a load pass found in the settings file.

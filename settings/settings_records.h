@@ -1,6 +1,6 @@
-// The program's settings records in one place, with a scope over them: what the tests, benchmarks
-// and fuzz targets run the passes on (the program itself passes its own records). Not copyable: the
-// scope points into the object.
+// The program's settings records in one place, with their cache and a scope over them: what the
+// tests, benchmarks and fuzz targets run the passes on (the program itself passes its own records).
+// Not copyable: the scope points into the object.
 #pragma once
 
 #include "settings/settings_keys.h"
@@ -12,9 +12,11 @@ struct SettingsRecords {
     Placement placement;
     DocumentState document;
     SettingsFields fields;
+    SettingsCache cache;
     SettingsScope scope;
 
-    SettingsRecords() { scope = {&view, &options, &recent, &placement, &document, &fields, 96}; }
+    SettingsRecords() { scope = {&view, &options, &recent, &placement, &document, &fields, 96, &cache}; }
+    ~SettingsRecords() { releaseSettingsCache(cache); }
     SettingsRecords(const SettingsRecords&) = delete;
     SettingsRecords& operator=(const SettingsRecords&) = delete;
 };

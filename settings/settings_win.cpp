@@ -19,6 +19,7 @@
 Options options;
 RecentFiles recentFiles;
 SettingsFields settingsFields;
+SettingsCache settingsCache;
 bool failSettingsWriteHalfway = false;
 
 namespace {
@@ -171,6 +172,7 @@ SettingsScope programScope() {
     scope.document = &documentState;
     scope.fields = &settingsFields;
     scope.pixelsPerInch = GetDeviceCaps(appState.viewDC, LOGPIXELSY);
+    scope.cache = &settingsCache;
     return scope;
 }
 

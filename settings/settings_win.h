@@ -9,6 +9,8 @@
 extern Options options;
 extern RecentFiles recentFiles;
 extern SettingsFields settingsFields;
+// What the settings passes keep of tevrano.ini from one pass to the next.
+extern SettingsCache settingsCache;
 
 // Test hook: the next saves fail halfway through writing, as on a full disk.
 extern bool failSettingsWriteHalfway;

@@ -267,7 +267,7 @@ bool readSiblingSettings(const SettingsFileIo& sibling, SettingsScope& s, Settin
     *held = SiblingImport{};
     SettingsText& file = held->file;
     SiblingHeader header;
-    if (!loadSettingsText(file, sibling, 0) || !parseSiblingHeader(file.bytes, file.length, &header)) {
+    if (!loadSettingsText(file, sibling, 0, nullptr) || !parseSiblingHeader(file.bytes, file.length, &header)) {
         releaseSettingsText(file);
         return false;
     }
@@ -288,13 +288,13 @@ bool writeImportedSettings(SiblingImport& held, const SettingsFileIo& own, Setti
     setStandardProfileName(*s.fields);
     uint64_t room = 2 * uint64_t(size);
     SettingsText text;
-    loadSettingsText(text, own, uint32_t(room < kMaxImportRoom ? room : kMaxImportRoom));
+    loadSettingsText(text, own, uint32_t(room < kMaxImportRoom ? room : kMaxImportRoom), s.cache);
     bool written = false;
     if (text.length == 0 && !text.unreadable) {
         writeGeneralSettings(text, s);
         writeRecords(data, size, text, s);
-        // The sibling file first: the engine keeps the last text released or saved, and the next pass
-        // reads this program's own file back.
+        // The sibling file is let go of first (it was read without a cache, so nothing of it is kept);
+        // the cache keeps this program's own file, which the next pass reads back.
         releaseSettingsText(file);
         written = saveSettingsText(text);
     } else {

@@ -71,7 +71,8 @@ TEST(Regression, ValueWithLineEndAddsNoLines) {
     SettingsText text;
     MemoryFile file;
     SettingsFileIo io = memoryFileIo(&file);
-    loadSettingsText(text, io, 0);
+    SettingsCache cache;
+    loadSettingsText(text, io, 0, &cache);
     ASSERT_TRUE(setValue(text, "P1", "FN", "Arial\r\n\r\n[H]\r\nCP=7"));
     ASSERT_TRUE(setValue(text, "H", "CP", "1"));
     ASSERT_TRUE(setValue(text, "P1", "N", "a\rb\nc\r"));
@@ -80,6 +81,7 @@ TEST(Regression, ValueWithLineEndAddsNoLines) {
     getValue(text, "P1", "N", "", out, sizeof out);
     EXPECT_STREQ(out, "a\rb\nc\r");
     releaseSettingsText(text);
+    releaseSettingsCache(cache);
 }
 
 // An RTF document nested deeper than the rich edit control can follow crashed the program inside

@@ -14,17 +14,19 @@ namespace {
 struct Pass {
     MemoryFile file;
     SettingsFileIo io;
+    SettingsCache cache;
     SettingsText text;
     bool read = false;
 
     explicit Pass(const std::string* initial, uint32_t room = 0) {
         if (initial) setMemoryFile(file, initial->data(), uint32_t(initial->size()));
         io = memoryFileIo(&file);
-        read = loadSettingsText(text, io, room);
+        read = loadSettingsText(text, io, room, &cache);
     }
     explicit Pass(const std::string& initial, uint32_t room = 0) : Pass(&initial, room) {}
     ~Pass() {
         releaseSettingsText(text);
+        releaseSettingsCache(cache);
         releaseMemoryFile(file);
     }
     std::string str() const { return bytesOf(text); }
@@ -197,7 +199,7 @@ TEST(SettingsFile, SaveWritesTheTextAndReleasesIt) {
 
     // Loaded again, the text has the file's bytes and the room after them.
     SettingsText again;
-    ASSERT_TRUE(loadSettingsText(again, p.io, 50));
+    ASSERT_TRUE(loadSettingsText(again, p.io, 50, &p.cache));
     EXPECT_EQ(again.length, 8u);
     EXPECT_EQ(again.capacity, 58u);
     releaseSettingsText(again);
@@ -229,7 +231,7 @@ TEST(SettingsFile, UnreadableFileIsNeverOverwritten) {
         p.file.readFails = !locked;
         p.file.openFails = locked;
         SettingsText text;
-        EXPECT_FALSE(loadSettingsText(text, p.io, 10));
+        EXPECT_FALSE(loadSettingsText(text, p.io, 10, &p.cache));
         EXPECT_EQ(text.length, 0u);
         EXPECT_TRUE(text.unreadable);
         setValue(text, "H", "N", "new");

@@ -392,7 +392,7 @@ TEST(SiblingImport, RecordsAsTheRecordUpdateMakesThem) {
     ASSERT_TRUE(readSiblingSettings(expected.siblingIo, q.scope, &effects, &held));
     setStandardProfileName(q.fields);
     SettingsText text;
-    loadSettingsText(text, expected.ownIo, 0);
+    loadSettingsText(text, expected.ownIo, 0, q.scope.cache);
     writeGeneralSettings(text, q.scope);
     SiblingCursor cursor = startSiblingDocuments(held.file.bytes, held.file.length);
     SiblingDocument entry;

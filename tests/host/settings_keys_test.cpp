@@ -209,7 +209,7 @@ TEST(SettingsPasses, SpeedIsKeptPerMode) {
     };
     for (const Case& c : {Case{"0", 7, false}, Case{"2", 50, true}, Case{"9", 50, true}}) {
         SettingsText text;
-        loadSettingsText(text, file.io, 0);
+        loadSettingsText(text, file.io, 0, p.scope.cache);
         setValue(text, "P1", "A", c.mode);
         saveSettingsText(text);
         ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));

@@ -187,6 +187,7 @@ const std::string kStart[] = {
 };
 
 TEST(SettingsModel, RandomPassesAgreeWithThePlainModel) {
+    SettingsCache cache;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         Random r{seed};
         MemoryFile file;
@@ -196,7 +197,7 @@ TEST(SettingsModel, RandomPassesAgreeWithThePlainModel) {
         std::string modelFile = start;
         for (int pass = 0; pass < 8; ++pass) {
             SettingsText text;
-            loadSettingsText(text, io, r.next(2) ? kPassRoom : 0);
+            loadSettingsText(text, io, r.next(2) ? kPassRoom : 0, &cache);
             Model m{modelFile};
             for (int step = 0; step < 60; ++step) {
                 std::string why = "seed " + std::to_string(seed) + " pass " + std::to_string(pass) + " step " +
@@ -247,7 +248,7 @@ TEST(SettingsModel, RandomPassesAgreeWithThePlainModel) {
         }
         releaseMemoryFile(file);
     }
-    forgetSavedSettingsText();
+    releaseSettingsCache(cache);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The settings engine with its index of section headers against the same engine scanning the text
-// from its start for every lookup (the io's scanWithoutIndex hook): every pass and every lookup must
+// from its start for every lookup (a text loaded without a cache): every pass and every lookup must
 // give the same results and leave the same bytes, on files of many records, on damaged and
 // hand-edited files, and under long random sequences of changes.
 #include <gtest/gtest.h>
@@ -42,14 +42,13 @@ std::string recordsOf(const Program& p) {
     return o.str();
 }
 
-// The same file twice: one read with the index, one scanning.
+// The same file twice: one read with the index, one scanning (its passes get no cache).
 struct TwoFiles {
     MemoryFile indexed, scanned;
     SettingsFileIo indexedIo = memoryFileIo(&indexed), scannedIo = memoryFileIo(&scanned);
     explicit TwoFiles(const std::string& bytes) {
         setMemoryFile(indexed, bytes.data(), uint32_t(bytes.size()));
         setMemoryFile(scanned, bytes.data(), uint32_t(bytes.size()));
-        scannedIo.scanWithoutIndex = true;
     }
     ~TwoFiles() {
         releaseMemoryFile(indexed);
@@ -63,6 +62,7 @@ struct TwoWays : TwoFiles {
     explicit TwoWays(const std::string& bytes) : TwoFiles(bytes) {
         for (Program* p : {&a, &b})
             p->fields.fileShown = 1;
+        b.scope.cache = nullptr;
     }
     // The work of one open: the outgoing document's record saved, the incoming one's looked up; first
     // the whole open one way, then the other, as the program runs its passes one after the other.
@@ -210,8 +210,9 @@ TEST(SettingsScale, ALookupSeesTheChangesMadeToItsText) {
     MemoryFile file;
     setMemoryFile(file, kOddFiles[0], uint32_t(strlen(kOddFiles[0])));
     SettingsFileIo io = memoryFileIo(&file);
+    SettingsCache cache;
     SettingsText text;
-    loadSettingsText(text, io, 0);
+    loadSettingsText(text, io, 0, &cache);
     EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 2u);
     setValue(text, "F1-2", "L", "11");
     EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 5u);
@@ -222,19 +223,22 @@ TEST(SettingsScale, ALookupSeesTheChangesMadeToItsText) {
     setValue(text, "F1-1", "N", "b.txt");
     EXPECT_EQ(findDocumentRecord(text, 1, 6, "a.txt", 10), 5u);
     releaseSettingsText(text);
+    releaseSettingsCache(cache);
     releaseMemoryFile(file);
 }
 
 // The two files read into texts, one with the index and one scanning.
 struct TwoTexts : TwoFiles {
+    SettingsCache cache;
     SettingsText a, b;
     explicit TwoTexts(const std::string& bytes) : TwoFiles(bytes) {
-        loadSettingsText(a, indexedIo, 0);
-        loadSettingsText(b, scannedIo, 0);
+        loadSettingsText(a, indexedIo, 0, &cache);
+        loadSettingsText(b, scannedIo, 0, nullptr);
     }
     ~TwoTexts() {
         releaseSettingsText(a);
         releaseSettingsText(b);
+        releaseSettingsCache(cache);
     }
 };
 

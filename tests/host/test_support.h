@@ -84,7 +84,7 @@ inline std::string bytesOf(const SettingsText& text) {
 // One value of the settings file behind `io` as a fresh pass would read it; "<none>" when it is absent.
 inline std::string settingsValue(const SettingsFileIo& io, const char* section, const char* key) {
     SettingsText text;
-    loadSettingsText(text, io, 0);
+    loadSettingsText(text, io, 0, nullptr);
     char out[512];
     getValue(text, section, key, "<none>", out, sizeof out);
     releaseSettingsText(text);
