@@ -8,7 +8,7 @@ as the set of modules or folders that reach each other. With --check the exit st
 exists. It needs no network and nothing beyond Python and binutils.
 
     tools/layers.py                       # the include graph of the sources
-    tools/layers.py --objects build/win32 # the include graph and the call graph of a built tree
+    tools/layers.py --objects build/win32 # and the call graph of a built tree (all of it, and the core's)
     tools/layers.py --check ...           # fail on any cycle
 """
 import argparse
@@ -19,6 +19,7 @@ import sys
 
 FOLDERS = ("app", "import", "settings", "view")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+NM_LINE = re.compile(r"^\s*(?:[0-9a-fA-F]+\s+)?([A-Za-z])\s+(.+)$")
 
 
 def module_of(path):
@@ -54,11 +55,15 @@ def nm_symbols(obj):
     out = subprocess.run(["nm", "-C", "--no-sort", obj], capture_output=True, text=True).stdout
     defined, used = set(), set()
     for line in out.splitlines():
-        parts = line.split(None, 2)
-        if len(parts) == 2 and parts[0] == "U":
-            used.add(parts[1])
-        elif len(parts) == 3 and parts[1] in "TDBR":
-            defined.add(parts[2])
+        # "ADDRESS TYPE NAME", or "TYPE NAME" for an undefined symbol; a demangled name holds spaces.
+        match = NM_LINE.match(line)
+        if not match:
+            continue
+        kind, name = match.group(1), match.group(2)
+        if kind == "U":
+            used.add(name)
+        elif kind in ("T", "D", "B", "R"):
+            defined.add(name)
     return defined, used
 
 
@@ -148,6 +153,12 @@ def folder_graph(graph):
     return folders
 
 
+def core_of(graph):
+    """The graph among the core modules alone (no _win in their names)."""
+    return {node: {t for t in targets if not t.endswith("_win")}
+            for node, targets in graph.items() if not node.endswith("_win")}
+
+
 def report(title, graph):
     cycles = strongly_connected(graph)
     folder_cycles = strongly_connected(folder_graph(graph))
@@ -171,11 +182,11 @@ def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     includes = include_graph(top)
     found = report("includes", includes)
-    core = {node: {t for t in targets if not t.endswith("_win")}
-            for node, targets in includes.items() if not node.endswith("_win")}
-    found += report("core includes", core)
+    found += report("core includes", core_of(includes))
     if args.objects:
-        found += report("calls", call_graph(args.objects))
+        calls = call_graph(args.objects)
+        found += report("calls", calls)
+        found += report("core calls", core_of(calls))
     return 1 if args.check and found else 0
 
 
