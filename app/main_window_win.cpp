@@ -16,6 +16,7 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
 #include "view/autoscroll_win.h"
+#include "view/dpi_win.h"
 #include "view/fullscreen_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
@@ -43,7 +44,7 @@ void createChildren(HWND window) {
     appState.panelWindow = CreateDialogParamA(appState.instance, MAKEINTRESOURCEA(kPanelTemplate), window,
                                               panelProcedure, 0);
     appState.scrollBar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT,
-                                         client.right - kScrollBarWidth, 0, client.right, client.bottom, window,
+                                         client.right - viewPixels(kScrollBarWidth), 0, client.right, client.bottom, window,
                                          HMENU(kScrollBarId), appState.instance, nullptr);
     UpdateWindow(appState.scrollBar);
 }
@@ -71,6 +72,8 @@ void openStartupDocument(HWND window) {
 
 LRESULT onCreate(HWND window) {
     appState.mainWindow = window;
+    viewState.dpi = windowDpi(window);  // before anything is placed or sized
+    viewState.tickPhase = 0;
     createChildren(window);
     markEncoding(0);
     appState.currentPath[0] = 0;
@@ -84,6 +87,26 @@ LRESULT onCreate(HWND window) {
     setMainTitle(L"Без имени");
     openStartupDocument(window);
     return 0;
+}
+
+// The window has moved to a monitor of another resolution (or the user changed it): everything drawn
+// is brought to the new one, the window takes the rectangle the system suggests, and the view is laid
+// out again with the line that was at its top still there.
+void onDpiChanged(HWND window, WPARAM wParam, const RECT& suggested) {
+    UINT dpi = HIWORD(wParam);
+    if (dpi == 0 || dpi == viewState.dpi) return;
+    uint32_t top = topLineStart();
+    rescaleView(dpi);
+    placePanelControls();
+    RECT before = {};
+    GetClientRect(window, &before);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT after = {};
+    GetClientRect(window, &after);
+    // A window whose size stays gets no size message: its children still need the new strip.
+    if (after.right == before.right && after.bottom == before.bottom) onMainWindowSize(after.right, after.bottom);
+    relayoutKeepingTop(top);
 }
 
 // Full screen is left first, but its flag stays: the save pass then keeps the windowed placement.
@@ -174,6 +197,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_QUERYENDSESSION: return TRUE;
     case WM_ENDSESSION: onEndSession(wParam); return 0;
     case WM_SIZE: onMainWindowSize(LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_DPICHANGED: onDpiChanged(window, wParam, *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_COMMAND:
         if (onCommand(LOWORD(wParam))) return 0;
         break;

@@ -45,6 +45,8 @@ const MarginBox kMarginBoxes[] = {
     {IDC_PROP_MARGIN_RIGHT, IDC_PROP_MARGIN_RIGHT_SPIN, &ViewState::marginRight},
 };
 
+int32_t marginAt96(int32_t margin) { return scaleForDpi(margin, viewState.dpi, kBaseDpi); }
+
 void check(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -66,7 +68,7 @@ void initialise(HWND dialog) {
     check(dialog, IDC_PROP_SHOW_TOOLBAR, true); // ticked for the look of it; never read
     for (const MarginBox& box : kMarginBoxes) {
         char text[12];
-        marginToText(viewState.*box.field, text);
+        marginToText(marginAt96(viewState.*box.field), text);
         SetDlgItemTextA(dialog, box.edit, text);
     }
     for (const MarginBox& box : kMarginBoxes)
@@ -88,8 +90,13 @@ void confirm(HWND dialog) {
     // The tick reads the margins and firstLineY while it steps; they change under the flag.
     claimBusy();
     uint32_t sidesBefore = uint32_t(viewState.marginLeft) + uint32_t(viewState.marginRight);
-    for (const MarginBox& box : kMarginBoxes)
-        viewState.*box.field = readMargin(dialog, box.edit);
+    for (const MarginBox& box : kMarginBoxes) {
+        // The boxes count at 96 dpi, as the settings file does; a margin left as it was keeps its
+        // own pixels, a changed one (or one below 0, shown as 0) is brought to the view's resolution.
+        int32_t typed = readMargin(dialog, box.edit);
+        int32_t& margin = viewState.*box.field;
+        if (typed != marginAt96(margin)) margin = scaleForDpi(typed, kBaseDpi, viewState.dpi);
+    }
     viewState.firstLineY = viewState.marginTop;
     // The size handler's fitting, but the text band is measured against the whole client height, where
     // fitMargins takes one pixel less: handing it height + 1 gives the same rule (unsigned, as it is).

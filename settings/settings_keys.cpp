@@ -85,6 +85,7 @@ void readFont(const SettingsText& text, const char* profile, int32_t pixelsPerIn
         f.*k.field = getSigned(text, profile, k.key);
     for (const auto& k : kFontByteKeys)
         f.*k.field = getByte(text, profile, k.key);
+    f.width = scaleForDpi(f.width, kBaseDpi, uint32_t(pixelsPerInch));  // a pixel width, stored at 96 dpi
     f.height = usableFontSize(f.height, pixelsPerInch);
     f.width = usableFontSize(f.width, pixelsPerInch);
 }
@@ -93,7 +94,8 @@ void writeFont(SettingsText& text, const char* profile, int32_t pixelsPerInch, c
     setBounded(text, profile, "FN", f.faceName, sizeof f.faceName);
     setNumber(text, profile, "FH", pointsFromHeight(f.height, pixelsPerInch));
     for (const auto& k : kFontSignedKeys)
-        setSigned(text, profile, k.key, f.*k.field);
+        setSigned(text, profile, k.key,
+                  k.field == &FontSpec::width ? scaleForDpi(f.width, uint32_t(pixelsPerInch), kBaseDpi) : f.*k.field);
     for (const auto& k : kFontByteKeys)
         setNumber(text, profile, k.key, f.*k.field);
 }
@@ -170,10 +172,12 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     setPlacement(*s.placement, usableWindowRect(normal) ? normal : s.placement->normalPosition, f.windowMaximized);
     effects->applyPlacement = !v.fullScreen;
 
-    v.marginLeft = usableMargin(getSigned(text, profile, "ML"));
-    v.marginTop = usableMargin(getSigned(text, profile, "MT"));
-    v.marginRight = usableMargin(getSigned(text, profile, "MR"));
-    v.marginBottom = usableMargin(getSigned(text, profile, "MB"));
+    // Margins are stored at 96 dpi and kept at the view's resolution.
+    auto ppi = uint32_t(s.pixelsPerInch);
+    v.marginLeft = scaleForDpi(usableMargin(getSigned(text, profile, "ML")), kBaseDpi, ppi);
+    v.marginTop = scaleForDpi(usableMargin(getSigned(text, profile, "MT")), kBaseDpi, ppi);
+    v.marginRight = scaleForDpi(usableMargin(getSigned(text, profile, "MR")), kBaseDpi, ppi);
+    v.marginBottom = scaleForDpi(usableMargin(getSigned(text, profile, "MB")), kBaseDpi, ppi);
 
     readRecentFiles(text, f.profileNumber, *s.recent);
     f.recordCount = getNumber(text, profile, "SFN");
@@ -436,10 +440,11 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
     setSigned(text, profile, "WR", p.normalPosition.right);
     setSigned(text, profile, "WB", p.normalPosition.bottom);
 
-    setSigned(text, profile, "ML", v.marginLeft);
-    setSigned(text, profile, "MT", v.marginTop);
-    setSigned(text, profile, "MR", v.marginRight);
-    setSigned(text, profile, "MB", v.marginBottom);
+    auto ppi = uint32_t(s.pixelsPerInch);
+    setSigned(text, profile, "ML", scaleForDpi(v.marginLeft, ppi, kBaseDpi));
+    setSigned(text, profile, "MT", scaleForDpi(v.marginTop, ppi, kBaseDpi));
+    setSigned(text, profile, "MR", scaleForDpi(v.marginRight, ppi, kBaseDpi));
+    setSigned(text, profile, "MB", scaleForDpi(v.marginBottom, ppi, kBaseDpi));
 
     RecentFiles& r = *s.recent;
     if (r.count != 0) {

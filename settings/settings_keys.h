@@ -30,7 +30,7 @@ struct SettingsScope {
     Placement* placement = nullptr;    // the main window's placement (AppState::windowPlacement)
     DocumentState* document = nullptr; // names, formats, encoding, fileSize
     SettingsFields* fields = nullptr;  // profile, version, counts, speedByMode, windowMaximized, fileShown
-    int32_t pixelsPerInch = 96;        // vertical resolution of the view's device context
+    int32_t pixelsPerInch = 96;        // the view's dots per inch: font points and 96-dpi margins to pixels
     SettingsCache* cache = nullptr;    // what the passes keep between them; null: nothing, every lookup scans
 };
 

@@ -171,7 +171,7 @@ SettingsScope programScope() {
     scope.placement = reinterpret_cast<Placement*>(&appState.windowPlacement);
     scope.document = &documentState;
     scope.fields = &settingsFields;
-    scope.pixelsPerInch = GetDeviceCaps(appState.viewDC, LOGPIXELSY);
+    scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsCache;
     return scope;
 }

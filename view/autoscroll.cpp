@@ -54,6 +54,13 @@ void autoscrollStep(uint32_t& firstLine, int32_t& firstLineY, uint32_t lineHeigh
     if (firstLine >= lineCount) firstLine = 0;
 }
 
+uint32_t tickPixels(uint32_t& phase, uint32_t dpi) {
+    if (dpi == 0) dpi = kBaseDpi;
+    uint32_t sum = phase % kBaseDpi + dpi;  // below 2^32 for any dpi a monitor has
+    phase = sum % kBaseDpi;
+    return sum / kBaseDpi;
+}
+
 bool countRateTick(uint32_t& tickCount, uint32_t& rateWindowStart, uint32_t now, uint32_t& shown) {
     if (now - rateWindowStart < kRateWindowMs) {
         tickCount += 1;

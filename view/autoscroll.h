@@ -37,15 +37,25 @@ uint32_t tickPeriodFor(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPer
 void autoscrollStep(uint32_t& firstLine, int32_t& firstLineY, uint32_t lineHeight, int32_t marginTop,
                     uint32_t lineCount);
 
+// The pixels one tick moves the text at dpi: dpi / kBaseDpi on average, in whole pixels spread evenly
+// over the ticks (at 144: 1, 2, 1, 2, ...), the remainder carried in phase. Always 1 at kBaseDpi.
+uint32_t tickPixels(uint32_t& phase, uint32_t dpi);
+
 // The tick's step on the view's own fields; the line count comes from the table, as the tick has it.
 // Call only while holding busy.
 inline void autoscrollStep(ViewState& view) {
     autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop, lineCount(view.lineTable));
 }
 
+// One tick at the view's resolution: tickPixels one-pixel steps. Call only while holding busy.
+inline void autoscrollTick(ViewState& view) {
+    for (uint32_t n = tickPixels(view.tickPhase, view.dpi); n != 0; --n) autoscrollStep(view);
+}
+
 // The ticks-per-second window, counted by each tick at the system time now (milliseconds, may wrap).
 // While fewer than 2000 ms have passed since rateWindowStart the tick is counted and the result is
-// false. Otherwise the window closes: shown = tickCount / 2 rounded up (pixels per second), the
+// false. Otherwise the window closes: shown = tickCount / 2 rounded up (pixels per second at 96 dpi,
+// whatever the monitor's resolution: a tick moves the text one 96-dpi pixel's length), the
 // window restarts at now with a count of 0 (the closing tick is not counted) and the result is true.
 bool countRateTick(uint32_t& tickCount, uint32_t& rateWindowStart, uint32_t now, uint32_t& shown);
 

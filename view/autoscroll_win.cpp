@@ -57,7 +57,7 @@ void tick() {
     if (IsIconic(appState.mainWindow)) return;
     uint8_t idle = kIdle;
     if (!viewState.busy.compare_exchange_strong(idle, kStepping)) return;  // a paint runs: skipped, not queued
-    autoscrollStep(viewState);
+    autoscrollTick(viewState);
     viewState.wrapped = false;
     uint32_t shown = 0;
     bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, GetTickCount(), shown);

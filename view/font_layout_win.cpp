@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/app_state_win.h"
 #include "view/autoscroll_win.h"
+#include "view/dpi_win.h"
 #include "view/layout.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
@@ -42,6 +44,19 @@ void selectViewFont() {
     }
     LOGFONTA logFont = toLogFont(viewState.logFont);
     HFONT font = CreateFontIndirectA(&logFont);
+    if (logFont.lfHeight == 0 && viewState.dpi != kBaseDpi) {
+        // The system's default size is the same number of pixels at every resolution: it is taken
+        // as the size at 96 dpi and made again in proportion.
+        HGDIOBJ before = SelectObject(dc, font);
+        TEXTMETRICA metrics = {};
+        bool measured = GetTextMetricsA(dc, &metrics) && metrics.tmHeight > 0;
+        SelectObject(dc, before);
+        if (measured) {
+            DeleteObject(font);
+            logFont.lfHeight = scaleForDpi(metrics.tmHeight, kBaseDpi, viewState.dpi);  // a cell height
+            font = CreateFontIndirectA(&logFont);
+        }
+    }
     viewState.font = font;
     viewState.previousFont = SelectObject(dc, font);
     INT widths[256];
@@ -57,7 +72,10 @@ void applyFont() {
     relayout(Relayout::Font);
 }
 
-void relayout(Relayout variant) {
+namespace {
+
+// The re-layout with the line that holds `offset` brought to the top.
+void relayoutAt(Relayout variant, uint32_t offset) {
     // The size handler holds busy itself; the other callers take it here, so that the tick never
     // steps over a table being replaced.
     bool claim = variant != Relayout::Size;
@@ -65,13 +83,13 @@ void relayout(Relayout variant) {
     fetchClientRect();
     breakText();
     if (variant == Relayout::Load) viewState.documentReady = true;
-    viewState.firstLine = lineForOffset(viewState.lineTable, viewState.topLineOffset);
+    viewState.firstLine = lineForOffset(viewState.lineTable, offset);
 
     fetchClientRect();
     viewState.visibleLines = visibleLinesFor(uint32_t(viewState.clientRect.bottom), viewState.marginTop,
                                              viewState.marginBottom, viewState.lineHeight);
     viewState.firstLine = limitFirstLine(viewState.firstLine, viewState.lineCount, viewState.visibleLines);
-    if (variant == Relayout::Load) {
+    if (variant == Relayout::Load || variant == Relayout::Dpi) {
         viewState.wrapped = false;
         viewState.firstLineY = viewState.marginTop;
     }
@@ -85,11 +103,45 @@ void relayout(Relayout variant) {
     if (variant != Relayout::Size) InvalidateRect(appState.viewWindow, nullptr, FALSE);
 }
 
+}  // namespace
+
+void relayout(Relayout variant) { relayoutAt(variant, viewState.topLineOffset); }
+
+uint32_t topLineStart() {
+    claimBusy();
+    uint32_t offset = viewState.lineCount ? lineStart(viewState.lineTable, viewState.firstLine) : 0;
+    releaseBusy();
+    return offset;
+}
+
+void rescaleView(UINT dpi) {
+    if (dpi == 0 || dpi == viewState.dpi) return;
+    claimBusy();
+    UINT old = viewState.dpi;
+    viewState.dpi = dpi;
+    // Margins go through their 96-dpi value, as stored, so that moving between monitors never lets
+    // them creep; the font's pixel size goes straight, keeping its point size as near as pixels can.
+    for (int32_t* margin : {&viewState.marginLeft, &viewState.marginRight, &viewState.marginTop, &viewState.marginBottom})
+        *margin = scaleForDpi(scaleForDpi(*margin, old, kBaseDpi), kBaseDpi, dpi);
+    viewState.firstLineY = viewState.marginTop;
+    viewState.logFont.height = scaleForDpi(viewState.logFont.height, old, dpi);
+    viewState.logFont.width = scaleForDpi(viewState.logFont.width, old, dpi);
+    if (!viewState.fullScreen) viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
+    viewState.tickPhase = 0;
+    releaseBusy();
+    selectViewFont();
+}
+
+void relayoutKeepingTop(uint32_t offset) {
+    if (viewState.documentReady) relayoutAt(Relayout::Dpi, offset);
+}
+
 void onMainWindowSize(int width, int height) {
     claimBusy();
     MoveWindow(appState.viewWindow, 0, 0, width - viewState.scrollBarWidth, height, TRUE);
     MoveWindow(appState.panelWindow, 0, 0, width, 0, TRUE);
-    MoveWindow(appState.scrollBar, width - kScrollBarWidth, 0, kScrollBarWidth, height, TRUE);
+    int strip = viewPixels(kScrollBarWidth);
+    MoveWindow(appState.scrollBar, width - strip, 0, strip, height, TRUE);
     if (viewState.documentReady) {
         fetchClientRect();
         if (!IsIconic(appState.mainWindow))
@@ -125,7 +177,11 @@ void showBanner() {
 }
 
 void chooseViewFont() {
+    // The dialog counts points at the screen's resolution, the view's font is at its monitor's.
+    UINT dialogDpi = screenDpi();
     LOGFONTA logFont = toLogFont(viewState.logFont);
+    logFont.lfHeight = scaleForDpi(logFont.lfHeight, viewState.dpi, dialogDpi);
+    logFont.lfWidth = scaleForDpi(logFont.lfWidth, viewState.dpi, dialogDpi);
     CHOOSEFONTA choice = {};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = appState.mainWindow;
@@ -134,6 +190,8 @@ void chooseViewFont() {
     choice.rgbColors = viewState.textColor;
     choice.nFontType = SCREEN_FONTTYPE;
     if (!ChooseFontA(&choice)) return;
+    logFont.lfHeight = scaleForDpi(logFont.lfHeight, dialogDpi, viewState.dpi);
+    logFont.lfWidth = scaleForDpi(logFont.lfWidth, dialogDpi, viewState.dpi);
     viewState.logFont = fromLogFont(logFont);
     viewState.textColor = choice.rgbColors;
     applyFont();
@@ -153,7 +211,7 @@ void chooseBackground() {
 
 void stepFont(int delta) {
     int32_t height = 0;
-    if (!stepFontHeight(viewState.logFont.height, GetDeviceCaps(appState.viewDC, LOGPIXELSY), delta, height)) return;
+    if (!stepFontHeight(viewState.logFont.height, int32_t(viewState.dpi), delta, height)) return;
     viewState.logFont.height = height;
     applyFont();
 }

@@ -4,6 +4,7 @@
 
 #include "app/app_state_win.h"
 #include "res/resource.h"
+#include "view/dpi_win.h"
 #include "view/view_win.h"
 
 HWND menuStrip = nullptr;
@@ -12,7 +13,7 @@ UINT fullScreenDelay = 20000;
 
 namespace {
 
-constexpr int kMenuStripReach = 3; // pixels from the view's top edge that bring the menu out
+constexpr int kMenuStripReach = 3; // pixels at 96 dpi from the view's top edge that bring the menu out
 constexpr int kMaxMonitors = 64;
 
 // The strip and the holder hand every menu choice (and the holder the scroll bar's notifications)
@@ -115,7 +116,7 @@ void enterFullScreen() {
 
 // Everything of leaving full screen but the flag, which the close handler keeps set.
 void restoreWindowedFrame() {
-    viewState.scrollBarWidth = kScrollBarWidth;
+    viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
     CheckMenuItem(appState.mainMenu, CMD_FULL_SCREEN, MF_BYCOMMAND | MF_UNCHECKED);
     SetWindowLongA(appState.mainWindow, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     if (menuStrip) {
@@ -168,14 +169,14 @@ void restoreWindowForClose() {
 
 void trackMenuStrip(int y) {
     if (!viewState.fullScreen || !menuStrip) return;
-    if (y > kMenuStripReach) {
+    if (y > viewPixels(kMenuStripReach)) {
         ShowWindow(menuStrip, SW_HIDE);
         return;
     }
     RECT window = {};
     GetWindowRect(appState.mainWindow, &window);
     SetWindowPos(menuStrip, HWND_TOP, window.left, window.top, window.right - window.left,
-                 GetSystemMetrics(SM_CYMENU), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+                 systemMetricForDpi(SM_CYMENU, viewState.dpi), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     SetFocus(appState.mainWindow);
 }
 

@@ -83,6 +83,14 @@ bool stepFontHeight(int32_t height, int32_t dpi, int delta, int32_t& newHeight) 
     return true;
 }
 
+int32_t scaleForDpi(int32_t pixels, uint32_t fromDpi, uint32_t toDpi) {
+    if (fromDpi == toDpi || fromDpi == 0 || toDpi == 0) return pixels;
+    int64_t product = int64_t(pixels) * toDpi;
+    int64_t half = fromDpi / 2;
+    int64_t result = (product >= 0 ? product + half : product - half) / int64_t(fromDpi);
+    return result > INT32_MAX ? INT32_MAX : result < INT32_MIN ? INT32_MIN : int32_t(result);
+}
+
 const char kBannerText[] =
     "Tevrano 1.1 beta\r\n"
     "Program for endless cyclic scrolling of text files\r\n"

@@ -9,11 +9,13 @@
 #include "res/resource.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
+#include "view/dpi_win.h"
 #include "view/speed_indicator_win.h"
 #include "view/view_win.h"
 
 namespace {
 
+// Places at 96 dpi; the panel puts its controls at the view's resolution.
 struct ControlPlace {
     int id, left, top, width, height;
 };
@@ -32,14 +34,15 @@ constexpr int kPositionFieldTop = 5, kPositionFieldWidth = 50, kPositionFieldHei
 
 void placeControls(HWND panel) {
     for (const ControlPlace& place : kPlaces)
-        MoveWindow(GetDlgItem(panel, place.id), place.left, place.top, place.width, place.height, TRUE);
+        MoveWindow(GetDlgItem(panel, place.id), viewPixels(place.left), viewPixels(place.top), viewPixels(place.width),
+                   viewPixels(place.height), TRUE);
 }
 
 void placePositionField(HWND panel, int panelWidth) {
-    int left = panelWidth - kPositionFieldRightGap;
-    if (left < kPositionFieldLeastLeft) left = kPositionFieldLeastLeft;
-    MoveWindow(GetDlgItem(panel, IDC_PANEL_POSITION), left, kPositionFieldTop, kPositionFieldWidth,
-               kPositionFieldHeight, TRUE);
+    int left = panelWidth - viewPixels(kPositionFieldRightGap);
+    if (left < viewPixels(kPositionFieldLeastLeft)) left = viewPixels(kPositionFieldLeastLeft);
+    MoveWindow(GetDlgItem(panel, IDC_PANEL_POSITION), left, viewPixels(kPositionFieldTop),
+               viewPixels(kPositionFieldWidth), viewPixels(kPositionFieldHeight), TRUE);
 }
 
 // The bitmap a button shows now, or 0 for an item that is not drawn.
@@ -114,6 +117,14 @@ void onPanelCommand(WORD id) {
 }
 
 }  // namespace
+
+void placePanelControls() {
+    HWND panel = appState.panelWindow;
+    placeControls(panel);
+    RECT client = {};
+    GetClientRect(panel, &client);
+    placePositionField(panel, client.right);
+}
 
 void setSpeedTrackbar() {
     HWND trackbar = GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);

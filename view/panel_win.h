@@ -10,3 +10,6 @@ INT_PTR CALLBACK panelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM 
 // The trackbar's range for the current scroll mode (1 .. 20 Smooth, 1 .. 61 otherwise) and its
 // position at the speed, brought into that range first. Whoever sets the mode or the speed calls it.
 void setSpeedTrackbar();
+
+// The controls placed again at the view's resolution (after it changed).
+void placePanelControls();

@@ -18,4 +18,5 @@ list(APPEND SHELL_SOURCES
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
   view/speed_indicator_win.cpp
+  view/dpi_win.cpp
 )

@@ -4,6 +4,7 @@
 
 #include "app/app_state_win.h"
 #include "view/autoscroll.h"
+#include "view/dpi_win.h"
 #include "view/view_win.h"
 
 namespace {
@@ -11,12 +12,14 @@ namespace {
 const char kIndicatorClassName[] = "TEVRANOSPEEDCLASS";
 constexpr UINT_PTR kHideTimer = 1;
 constexpr int kFontPoints = 12;
+// Sizes at 96 dpi, drawn at the view's resolution.
 constexpr int kPaddingX = 14, kPaddingY = 6;
 constexpr int kBottomGap = 24;  // between the indicator and the view's bottom edge
 constexpr COLORREF kFace = RGB(48, 48, 48), kInk = RGB(255, 255, 255), kEdge = RGB(128, 128, 128);
 
 HWND indicator = nullptr;
 HFONT indicatorFont = nullptr;
+UINT indicatorFontDpi = 0;  // the resolution indicatorFont was made for
 
 void paintIndicator(HWND window) {
     PAINTSTRUCT paint;
@@ -65,9 +68,8 @@ HFONT makeIndicatorFont() {
         font = metrics.lfMessageFont;
     else
         lstrcpynA(font.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
-    HDC screen = GetDC(nullptr);
-    font.lfHeight = -MulDiv(kFontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    font.lfHeight = -MulDiv(kFontPoints, int(viewState.dpi), 72);
+    indicatorFontDpi = viewState.dpi;
     font.lfWidth = 0;
     font.lfWeight = FW_BOLD;
     font.lfCharSet = RUSSIAN_CHARSET;
@@ -99,7 +101,7 @@ SIZE indicatorSize(const char* text) {
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
     SelectObject(dc, previous);
     ReleaseDC(indicator, dc);
-    return {extent.cx + 2 * kPaddingX, extent.cy + 2 * kPaddingY};
+    return {extent.cx + 2 * viewPixels(kPaddingX), extent.cy + 2 * viewPixels(kPaddingY)};
 }
 
 }  // namespace
@@ -116,13 +118,17 @@ void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPe
 void showSpeedIndicator() {
     if (IsIconic(appState.mainWindow)) return;  // nothing to show it over
     if (!indicator && !createIndicator()) return;
+    if (indicatorFontDpi != viewState.dpi) {  // the view has moved to a monitor of another resolution
+        if (indicatorFont) DeleteObject(indicatorFont);
+        indicatorFont = makeIndicatorFont();
+    }
     char text[64];
     speedIndicatorText(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod, text, sizeof text);
     SetWindowTextA(indicator, text);
     SIZE size = indicatorSize(text);
     RECT view = {};
     GetClientRect(appState.viewWindow, &view);
-    POINT at = {(view.right - size.cx) / 2, view.bottom - kBottomGap - size.cy};
+    POINT at = {(view.right - size.cx) / 2, view.bottom - viewPixels(kBottomGap) - size.cy};
     if (at.y < 0) at.y = 0;
     ClientToScreen(appState.viewWindow, &at);
     SetWindowPos(indicator, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -14,7 +14,9 @@
 constexpr UINT kSpeedIndicatorMs = 1500;
 
 // The indicator's text for a step of a mode: the step, then the pixels per second of its one-pixel
-// tick (or one pixel in so many seconds for a tick slower than a second), in Windows-1251.
+// tick (or one pixel in so many seconds for a tick slower than a second), in Windows-1251. The pixels
+// are 96-dpi ones at every resolution, as the panel's rate counts them: a step names one reading
+// speed on every monitor, while the text moves dpi / 96 of the monitor's pixels a tick.
 void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size);
 
 // Shows the current speed, or refreshes it and starts its time again when it is showing.

@@ -60,7 +60,9 @@ enum : uint8_t { kIdle = 0, kPainting = 1, kStepping = 2 };
 constexpr int32_t kDefaultMargin = 5;
 constexpr uint32_t kDefaultSpeed = 20;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int32_t kScrollBarWidth = 16;
+constexpr int32_t kScrollBarWidth = 16;   // at kBaseDpi
+// The resolution every stored size is counted at: margins, the scroll bar's strip, the panel's places.
+constexpr uint32_t kBaseDpi = 96;
 
 struct ViewState {
     LineTable lineTable;
@@ -91,6 +93,11 @@ struct ViewState {
     Point waveMarker[2];
     bool fullScreen = false;
     int32_t scrollBarWidth = kScrollBarWidth;
+    // Dots per inch of the monitor the main window is on; margins, lineHeight and the font's pixel
+    // height are at this resolution. A tick moves the text dpi / kBaseDpi pixels on average: the
+    // remainder carried from tick to tick (0 .. kBaseDpi - 1) is tickPhase, stepped under busy.
+    uint32_t dpi = kBaseDpi;
+    uint32_t tickPhase = 0;
 
     // Working fields of one paint, meaningless between paints.
     bool wrapped = false;

@@ -10,6 +10,7 @@
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
+#include "view/dpi_win.h"
 #include "view/fullscreen_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
@@ -79,9 +80,9 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 void resetViewDefaults() {
-    viewState.marginLeft = viewState.marginRight = kDefaultMargin;
-    viewState.marginTop = viewState.marginBottom = kDefaultMargin;
-    viewState.firstLineY = kDefaultMargin;
+    viewState.marginLeft = viewState.marginRight = viewPixels(kDefaultMargin);
+    viewState.marginTop = viewState.marginBottom = viewPixels(kDefaultMargin);
+    viewState.firstLineY = viewState.marginTop;
     viewState.textColor = 0;
     viewState.backColor = kWhite;
     setDefaultFont(viewState.logFont);
@@ -91,7 +92,7 @@ void resetViewDefaults() {
     viewState.scrollMode = Smooth;
     viewState.speed = kDefaultSpeed;
     viewState.fullScreen = false;
-    viewState.scrollBarWidth = kScrollBarWidth;
+    viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
 }
 
 void claimBusy() {

@@ -55,10 +55,20 @@ void paintTicks();
 void releasePainter();
 
 // Font, colours and layout.
-enum class Relayout { Size, Font, Load };
+// Dpi: after a change of resolution, with the given line at the top and the moving text restarted
+// from the top margin.
+enum class Relayout { Size, Font, Load, Dpi };
 void selectViewFont();
 void applyFont();
 void relayout(Relayout variant);
+
+// A change of the monitor's resolution: margins, the font's pixel size and the scroll bar's strip
+// brought to dpi (from the one the view had) and the font made anew; no re-layout yet.
+// topLineStart is the offset of the line at the top, taken before the window changes size, and
+// relayoutKeepingTop lays the view out again with that line at the top.
+uint32_t topLineStart();
+void rescaleView(UINT dpi);
+void relayoutKeepingTop(uint32_t offset);
 void showBanner();
 void onMainWindowSize(int width, int height);
 void chooseViewFont();

@@ -112,6 +112,49 @@ TEST(AutoscrollStep, AfterTheLastLineTheFirstFollows) {
     EXPECT_EQ(firstLineY, -3);
 }
 
+TEST(TickPixels, DpiOver96OnAverageInWholePixelsSpreadEvenly) {
+    struct Case {
+        uint32_t dpi;
+        std::vector<uint32_t> firstSteps;
+    };
+    const Case cases[] = {
+        {96, {1, 1, 1, 1}},       {120, {1, 1, 1, 2, 1, 1, 1, 2}}, {144, {1, 2, 1, 2}},
+        {168, {1, 2, 2, 2, 1, 2, 2, 2}}, {192, {2, 2, 2, 2}},     {288, {3, 3}},
+        {72, {0, 1, 1, 1, 0, 1, 1, 1}},  {0, {1, 1}},  // no resolution known: as at 96
+    };
+    for (const Case& c : cases) {
+        uint32_t phase = 0;
+        std::vector<uint32_t> steps;
+        for (size_t i = 0; i < c.firstSteps.size(); ++i) steps.push_back(tickPixels(phase, c.dpi));
+        EXPECT_EQ(steps, c.firstSteps) << c.dpi;
+        // Over 96 ticks from any start the text moves exactly dpi pixels.
+        uint32_t moved = 0;
+        for (int i = 0; i < 96; ++i) moved += tickPixels(phase, c.dpi);
+        EXPECT_EQ(moved, c.dpi ? c.dpi : 96u) << c.dpi;
+    }
+}
+
+TEST(TickPixels, ATickOfSeveralPixelsStepsAcrossTheLineAndTheWrap) {
+    // Line height 3, margin 5, two lines: a 2-pixel tick from the line's last row goes on into the
+    // next line, and from the last line's last row into the first.
+    ViewState view;
+    view.lineTable = createLineTable();
+    ASSERT_NE(view.lineTable.words, nullptr);
+    ASSERT_TRUE(appendLineStart(view.lineTable, 0));
+    ASSERT_TRUE(appendLineStart(view.lineTable, 10));
+    view.lineHeight = 3;
+    view.marginTop = 5;
+    view.dpi = 192;
+    std::vector<std::pair<uint32_t, int32_t>> seen;
+    for (int i = 0; i < 4; ++i) {
+        autoscrollTick(view);
+        seen.push_back({view.firstLine, view.firstLineY});
+    }
+    std::vector<std::pair<uint32_t, int32_t>> expected = {{0, 3}, {1, 4}, {0, 5}, {0, 3}};
+    EXPECT_EQ(seen, expected);
+    releaseLineTable(view.lineTable);
+}
+
 TEST(AutoscrollStep, OnTheViewUsesTheTableCount) {
     ViewState view;
     view.lineTable = createLineTable();

@@ -168,6 +168,44 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     EXPECT_STREQ(b.recent.slots[1], "C:\\b\\two.txt");
 }
 
+TEST(SettingsPasses, MarginsAndFontWidthAreStoredAt96Dpi) {
+    const std::string stored = "[H]\r\nPN=1\r\nCP=1\r\n[P1]\r\nFH=12\r\nFW=7\r\nML=5\r\nMT=0\r\nMR=17\r\nMB=3\r\n";
+    struct Case {
+        int32_t dpi;
+        int32_t height, width, left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {96, -16, 7, 5, 0, 17, 3},
+        {120, -20, 9, 6, 0, 21, 4},
+        {144, -24, 11, 8, 0, 26, 5},
+        {192, -32, 14, 10, 0, 34, 6},
+    };
+    for (const Case& c : cases) {
+        File file(stored);
+        Program p;
+        p.scope.pixelsPerInch = c.dpi;
+        SettingsEffects effects;
+        ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+        EXPECT_EQ(p.view.logFont.height, c.height) << c.dpi;
+        EXPECT_EQ(p.view.logFont.width, c.width) << c.dpi;
+        EXPECT_EQ(p.view.marginLeft, c.left) << c.dpi;
+        EXPECT_EQ(p.view.marginTop, c.top) << c.dpi;
+        EXPECT_EQ(p.view.marginRight, c.right) << c.dpi;
+        EXPECT_EQ(p.view.marginBottom, c.bottom) << c.dpi;
+        // Saved at the same resolution, the file keeps its values; a margin the fitting drove below 0
+        // is stored at 96 dpi too.
+        p.view.marginTop = -c.right;
+        File out(stored);
+        ASSERT_TRUE(saveSettings(out.io, p.scope));
+        EXPECT_EQ(out.get("P1", "FH"), "12") << c.dpi;
+        EXPECT_EQ(out.get("P1", "FW"), "7") << c.dpi;
+        EXPECT_EQ(out.get("P1", "ML"), "5") << c.dpi;
+        EXPECT_EQ(out.get("P1", "MR"), "17") << c.dpi;
+        EXPECT_EQ(out.get("P1", "MB"), "3") << c.dpi;
+        EXPECT_EQ(out.get("P1", "MT"), "4294967279") << c.dpi;  // -17, as signed values are stored
+    }
+}
+
 TEST(SettingsPasses, FullScreenKeepsTheWindowedPlacement) {
     Program p;
     p.view.fullScreen = true;

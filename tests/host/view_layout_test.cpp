@@ -143,6 +143,25 @@ TEST(Layout, FontSteps) {
     EXPECT_FALSE(stepFontHeight(0, 96, -1, height));
 }
 
+TEST(Layout, ScaleForDpi) {
+    struct Case {
+        int32_t pixels;
+        uint32_t from, to;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {5, 96, 144, 8},     {5, 96, 120, 6},    {5, 96, 192, 10},  {16, 96, 120, 20},  // halves away from 0
+        {-5, 96, 144, -8},   {8, 144, 96, 5},    {7, 144, 96, 5},   {-6, 96, 96, -6},
+        {3, 0, 144, 3},      {3, 144, 0, 3},     {INT32_MAX, 96, 192, INT32_MAX},
+        {INT32_MIN, 96, 192, INT32_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scaleForDpi(c.pixels, c.from, c.to), c.expected) << c.pixels << " " << c.from << " " << c.to;
+    // Up and back down gives the size of before at every resolution above 96.
+    for (uint32_t dpi : {120u, 144u, 168u, 192u, 288u})
+        for (int32_t m = -40; m <= 400; ++m) EXPECT_EQ(scaleForDpi(scaleForDpi(m, 96, dpi), dpi, 96), m) << dpi;
+}
+
 TEST(Layout, BannerHasFourLines) {
     std::string banner(kBannerText, kBannerLength);
     EXPECT_EQ(banner.rfind("Tevrano 1.1 beta\r\nProgram for endless cyclic scrolling of text files\r\n", 0), 0u);
