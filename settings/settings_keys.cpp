@@ -169,11 +169,13 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     normal.top = getSigned(text, profile, "WT");
     normal.right = getSigned(text, profile, "WR");
     normal.bottom = getSigned(text, profile, "WB");
-    setPlacement(*s.placement, usableWindowRect(normal) ? normal : s.placement->normalPosition, f.windowMaximized);
+    // The window's rectangle is stored at 96 dpi, as the margins are.
+    auto ppi = uint32_t(s.pixelsPerInch);
+    setPlacement(*s.placement, usableWindowRect(normal) ? rectForDpi(normal, kBaseDpi, ppi) : s.placement->normalPosition,
+                 f.windowMaximized);
     effects->applyPlacement = !v.fullScreen;
 
     // Margins are stored at 96 dpi and kept at the view's resolution.
-    auto ppi = uint32_t(s.pixelsPerInch);
     v.marginLeft = scaleForDpi(usableMargin(getSigned(text, profile, "ML")), kBaseDpi, ppi);
     v.marginTop = scaleForDpi(usableMargin(getSigned(text, profile, "MT")), kBaseDpi, ppi);
     v.marginRight = scaleForDpi(usableMargin(getSigned(text, profile, "MR")), kBaseDpi, ppi);
@@ -435,12 +437,13 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
     p.length = kPlacementLength;
     f.windowMaximized = p.showCmd == kShowMaximized ? 1 : 0;
     setNumber(text, profile, "MW", f.windowMaximized);
-    setSigned(text, profile, "WL", p.normalPosition.left);
-    setSigned(text, profile, "WT", p.normalPosition.top);
-    setSigned(text, profile, "WR", p.normalPosition.right);
-    setSigned(text, profile, "WB", p.normalPosition.bottom);
-
     auto ppi = uint32_t(s.pixelsPerInch);
+    Rect normal = rectForDpi(p.normalPosition, ppi, kBaseDpi);
+    setSigned(text, profile, "WL", normal.left);
+    setSigned(text, profile, "WT", normal.top);
+    setSigned(text, profile, "WR", normal.right);
+    setSigned(text, profile, "WB", normal.bottom);
+
     setSigned(text, profile, "ML", scaleForDpi(v.marginLeft, ppi, kBaseDpi));
     setSigned(text, profile, "MT", scaleForDpi(v.marginTop, ppi, kBaseDpi));
     setSigned(text, profile, "MR", scaleForDpi(v.marginRight, ppi, kBaseDpi));

@@ -6,6 +6,7 @@
 #include "settings/letter_case_1251.h"
 
 #include "view/autoscroll.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
     ViewState& v = *s.view;
     SettingsFields& f = *s.fields;
     v.logFont = h.logFont;
-    v.logFont.height = usableFontSize(v.logFont.height, s.pixelsPerInch);
-    v.logFont.width = usableFontSize(v.logFont.width, s.pixelsPerInch);
+    v.logFont.height = usableFontSize(scaleForDpi(v.logFont.height, kBaseDpi, uint32_t(s.pixelsPerInch)), s.pixelsPerInch);
+    v.logFont.width = usableFontSize(scaleForDpi(v.logFont.width, kBaseDpi, uint32_t(s.pixelsPerInch)), s.pixelsPerInch);
     v.textColor = h.textColor;
     v.backColor = h.backColor;
     v.scrollMode = usableScrollMode(h.scrollMode);
@@ -71,7 +72,10 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
     s.options->instantHalfShift = (h.optionBits & kSiblingInstantHalfShift) ? 1 : 0;
     f.windowMaximized = (h.optionBits & kSiblingMaximized) ? 1 : 0;
 
-    Rect normal = usableWindowRect(h.normalPosition) ? h.normalPosition : s.placement->normalPosition;
+    // The sibling program counted its window and font in 96-dpi pixels.
+    Rect normal = usableWindowRect(h.normalPosition)
+                      ? rectForDpi(h.normalPosition, kBaseDpi, uint32_t(s.pixelsPerInch))
+                      : s.placement->normalPosition;
     setPlacement(*s.placement, normal, f.windowMaximized);
     effects->applyPlacement = true;
 }

@@ -91,6 +91,15 @@ int32_t scaleForDpi(int32_t pixels, uint32_t fromDpi, uint32_t toDpi) {
     return result > INT32_MAX ? INT32_MAX : result < INT32_MIN ? INT32_MIN : int32_t(result);
 }
 
+Rect rectForDpi(const Rect& rect, uint32_t fromDpi, uint32_t toDpi) {
+    Rect r;
+    r.left = scaleForDpi(rect.left, fromDpi, toDpi);
+    r.top = scaleForDpi(rect.top, fromDpi, toDpi);
+    r.right = scaleForDpi(rect.right, fromDpi, toDpi);
+    r.bottom = scaleForDpi(rect.bottom, fromDpi, toDpi);
+    return r;
+}
+
 const char kBannerText[] =
     "Tevrano 1.1 beta\r\n"
     "Program for endless cyclic scrolling of text files\r\n"

@@ -35,6 +35,7 @@ bool stepFontHeight(int32_t height, int32_t dpi, int delta, int32_t& newHeight);
 // A size of `pixels` at fromDpi brought to toDpi, rounded to the nearest pixel (halves away from
 // zero); unchanged when the two are equal or either is 0. Stored sizes count at kBaseDpi.
 int32_t scaleForDpi(int32_t pixels, uint32_t fromDpi, uint32_t toDpi);
+Rect rectForDpi(const Rect& rect, uint32_t fromDpi, uint32_t toDpi);
 
 // The built-in banner shown before any document: four CR LF-terminated lines in Windows-1251.
 extern const char kBannerText[];

@@ -168,17 +168,19 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     EXPECT_STREQ(b.recent.slots[1], "C:\\b\\two.txt");
 }
 
-TEST(SettingsPasses, MarginsAndFontWidthAreStoredAt96Dpi) {
-    const std::string stored = "[H]\r\nPN=1\r\nCP=1\r\n[P1]\r\nFH=12\r\nFW=7\r\nML=5\r\nMT=0\r\nMR=17\r\nMB=3\r\n";
+TEST(SettingsPasses, MarginsFontWidthAndWindowAreStoredAt96Dpi) {
+    const std::string stored = "[H]\r\nPN=1\r\nCP=1\r\n[P1]\r\nFH=12\r\nFW=7\r\nML=5\r\nMT=0\r\nMR=17\r\nMB=3\r\n"
+                               "WL=4294967196\r\nWT=30\r\nWR=700\r\nWB=533\r\n";  // WL -100
     struct Case {
         int32_t dpi;
         int32_t height, width, left, top, right, bottom;
+        Rect window;
     };
     const Case cases[] = {
-        {96, -16, 7, 5, 0, 17, 3},
-        {120, -20, 9, 6, 0, 21, 4},
-        {144, -24, 11, 8, 0, 26, 5},
-        {192, -32, 14, 10, 0, 34, 6},
+        {96, -16, 7, 5, 0, 17, 3, {-100, 30, 700, 533}},
+        {120, -20, 9, 6, 0, 21, 4, {-125, 38, 875, 666}},
+        {144, -24, 11, 8, 0, 26, 5, {-150, 45, 1050, 800}},
+        {192, -32, 14, 10, 0, 34, 6, {-200, 60, 1400, 1066}},
     };
     for (const Case& c : cases) {
         File file(stored);
@@ -192,6 +194,11 @@ TEST(SettingsPasses, MarginsAndFontWidthAreStoredAt96Dpi) {
         EXPECT_EQ(p.view.marginTop, c.top) << c.dpi;
         EXPECT_EQ(p.view.marginRight, c.right) << c.dpi;
         EXPECT_EQ(p.view.marginBottom, c.bottom) << c.dpi;
+        const Rect& w = p.placement.normalPosition;
+        EXPECT_EQ(w.left, c.window.left) << c.dpi;
+        EXPECT_EQ(w.top, c.window.top) << c.dpi;
+        EXPECT_EQ(w.right, c.window.right) << c.dpi;
+        EXPECT_EQ(w.bottom, c.window.bottom) << c.dpi;
         // Saved at the same resolution, the file keeps its values; a margin the fitting drove below 0
         // is stored at 96 dpi too.
         p.view.marginTop = -c.right;
@@ -203,6 +210,10 @@ TEST(SettingsPasses, MarginsAndFontWidthAreStoredAt96Dpi) {
         EXPECT_EQ(out.get("P1", "MR"), "17") << c.dpi;
         EXPECT_EQ(out.get("P1", "MB"), "3") << c.dpi;
         EXPECT_EQ(out.get("P1", "MT"), "4294967279") << c.dpi;  // -17, as signed values are stored
+        EXPECT_EQ(out.get("P1", "WL"), "4294967196") << c.dpi;
+        EXPECT_EQ(out.get("P1", "WT"), "30") << c.dpi;
+        EXPECT_EQ(out.get("P1", "WR"), "700") << c.dpi;
+        EXPECT_EQ(out.get("P1", "WB"), "533") << c.dpi;
     }
 }
 

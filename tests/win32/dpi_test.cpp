@@ -102,6 +102,21 @@ Figures measure(const std::string& folderPath, const char* fixture, uint32_t dpi
             if (picture.pixel(x, y) != kWhitePixel) leftmost = x;
     f["blankLeft"] = leftmost;
     f["blankTopRows"] = picture.rowsAre(0, top, kWhitePixel) ? 1 : 0;
+
+    // The dialogs, laid out by the system from their templates.
+    const struct {
+        const char *caption, *name;
+        WPARAM command;
+    } dialogs[] = {{"About program", "about", CMD_ABOUT}, {"Properties", "properties", CMD_PROPERTIES}};
+    for (const auto& d : dialogs) {
+        RECT client = {};
+        withDialog(d.caption, d.command, [&client](HWND dialog) {
+            GetClientRect(dialog, &client);
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        f[std::string(d.name) + ".width"] = client.right;
+        f[std::string(d.name) + ".height"] = client.bottom;
+    }
     return f;
 }
 
@@ -241,6 +256,16 @@ TEST_F(AtDpi, LayoutPictureAndSettingsAreThe96DpiOnesInProportion) {
     expectNear(f, "blankRight", 2);
     expectNear(f, "inkTop", 2);
     expectNear(f, "inkBottom", 2);
+
+    // The dialogs grow with the resolution, as the system lays them out from their dialog units.
+    // Those follow the dialog font's average character, whose whole pixels grow less evenly than the
+    // resolution (at 120 dpi Wine's dialogs are 1.14 times as large, at 192 dpi 1.85 times): the
+    // growth is at least half the resolution's and at most a tenth beyond it.
+    double growth = double(dpi) / kBaseDpi;
+    for (const char* name : {"about.width", "about.height", "properties.width", "properties.height"}) {
+        EXPECT_GE(f[name], reference[name] * (1 + (growth - 1) / 2)) << name << ", " << reference[name] << " at 96";
+        EXPECT_LE(f[name], reference[name] * growth * 1.1) << name << ", " << reference[name] << " at 96";
+    }
 
     // The properties dialog shows the margins as the settings file has them.
     withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
