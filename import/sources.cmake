@@ -12,6 +12,8 @@ list(APPEND CORE_SOURCES
   import/markup.cpp
   import/output_block.cpp
   import/reflow.cpp
+  import/rtf_codepages.cpp
+  import/rtf_reader.cpp
   import/rtf_text.cpp
   import/utf16.cpp
   import/zip.cpp

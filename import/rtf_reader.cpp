@@ -1,0 +1,678 @@
+#include "import/rtf_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "import/cp1251.h"
+#include "import/rtf_codepages.h"
+
+namespace {
+
+// What a group's text is: the document's, nothing (a destination the reader passes over), the font
+// table's entries, or an embedded object's, whose only text is its result.
+enum Destination : uint8_t { Text, Skip, FontTable, Object };
+
+// The code page of a group's text, as an index: the first few are handled apart, the rest index
+// kSingleByteCodePages from kCpTables on.
+enum : uint8_t {
+    kCp1251 = 0,      // bytes pass as they are
+    kCpSymbol,        // the symbol set: no character of it is in Windows-1251
+    kCpDoubleByte932, // Shift-JIS: lead bytes 81-9F and E0-FC
+    kCpDoubleByte,    // the other double-byte sets: lead bytes 81-FE
+    kCpTables,
+    kCpDefaultFont = 0xFF, // the default font's, looked up when a character needs it
+};
+
+struct Group {
+    uint8_t destination;
+    uint8_t codePage;
+    uint16_t unicodeSkip; // \ucN: the fallback characters after each \uN
+};
+
+// The font table: font numbers as a tree of their decimal digits, so that a lookup costs as many
+// steps as the number has digits. A node's code page is kNoCodePage until an entry gives one.
+constexpr uint8_t kNoCodePage = 0xFE;
+struct FontNode {
+    int32_t child[10];
+    uint8_t codePage;
+    bool fromCpg; // given by \cpg, which wins over \fcharset
+};
+
+struct Reader {
+    const uint8_t* at;
+    const uint8_t* end;
+    uint8_t* out;
+    uint8_t* outStart;
+    uint8_t* outEnd;
+    uint64_t steps = 0;
+
+    Group group = {Text, kCpDefaultFont, 1};
+    Group* stack = nullptr;
+    uint32_t depth = 0;     // groups on the stack
+    uint32_t stackSize = 0; // room on the stack
+    uint64_t flattened = 0; // groups entered when the stack could not grow: their state is shared
+    bool documentIsFirstGroup = false;
+    bool ended = false;
+
+    uint32_t fallbackLeft = 0;  // characters after a \uN still to pass over
+    bool starred = false;       // after \*: the next word is a destination to pass over unless known
+    bool afterLeadByte = false; // the next byte is the second of a double-byte character
+    bool afterHighSurrogate = false;
+
+    uint8_t documentCodePage = kNoCodePage; // Windows-1252 until the document names another
+    bool ansiCodePageGiven = false;
+    int32_t defaultFont = 0;
+    uint8_t defaultFontCodePage = kNoCodePage;
+    bool defaultFontKnown = false;
+    int32_t tableFont = -1; // the font the table entry being read defines
+
+    FontNode* fonts = nullptr;
+    uint32_t fontCount = 0;
+    uint32_t fontRoom = 0;
+};
+
+// ---- code pages ------------------------------------------------------------------------------------
+
+uint8_t tableIndexOf(uint32_t number) {
+    for (uint32_t i = 0; i < kSingleByteCodePageCount; ++i) {
+        if (kSingleByteCodePages[i].number == number) return uint8_t(kCpTables + i);
+    }
+    return kNoCodePage;
+}
+
+// A Windows code page number (\ansicpg, \cpg) as an index; kNoCodePage for one the reader lacks.
+uint8_t codePageOfNumber(int32_t number) {
+    switch (number) {
+    case 1251: return kCp1251;
+    case 42: return kCpSymbol;
+    case 932: return kCpDoubleByte932;
+    case 936:
+    case 949:
+    case 950:
+    case 1361: return kCpDoubleByte;
+    default: return number > 0 ? tableIndexOf(uint32_t(number)) : kNoCodePage;
+    }
+}
+
+// A font's character set (\fcharset) as a code page index. The default set (1) is the system's ANSI
+// code page and the OEM set (255) its OEM code page: 1251 and 866 on the systems the program is for.
+uint8_t codePageOfCharset(int32_t charset) {
+    switch (charset) {
+    case 0: return tableIndexOf(1252);
+    case 1: return kCp1251;
+    case 2: return kCpSymbol;
+    case 77: return tableIndexOf(10000);
+    case 128: return kCpDoubleByte932;
+    case 129:
+    case 130:
+    case 134:
+    case 136: return kCpDoubleByte;
+    case 161: return tableIndexOf(1253);
+    case 162: return tableIndexOf(1254);
+    case 163: return tableIndexOf(1258);
+    case 177: return tableIndexOf(1255);
+    case 178: return tableIndexOf(1256);
+    case 186: return tableIndexOf(1257);
+    case 204: return kCp1251;
+    case 222: return tableIndexOf(874);
+    case 238: return tableIndexOf(1250);
+    case 254: return tableIndexOf(437);
+    case 255: return tableIndexOf(866);
+    default: return kNoCodePage;
+    }
+}
+
+// ---- the font table --------------------------------------------------------------------------------
+
+// A new node without children or code page; -1 when memory ran out.
+int32_t addFontNode(Reader& r) {
+    if (r.fontCount == r.fontRoom) {
+        uint32_t room = r.fontRoom ? r.fontRoom * 2 : 16;
+        auto* grown = static_cast<FontNode*>(std::realloc(r.fonts, size_t(room) * sizeof(FontNode)));
+        if (!grown) return -1;
+        r.steps += r.fontCount;
+        r.fonts = grown;
+        r.fontRoom = room;
+    }
+    FontNode& node = r.fonts[r.fontCount];
+    for (int32_t& child : node.child)
+        child = -1;
+    node.codePage = kNoCodePage;
+    node.fromCpg = false;
+    return int32_t(r.fontCount++);
+}
+
+// The node of `font`, made when `make` is set; -1 when it is not there (or cannot be made).
+int32_t fontNode(Reader& r, int32_t font, bool make) {
+    if (font < 0 || (r.fontCount == 0 && (!make || addFontNode(r) < 0))) return -1;
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char(font % 10);
+        font /= 10;
+    } while (font);
+    int32_t node = 0;
+    while (count) {
+        ++r.steps;
+        int d = digits[--count];
+        int32_t next = r.fonts[node].child[d];
+        if (next < 0) {
+            if (!make || (next = addFontNode(r)) < 0) return -1;
+            r.fonts[node].child[d] = next;
+        }
+        node = next;
+    }
+    return node;
+}
+
+void setFontCodePage(Reader& r, uint8_t codePage, bool fromCpg) {
+    if (codePage == kNoCodePage) return;
+    int32_t node = fontNode(r, r.tableFont, true);
+    if (node < 0 || (r.fonts[node].fromCpg && !fromCpg)) return;
+    r.fonts[node].codePage = codePage;
+    r.fonts[node].fromCpg = fromCpg;
+    r.defaultFontKnown = false;
+}
+
+// The code page of a font's text: its entry's, or the document's for a font without one.
+uint8_t codePageOfFont(Reader& r, int32_t font) {
+    int32_t node = fontNode(r, font, false);
+    if (node < 0 || r.fonts[node].codePage == kNoCodePage) return r.documentCodePage;
+    return r.fonts[node].codePage;
+}
+
+uint8_t groupCodePage(Reader& r) {
+    if (r.group.codePage != kCpDefaultFont) return r.group.codePage;
+    if (!r.defaultFontKnown) {
+        r.defaultFontCodePage = codePageOfFont(r, r.defaultFont);
+        r.defaultFontKnown = true;
+    }
+    return r.defaultFontCodePage;
+}
+
+// ---- output ----------------------------------------------------------------------------------------
+
+inline void put(Reader& r, uint8_t c) {
+    if (r.out < r.outEnd) *r.out++ = c;
+}
+
+void putParagraphEnd(Reader& r) {
+    r.afterLeadByte = r.afterHighSurrogate = false;
+    if (r.outEnd - r.out < 2) { // a full text ends without half a paragraph end
+        r.outEnd = r.out;       // nothing more fits after it either
+        return;
+    }
+    *r.out++ = '\r';
+    *r.out++ = '\n';
+}
+
+// A character of the text, once decoded: carriage returns and line feeds that escapes spell are no
+// paragraph ends (the control words are), and a zero is a space.
+void putDecoded(Reader& r, uint8_t c) {
+    if (c == '\r' || c == '\n') return;
+    put(r, c ? c : ' ');
+}
+
+void putUnicode(Reader& r, uint32_t unit) {
+    r.afterLeadByte = false;
+    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    bool pair = low && r.afterHighSurrogate;
+    r.afterHighSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
+    if (!pair) putDecoded(r, unicodeTo1251(uint16_t(unit))); // a pair is one character, one '?'
+}
+
+bool isLeadByte(uint8_t codePage, uint8_t c) {
+    if (codePage == kCpDoubleByte932) return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return c >= 0x81 && c <= 0xFE;
+}
+
+// A byte of the text in the group's code page, written or escaped as \'xx.
+void putByte(Reader& r, uint8_t c) {
+    r.afterHighSurrogate = false;
+    if (r.afterLeadByte) { // the trail byte: its lead byte gave the character
+        r.afterLeadByte = false;
+        return;
+    }
+    uint8_t codePage = groupCodePage(r);
+    if (codePage == kCp1251 || (c < 0x80 && codePage != kCpSymbol)) {
+        putDecoded(r, c);
+    } else if (codePage == kCpSymbol) {
+        putDecoded(r, c <= ' ' ? c : unicodeTo1251(uint16_t(0xF000 + c)));
+    } else if (codePage >= kCpTables) {
+        putDecoded(r, unicodeTo1251(kSingleByteCodePages[codePage - kCpTables].unit[c - 0x80]));
+    } else {
+        r.afterLeadByte = isLeadByte(codePage, c);
+        put(r, '?'); // no character of the double-byte sets beyond ASCII is in Windows-1251
+    }
+}
+
+// ---- groups ----------------------------------------------------------------------------------------
+
+void enterGroup(Reader& r) {
+    ++r.steps;
+    r.fallbackLeft = 0;
+    r.starred = false;
+    if (r.flattened == 0 && r.depth == r.stackSize) {
+        uint32_t room = r.stackSize ? r.stackSize * 2 : 64;
+        Group* grown = room > r.stackSize
+                           ? static_cast<Group*>(std::realloc(r.stack, size_t(room) * sizeof(Group)))
+                           : nullptr;
+        if (grown) {
+            r.steps += r.depth;
+            r.stack = grown;
+            r.stackSize = room;
+        }
+    }
+    if (r.flattened == 0 && r.depth < r.stackSize) {
+        r.stack[r.depth++] = r.group;
+    } else {
+        ++r.flattened; // out of memory: the text goes on in the outer group's state
+    }
+}
+
+void leaveGroup(Reader& r) {
+    ++r.steps;
+    r.fallbackLeft = 0;
+    r.starred = false;
+    if (r.flattened) {
+        --r.flattened;
+        return;
+    }
+    if (r.depth == 0) return; // a brace that closes nothing
+    bool leftFontTable = r.group.destination == FontTable;
+    r.group = r.stack[--r.depth];
+    if (leftFontTable && r.group.destination != FontTable) r.tableFont = -1;
+    // The document is its first group: what follows it is no part of it.
+    if (r.depth == 0 && r.documentIsFirstGroup) r.ended = true;
+}
+
+// ---- control words ---------------------------------------------------------------------------------
+
+enum Action : uint8_t {
+    Paragraph,
+    Tab,
+    Char,
+    Unicode,
+    UnicodeSkip,
+    Binary,
+    Font,
+    DefaultFont,
+    Plain,
+    FontCharset,
+    FontCodePage,
+    AnsiCodePage,
+    CharsetName,
+    SkipGroup,
+    Fonts,
+    EmbeddedObject,
+    Result,
+};
+
+struct Word {
+    const char* name;
+    Action action;
+    uint16_t value; // the character of Char, the code page of CharsetName
+};
+
+// Sorted by name (as memcmp orders them, shorter first on a common start) for the binary search.
+constexpr Word kWords[] = {
+    {"annotation", SkipGroup, 0},
+    {"ansi", CharsetName, 1252},
+    {"ansicpg", AnsiCodePage, 0},
+    {"atnauthor", SkipGroup, 0},
+    {"atndate", SkipGroup, 0},
+    {"atnid", SkipGroup, 0},
+    {"atnref", SkipGroup, 0},
+    {"atrfend", SkipGroup, 0},
+    {"atrfstart", SkipGroup, 0},
+    {"bin", Binary, 0},
+    {"bkmkend", SkipGroup, 0},
+    {"bkmkstart", SkipGroup, 0},
+    {"bullet", Char, 0x2022},
+    {"cell", Tab, 0},
+    {"colortbl", SkipGroup, 0},
+    {"cpg", FontCodePage, 0},
+    {"datafield", SkipGroup, 0},
+    {"deff", DefaultFont, 0},
+    {"emdash", Char, 0x2014},
+    {"emspace", Char, 0x2003},
+    {"endash", Char, 0x2013},
+    {"enspace", Char, 0x2002},
+    {"f", Font, 0},
+    {"fcharset", FontCharset, 0},
+    {"filetbl", SkipGroup, 0},
+    {"fldinst", SkipGroup, 0},
+    {"fldrslt", Result, 0},
+    {"fonttbl", Fonts, 0},
+    {"footer", SkipGroup, 0},
+    {"footerf", SkipGroup, 0},
+    {"footerl", SkipGroup, 0},
+    {"footerr", SkipGroup, 0},
+    {"footnote", SkipGroup, 0},
+    {"header", SkipGroup, 0},
+    {"headerf", SkipGroup, 0},
+    {"headerl", SkipGroup, 0},
+    {"headerr", SkipGroup, 0},
+    {"info", SkipGroup, 0},
+    {"ldblquote", Char, 0x201C},
+    {"line", Paragraph, 0},
+    {"listoverridetable", SkipGroup, 0},
+    {"listtable", SkipGroup, 0},
+    {"lquote", Char, 0x2018},
+    {"mac", CharsetName, 10000},
+    {"nestcell", Tab, 0},
+    {"nonshppict", SkipGroup, 0},
+    {"object", EmbeddedObject, 0},
+    {"page", Paragraph, 0},
+    {"par", Paragraph, 0},
+    {"pc", CharsetName, 437},
+    {"pca", CharsetName, 850},
+    {"pict", SkipGroup, 0},
+    {"plain", Plain, 0},
+    {"pn", SkipGroup, 0},
+    {"pntext", SkipGroup, 0},
+    {"pntxta", SkipGroup, 0},
+    {"pntxtb", SkipGroup, 0},
+    {"qmspace", Char, 0x2005},
+    {"rdblquote", Char, 0x201D},
+    {"result", Result, 0},
+    {"revtbl", SkipGroup, 0},
+    {"row", Paragraph, 0},
+    {"rquote", Char, 0x2019},
+    {"rsidtbl", SkipGroup, 0},
+    {"rxe", SkipGroup, 0},
+    {"sect", Paragraph, 0},
+    {"stylesheet", SkipGroup, 0},
+    {"tab", Tab, 0},
+    {"tc", SkipGroup, 0},
+    {"template", SkipGroup, 0},
+    {"txe", SkipGroup, 0},
+    {"u", Unicode, 0},
+    {"uc", UnicodeSkip, 0},
+    {"xe", SkipGroup, 0},
+};
+
+constexpr bool wordsSorted() {
+    for (size_t i = 1; i < sizeof kWords / sizeof kWords[0]; ++i) {
+        const char* a = kWords[i - 1].name;
+        const char* b = kWords[i].name;
+        while (*a && *a == *b)
+            ++a, ++b;
+        if (uint8_t(*a) >= uint8_t(*b)) return false;
+    }
+    return true;
+}
+static_assert(wordsSorted(), "the binary search needs the words in order");
+
+int compareName(const uint8_t* name, uint32_t length, const char* word) {
+    size_t wordLength = std::strlen(word);
+    int c = std::memcmp(name, word, length < wordLength ? length : wordLength);
+    if (c) return c;
+    return length < wordLength ? -1 : length > wordLength ? 1 : 0;
+}
+
+const Word* findWord(const uint8_t* name, uint32_t length) {
+    uint32_t low = 0, high = sizeof kWords / sizeof kWords[0];
+    while (low < high) {
+        uint32_t mid = (low + high) / 2;
+        int c = compareName(name, length, kWords[mid].name);
+        if (c == 0) return &kWords[mid];
+        if (c < 0)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return nullptr;
+}
+
+void skipBinary(Reader& r, bool hasValue, int32_t value) {
+    if (!hasValue || value <= 0) return;
+    auto left = uint64_t(r.end - r.at);
+    r.at += uint64_t(value) < left ? uint32_t(value) : left;
+}
+
+// A control word in the document's text.
+void textWord(Reader& r, const Word& w, bool hasValue, int32_t value) {
+    switch (w.action) {
+    case Paragraph: putParagraphEnd(r); break;
+    case Tab: // every table cell ends in a tab too, and a row as a paragraph
+        r.afterLeadByte = r.afterHighSurrogate = false;
+        put(r, '\t');
+        break;
+    case Char: putUnicode(r, w.value); break;
+    case Unicode:
+        if (!hasValue) break;
+        putUnicode(r, uint32_t(value) & 0xFFFF);
+        r.fallbackLeft = r.group.unicodeSkip;
+        break;
+    case Font:
+        if (hasValue) r.group.codePage = codePageOfFont(r, value);
+        break;
+    case Plain: r.group.codePage = kCpDefaultFont; break;
+    case SkipGroup: r.group.destination = Skip; break;
+    case EmbeddedObject: r.group.destination = Object; break;
+    default: break;
+    }
+}
+
+// A control word: the fallback count, the document's character set, its default font and font table
+// hold wherever they stand; the rest by the destination. \bin's data is passed over in every one.
+void word(Reader& r, const uint8_t* name, uint32_t length, bool hasValue, int32_t value) {
+    const Word* w = findWord(name, length);
+    if (w && w->action == Binary) skipBinary(r, hasValue, value);
+    if (r.group.destination == Text && r.fallbackLeft) { // a fallback character: passed over
+        --r.fallbackLeft;
+        return;
+    }
+    if (r.starred) { // of the destinations marked so, the reader knows the field result's only
+        r.starred = false;
+        if (!w || w->action != Result) {
+            r.group.destination = Skip;
+            return;
+        }
+    }
+    if (!w) return; // words the reader does not know are ignored
+    switch (w->action) {
+    case UnicodeSkip:
+        if (hasValue) r.group.unicodeSkip = uint16_t(value < 0 ? 0 : value > 0xFFFF ? 0xFFFF : value);
+        return;
+    case AnsiCodePage: {
+        uint8_t codePage = hasValue ? codePageOfNumber(value) : kNoCodePage;
+        if (codePage != kNoCodePage) {
+            r.documentCodePage = codePage;
+            r.ansiCodePageGiven = true;
+            r.defaultFontKnown = false;
+        }
+        return;
+    }
+    case CharsetName:
+        if (!r.ansiCodePageGiven) {
+            r.documentCodePage = tableIndexOf(w->value);
+            r.defaultFontKnown = false;
+        }
+        return;
+    case DefaultFont:
+        if (hasValue) r.defaultFont = value;
+        r.defaultFontKnown = false;
+        return;
+    case Fonts:
+        if (r.group.destination == Text) r.group.destination = FontTable;
+        return;
+    default: break;
+    }
+    switch (r.group.destination) {
+    case Text: textWord(r, *w, hasValue, value); break;
+    case FontTable:
+        if (w->action == Font && hasValue) r.tableFont = value;
+        if (w->action == FontCharset && hasValue) setFontCodePage(r, codePageOfCharset(value), false);
+        if (w->action == FontCodePage && hasValue) setFontCodePage(r, codePageOfNumber(value), true);
+        if (w->action == SkipGroup || w->action == EmbeddedObject) r.group.destination = Skip;
+        break;
+    case Object:
+        if (w->action == Result) r.group.destination = Text;
+        if (w->action == SkipGroup || w->action == EmbeddedObject) r.group.destination = Skip;
+        break;
+    default: break;
+    }
+}
+
+inline bool isLetter(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool isDigit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(uint8_t c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A character of the text (a byte, an escaped byte, a symbol's character): passed over when it is a
+// fallback, dropped outside the document's text.
+bool textCharacterWanted(Reader& r) {
+    if (r.group.destination != Text) return false;
+    if (r.fallbackLeft) {
+        --r.fallbackLeft;
+        return false;
+    }
+    return true;
+}
+
+// After a backslash: a control word with its value and delimiter, or a control symbol.
+void control(Reader& r) {
+    if (r.at == r.end) return;
+    uint8_t c = *r.at;
+    if (isLetter(c)) {
+        const uint8_t* name = r.at;
+        while (r.at < r.end && isLetter(*r.at))
+            ++r.at;
+        auto length = uint32_t(r.at - name);
+        bool negative = r.at + 1 < r.end && r.at[0] == '-' && isDigit(r.at[1]);
+        if (negative) ++r.at;
+        bool hasValue = r.at < r.end && isDigit(*r.at);
+        int64_t value = 0;
+        while (r.at < r.end && isDigit(*r.at)) {
+            if (value <= INT32_MAX) value = value * 10 + (*r.at - '0');
+            ++r.at;
+        }
+        if (value > INT32_MAX) value = INT32_MAX;
+        if (negative) value = -value;
+        if (r.at < r.end && *r.at == ' ') ++r.at;
+        word(r, name, length, hasValue, int32_t(value));
+        return;
+    }
+    ++r.at;
+    switch (c) {
+    case '\'': {
+        int byte = -1;
+        for (int i = 0; i < 2 && r.at < r.end && hexValue(*r.at) >= 0; ++i, ++r.at)
+            byte = (byte < 0 ? 0 : byte * 16) + hexValue(*r.at);
+        if (byte >= 0 && textCharacterWanted(r)) putByte(r, uint8_t(byte));
+        break;
+    }
+    case '\\':
+    case '{':
+    case '}':
+        if (textCharacterWanted(r)) putByte(r, c);
+        break;
+    case '~':
+        if (textCharacterWanted(r)) putUnicode(r, 0x00A0);
+        break;
+    case '_':
+        if (textCharacterWanted(r)) putUnicode(r, 0x2011);
+        break;
+    case '\r':
+    case '\n':
+        if (textCharacterWanted(r)) putParagraphEnd(r);
+        break;
+    case '*': r.starred = true; break;
+    default: // optional hyphens, index and formula marks, symbols unknown
+        if (r.group.destination == Text && r.fallbackLeft) --r.fallbackLeft;
+        break;
+    }
+}
+
+// The bytes that end a run of plain text: a backslash, a brace, a line end (no text in RTF), a zero;
+// outside Windows-1251 also every byte of the upper half. A run passed over ends at the first three.
+struct StopTable {
+    bool stop[256];
+};
+enum StopKind { In1251, InOtherCodePage, PassedOver };
+constexpr StopTable makeStops(StopKind kind) {
+    StopTable t = {};
+    t.stop[uint8_t('\\')] = t.stop[uint8_t('{')] = t.stop[uint8_t('}')] = true;
+    if (kind == PassedOver) return t;
+    t.stop[uint8_t('\r')] = t.stop[uint8_t('\n')] = t.stop[0] = true;
+    for (int c = 0x80; c < 256; ++c)
+        t.stop[c] = kind == InOtherCodePage;
+    return t;
+}
+constexpr StopTable kStopsIn1251 = makeStops(In1251);
+constexpr StopTable kStopsElsewhere = makeStops(InOtherCodePage);
+constexpr StopTable kStopsPassedOver = makeStops(PassedOver);
+
+const uint8_t* runEnd(const uint8_t* at, const uint8_t* end, const StopTable& stops) {
+    while (at < end && !stops.stop[*at])
+        ++at;
+    return at;
+}
+
+// Plain bytes of the document's text in Windows-1251 or ASCII, copied as they stand.
+void copyRun(Reader& r) {
+    const uint8_t* from = r.at;
+    r.at = runEnd(r.at, r.end, groupCodePage(r) == kCp1251 ? kStopsIn1251 : kStopsElsewhere);
+    size_t n = size_t(r.at - from), room = size_t(r.outEnd - r.out);
+    if (n > room) n = room; // the text is full: the rest is lost
+    std::memcpy(r.out, from, n);
+    r.out += n;
+}
+
+void read(Reader& r) {
+    while (r.at < r.end && !r.ended) {
+        ++r.steps;
+        uint8_t c = *r.at;
+        if (c == '\\') {
+            ++r.at;
+            control(r);
+        } else if (c == '{') {
+            ++r.at;
+            enterGroup(r);
+        } else if (c == '}') {
+            ++r.at;
+            leaveGroup(r);
+        } else if (c == '\r' || c == '\n') {
+            ++r.at;
+        } else if (r.group.destination != Text) {
+            r.at = runEnd(r.at + 1, r.end, kStopsPassedOver);
+        } else if (r.fallbackLeft || r.afterLeadByte || groupCodePage(r) == kCpSymbol || c == 0 ||
+                   (c >= 0x80 && groupCodePage(r) != kCp1251)) {
+            ++r.at;
+            if (textCharacterWanted(r)) putByte(r, c);
+        } else {
+            r.afterHighSurrogate = false;
+            copyRun(r);
+        }
+    }
+}
+
+} // namespace
+
+uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity, uint64_t* steps) {
+    Reader r;
+    r.at = rtf;
+    r.end = rtf + length;
+    r.out = r.outStart = text;
+    r.outEnd = text + capacity;
+    r.documentIsFirstGroup = length > 0 && rtf[0] == '{';
+    r.documentCodePage = tableIndexOf(1252);
+    read(r);
+    std::free(r.stack);
+    std::free(r.fonts);
+    // The last paragraph's end is no line of its own: the text ends with the paragraph.
+    if (r.out - r.outStart >= 2 && r.out[-2] == '\r' && r.out[-1] == '\n') r.out -= 2;
+    if (steps) *steps = r.steps + uint64_t(r.at - rtf);
+    return uint32_t(r.out - r.outStart);
+}

@@ -1,0 +1,18 @@
+// The program's own reader of RTF: turns a whole RTF document into the plain text the loader lays out,
+// single-byte Windows-1251 with CR LF at the end of every paragraph (none after the last), as the rich
+// edit control used to give it. Groups of any depth are followed on a stack of its own in heap memory;
+// every step reads input, so the time is linear in the document's size. The caller owns both blocks.
+#pragma once
+
+#include <cstdint>
+
+// No document of n bytes makes the reader take more than kRtfStepsPerByte * n + kRtfStepsBase steps.
+constexpr uint64_t kRtfStepsPerByte = 8;
+constexpr uint64_t kRtfStepsBase = 64;
+
+// Reads the RTF document `rtf` (length bytes) and writes its text into `text` (capacity bytes, never
+// more); returns the bytes written, 0 when the document holds no text. When `steps` is given it
+// receives the number of steps the reading took (bytes examined, groups entered and left, font table
+// nodes walked), for the tests that hold the reader to linear time.
+uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity,
+                     uint64_t* steps = nullptr);

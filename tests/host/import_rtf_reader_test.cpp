@@ -1,0 +1,317 @@
+// The RTF reader: one fragment per rule, the corpus documents against their recorded texts, and
+// documents built to break it (deep nesting, binary data holding braces, files cut short).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "import/codepages.h"
+#include "import/cp1251.h"
+#include "import/rtf_reader.h"
+#include "test_support.h"
+
+namespace {
+
+// The reader's text of `rtf`, read from an exact-size heap copy so that the sanitizers see a read
+// past its end; the output block has the room the loader gives it.
+std::string readRtf(const std::string& rtf, uint64_t* steps = nullptr) {
+    auto* bytes = static_cast<uint8_t*>(std::malloc(rtf.size() ? rtf.size() : 1));
+    std::memcpy(bytes, rtf.data(), rtf.size());
+    std::string text(rtf.size() + 20000, '\0');
+    uint32_t n = readRtfText(bytes, uint32_t(rtf.size()), reinterpret_cast<uint8_t*>(&text[0]),
+                             uint32_t(text.size()), steps);
+    std::free(bytes);
+    text.resize(n);
+    return text;
+}
+
+// The Windows-1251 byte the system's conversion gives for a character the code page lacks.
+std::string lacking(uint16_t unit) {
+    return std::string(1, char(unicodeTo1251(unit)));
+}
+
+struct Case {
+    const char* name;
+    std::string rtf, text;
+};
+
+void expectCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(readRtf(c.rtf), c.text) << c.name << ": " << c.rtf;
+}
+
+TEST(RtfReader, ParagraphsAndWhitespace) {
+    expectCases({
+        {"paragraphs, none after the last", "{\\rtf1 one\\par two\\par}", "one\r\ntwo"},
+        {"empty paragraphs stay", "{\\rtf1 a\\par\\par\\par}", "a\r\n\r\n"},
+        {"a line break is a paragraph end", "{\\rtf1 a\\line b}", "a\r\nb"},
+        {"sections and pages end paragraphs", "{\\rtf1 a\\sect b\\page c}", "a\r\nb\r\nc"},
+        {"an escaped line end is a paragraph end", "{\\rtf1 a\\\nb\\\r\nc}", "a\r\nb\r\nc"},
+        {"line ends in the file are no text", "{\\rtf1 a\r\nb\nc\rd}", "abcd"},
+        {"escaped line ends are no text either", "{\\rtf1 a\\'0d\\'0ab\\u13?c\\u10?d}", "abcd"},
+        {"tabs, written and as a word", "{\\rtf1 a\\tab b\tc}", "a\tb\tc"},
+        {"cells end in a tab, rows as paragraphs", "{\\rtf1 \\trowd\\intbl a\\cell b\\cell\\row c}",
+         "a\tb\t\r\nc"},
+        {"a nested table's cells", "{\\rtf1 a\\nestcell b}", "a\tb"},
+        {"the delimiter space is no text", "{\\rtf1 \\b bold\\b0  two}", "bold two"},
+        {"a zero is a space", std::string("{\\rtf1 a\0b\\'00c}", 16), "a b c"},
+        {"text after the document is no part of it", "{\\rtf1 a\\par}b{\\rtf1 c}", "a"},
+        {"a surplus closing brace ends the document", "{\\rtf1 {\\b a}}}} b}", "a"},
+        {"a text that is no RTF is read all the same", "plain\\par text {x} more", "plain\r\ntext x more"},
+        {"a document of no text", "{\\rtf1\\ansi{\\fonttbl{\\f0 A;}}\\pard\\par}", ""},
+        {"an empty file", "", ""},
+    });
+}
+
+TEST(RtfReader, CharactersAndEscapes) {
+    expectCases({
+        {"escaped specials are text", "{\\rtf1 \\\\ \\{ \\}}", "\\ { }"},
+        {"named characters", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
+         "\x97\x96\x95\x91\x92\x93\x94"},
+        {"spaces of width", "{\\rtf1 a\\enspace b\\emspace c\\qmspace d}",
+         "a" + lacking(0x2002) + "b" + lacking(0x2003) + "c" + lacking(0x2005) + "d"},
+        {"non-breaking space and hyphen, optional hyphen", "{\\rtf1 a\\~b\\_c\\-d}",
+         "a\xA0"
+         "b" +
+             lacking(0x2011) + "cd"},
+        {"marks of index and formula entries are no text", "{\\rtf1 a\\:b\\|c}", "abc"},
+        {"unknown words are ignored, with their values", "{\\rtf1 \\foo \\bar12 \\li-720 x\\zzz}", "x"},
+        {"a hex escape with one digit", "{\\rtf1 x\\'4 y}", "x\x04 y"},
+        {"a hex escape with none", "{\\rtf1 x\\'zz}", "xzz"},
+        {"a backslash that ends the file", "{\\rtf1 a\\", "a"},
+        {"a value too long for 32 bits", "{\\rtf1 \\li99999999999999 x}", "x"},
+    });
+}
+
+TEST(RtfReader, CodePages) {
+    const std::string cyrillicAndLatin = "{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}";
+    expectCases({
+        {"\\ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1\\'98}", "\xE0\xE1\x98"},
+        {"\\ansi alone is Windows-1252", "{\\rtf1\\ansi \\'93hi\\'94 \\'e9}", "\x93hi\x94 " + lacking(0xE9)},
+        {"no character set named is Windows-1252", "{\\rtf1 \\'80\\'e0}", "\x88" + lacking(0xE0)},
+        {"\\mac", "{\\rtf1\\mac \\'8e}", lacking(0xE9)},
+        {"\\pc", "{\\rtf1\\pc \\'82\\'b3}", lacking(0xE9) + lacking(0x2502)},
+        {"\\pca", "{\\rtf1\\pca \\'d5}", lacking(0x0131)},
+        {"an \\ansicpg the reader lacks leaves \\ansi", "{\\rtf1\\ansi\\ansicpg65001 \\'e9}", lacking(0xE9)},
+        {"charset 204 is Windows-1251", "{\\rtf1\\ansi\\ansicpg1252" + cyrillicAndLatin + "\\f0 \\'e0}",
+         "\xE0"},
+        {"charset 0 is Windows-1252 under \\ansicpg1251",
+         "{\\rtf1\\ansi\\ansicpg1251" + cyrillicAndLatin + "\\f1 \\'e9}", lacking(0xE9)},
+        {"fonts switch within a paragraph",
+         "{\\rtf1" + cyrillicAndLatin + "\\f0\\'e0{\\f1\\'e0}\\'e0\\f1\\'e0}",
+         "\xE0" + lacking(0xE0) + "\xE0" + lacking(0xE0)},
+        {"\\plain is the default font",
+         "{\\rtf1\\deff0" + cyrillicAndLatin + "\\f1\\'e0\\plain\\'e0\\f1\\plain\\'e0}",
+         lacking(0xE0) + "\xE0\xE0"},
+        {"\\deff names the default font", "{\\rtf1\\deff1" + cyrillicAndLatin + "\\'e0}", lacking(0xE0)},
+        {"before any font the default font's", "{\\rtf1\\deff0" + cyrillicAndLatin + "\\'e0}", "\xE0"},
+        {"a font the table lacks is the document's", "{\\rtf1\\ansicpg1251" + cyrillicAndLatin + "\\f7\\'e9}",
+         "\xE9"},
+        {"a font without a set is the document's", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\\'e9}",
+         lacking(0xE9)},
+        {"a table without groups",
+         "{\\rtf1{\\fonttbl\\f0\\fcharset204 A;\\f1\\fcharset0 B;}\\f1\\'e9\\f0\\'e9}",
+         lacking(0xE9) + "\xE9"},
+        {"\\cpg wins over \\fcharset", "{\\rtf1{\\fonttbl{\\f0\\cpg1251\\fcharset0 A;}}\\f0\\'e9}", "\xE9"},
+        {"font numbers of many digits",
+         "{\\rtf1{\\fonttbl{\\f31506\\fcharset204 A;}{\\f3150\\fcharset0 B;}}\\f31506\\'e0\\f3150\\'e0}",
+         "\xE0" + lacking(0xE0)},
+        {"the default set is the system's, Windows-1251", "{\\rtf1{\\fonttbl{\\f0\\fcharset1 A;}}\\f0\\'e9}",
+         "\xE9"},
+        {"the OEM set is the system's, 866", "{\\rtf1{\\fonttbl{\\f0\\fcharset255 A;}}\\f0\\'80\\'e0}",
+         "\xC0\xF0"},
+        {"Central European", "{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}}\\f0\\'9a\\'e8}",
+         lacking(0x0161) + lacking(0x010D)},
+        {"Greek", "{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0\\'e1}", lacking(0x03B1)},
+        {"the symbol set has no letters of ours", "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'b7 a}",
+         lacking(0xF0B7) + " " + lacking(0xF061)},
+        {"double-byte: one character of two bytes",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0\\'82\\'a0x\\'b1y\\'81@z}", "?x?y?z"},
+        {"bytes above 7F written as they are",
+         "{\\rtf1\\ansicpg1251 \xE0{\\fonttbl{\\f1\\fcharset0 B;}}\\f1\xE9}", "\xE0" + lacking(0xE9)},
+    });
+}
+
+TEST(RtfReader, UnicodeAndFallbacks) {
+    expectCases({
+        {"\\u with its fallback", "{\\rtf1 \\u1072?\\u1073?}", "\xE0\xE1"},
+        {"negative values", "{\\rtf1 \\u-3913?x}", lacking(0xF0B7) + "x"},
+        {"a character 1251 lacks", "{\\rtf1 \\u945 a}", lacking(0x03B1)},
+        {"\\uc0: no fallback", "{\\rtf1\\uc0 \\u1072 x}", "\xE0x"},
+        {"\\uc2: two fallback characters", "{\\rtf1\\uc2 \\u1072\\'3f\\'3fx}", "\xE0x"},
+        {"a control word is one fallback character", "{\\rtf1 \\u1072\\tab x}", "\xE0x"},
+        {"a group ends the fallback", "{\\rtf1\\uc3 \\u1072{b}c}",
+         "\xE0"
+         "bc"},
+        {"\\uc holds in its group", "{\\rtf1 {\\uc2 \\u1072 ab}\\u1073 cd}",
+         "\xE0\xE1"
+         "d"},
+        {"a surrogate pair is one character", "{\\rtf1 \\u-10179?\\u-8448?x}", lacking(0xD83D) + "x"},
+        {"a lone low surrogate", "{\\rtf1 \\u-8448?x}", lacking(0xDF00) + "x"},
+        {"binary data as the fallback", "{\\rtf1 \\u1072\\bin2 xyz}", "\xE0z"},
+        {"\\u without a value is no character", "{\\rtf1 \\u x}", "x"},
+    });
+}
+
+TEST(RtfReader, Destinations) {
+    expectCases({
+        {"tables of fonts, colours, styles; information",
+         "{\\rtf1{\\fonttbl{\\f0 Times;}}{\\colortbl;\\red0;}{\\stylesheet{\\s0 Normal;}}{\\info{\\title "
+         "T}}body}",
+         "body"},
+        {"pictures and objects; an object's result is text",
+         "{\\rtf1{\\pict\\pngblip 89504e}a{\\object{\\*\\objdata 0101}{\\result res}}b}", "aresb"},
+        {"starred destinations, nested groups in them",
+         "{\\rtf1 a{\\*\\generator x {\\b y};} b{\\*\\unknown z}c}", "a bc"},
+        {"field instructions no text, field results text",
+         "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}} {\\field{\\fldinst PAGE}{\\fldrslt "
+         "3}}}",
+         "link 3"},
+        {"a starred field result is text", "{\\rtf1 {\\field{\\*\\fldinst REF}{\\*\\fldrslt{\\b seen}}}}",
+         "seen"},
+        {"headers and footers are no text", "{\\rtf1 {\\header h}{\\footerl f}{\\headerf x}body}", "body"},
+        {"footnotes, annotations, index and contents entries",
+         "{\\rtf1 a{\\footnote foot}{\\annotation n}{\\xe idx}{\\tc toc}b}", "ab"},
+        {"list numbers: the list text is shown, the old numbering text not",
+         "{\\rtf1 {\\pntext 1.\\tab}a{\\listtext 2.\\tab}b}", "a2.\tb"},
+        {"bookmarks", "{\\rtf1 {\\*\\bkmkstart a}b{\\*\\bkmkend a}}", "b"},
+        {"a star before text", "{\\rtf1 {\\*{x}}y}", "xy"},
+    });
+}
+
+TEST(RtfReader, BinaryDataIsPassedOverWhateverItHolds) {
+    const std::string data = "}}{\\par\\'e0{";
+    expectCases({
+        {"braces and words in the data", "{\\rtf1 a\\bin12 " + data + "b}", "ab"},
+        {"in a picture", "{\\rtf1 a{\\pict\\bin12 " + data + "}b}", "ab"},
+        {"longer than the file", "{\\rtf1 a\\bin999 xyz", "a"},
+        {"no length or a negative one is no data", "{\\rtf1 a\\bin b\\bin-5 c}", "abc"},
+    });
+}
+
+// Files crafted against the nesting of the rich edit control: a group opened right after \uN counted
+// twice there, and 17 of them crashed it.
+TEST(RtfReader, CraftedUnicodeNesting) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::string a17 = repeat("\xE0", 17);
+    const std::string first = "{\\rtf1 " + repeat("{\\u1072", 17) + "x" + repeat("}", 18);
+    ASSERT_EQ(first.size(), 145u);
+    expectCases({
+        {"17 groups after \\u1072, the x the last one's fallback", first, a17},
+        {"one group after \\u1072 at depth 30", "{\\rtf1 " + repeat("{", 29) + "\\u1072{x" + repeat("}", 31),
+         "\xE0x"},
+        {"negative \\u before each group", "{\\rtf1 " + repeat("{\\u-3913", 17) + "x" + repeat("}", 18),
+         repeat(lacking(0xF0B7), 17)},
+        {"fallbacks cut by 200 groups", "{\\rtf1\\uc2 " + repeat("{\\u1072\\'3f", 200) + repeat("}", 201),
+         repeat("\xE0", 200)},
+    });
+}
+
+TEST(RtfReader, NestingOfAnyDepthKeepsTextAndState) {
+    const int depth = 100000;
+    std::string deep = "{\\rtf1 " + std::string(depth, '{') + "x" + std::string(depth, '}') + "y}";
+    EXPECT_EQ(readRtf(deep), "xy");
+    // Each level switches to a Latin font and \uc2; leaving them all gives the Cyrillic font and \uc1
+    // back, at every depth on the way out.
+    std::string fonts = "{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}\\f0 ";
+    std::string expected;
+    for (int i = 0; i < depth; ++i)
+        fonts += "{\\f1\\uc2 ";
+    fonts += "\\'e0\\u1073??";
+    expected += lacking(0xE0) + "\xE1";
+    for (int i = 1; i <= depth; ++i)
+        fonts += i % 10000 ? "}" : "}\\'e0";
+    fonts += "\\u1074?}";
+    for (int i = 10000; i <= depth; i += 10000)
+        expected += i < depth ? lacking(0xE0) : "\xE0";
+    expected += "\xE2";
+    uint64_t steps = 0;
+    EXPECT_EQ(readRtf(fonts, &steps), expected);
+    EXPECT_LE(steps, kRtfStepsPerByte * fonts.size() + kRtfStepsBase);
+}
+
+// Shapes that would make a careless reader slow: deep groups, many fonts, long words, long values.
+TEST(RtfReader, StepsStayLinear) {
+    std::string manyFonts = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 20000; ++i)
+        manyFonts += "{\\f" + std::to_string(i * 7919 % 1000003) + "\\fcharset204 A;}";
+    manyFonts += "}";
+    for (int i = 0; i < 20000; ++i)
+        manyFonts += "\\f" + std::to_string(i * 7919 % 1000003) + "\\'e0";
+    manyFonts += "}";
+    const std::string cases[] = {
+        std::string(200000, '{'),
+        std::string(200000, '}'),
+        manyFonts,
+        "{\\rtf1 \\" + std::string(100000, 'a') + "}",
+        "{\\rtf1 \\u" + std::string(100000, '9') + "}",
+        "{\\rtf1\\uc65535 \\u1072" + std::string(100000, 'x') + "}",
+    };
+    for (const std::string& rtf : cases) {
+        uint64_t steps = 0;
+        readRtf(rtf, &steps);
+        EXPECT_LE(steps, kRtfStepsPerByte * rtf.size() + kRtfStepsBase) << rtf.substr(0, 40);
+    }
+    EXPECT_EQ(readRtf(manyFonts), std::string(20000, '\xE0'));
+}
+
+TEST(RtfReader, TextNeverPassesTheBlock) {
+    const std::string rtf = "{\\rtf1 abcdef\\par ghij\\'e0\\u1072?}";
+    for (uint32_t capacity = 0; capacity < 16; ++capacity) {
+        std::vector<uint8_t> text(capacity + 1, 0x5A);
+        uint32_t n = readRtfText(reinterpret_cast<const uint8_t*>(rtf.data()), uint32_t(rtf.size()),
+                                 text.data(), capacity);
+        EXPECT_LE(n, capacity);
+        EXPECT_EQ(text[capacity], 0x5A) << "capacity " << capacity;
+        EXPECT_FALSE(n && text[n - 1] == '\r') << "half a paragraph end, capacity " << capacity;
+    }
+}
+
+// A small document cut at every offset: no read outside the piece, no lone line end, and the text of
+// the piece is the start of the whole document's text but for its last character, which a cut escape
+// or value may change.
+TEST(RtfReader, CutAtEveryOffset) {
+    for (const char* name : {"rtf/la_dame.rtf", "rtf/pandoc-test_unicode.rtf"}) {
+        const std::string rtf = readCorpus(name);
+        const std::string whole = readRtf(rtf) + "\r\n";
+        for (size_t cut = 0; cut <= rtf.size(); ++cut) {
+            std::string text = readRtf(rtf.substr(0, cut));
+            for (size_t i = 0; i < text.size(); ++i) {
+                bool lone = (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
+                            (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+                ASSERT_FALSE(lone) << name << " cut at " << cut;
+            }
+            size_t sure = text.empty() ? 0 : text.size() - 1;
+            ASSERT_EQ(whole.compare(0, sure, text, 0, sure), 0) << name << " cut at " << cut << ": " << text;
+        }
+    }
+}
+
+// The corpus documents against their texts, recorded once and checked by eye. The recorded texts are
+// UTF-8 with a line feed for each paragraph end; the characters Windows-1251 lacks stand in them as
+// they are and take the system's conversion like the document's.
+TEST(RtfReader, CorpusDocuments) {
+    const char* names[] = {"abiword_maint-guide-ru_first", "la_dame",
+                           "lo_debian-faq-ru_basic-defs",  "pandoc-test_formatting",
+                           "pandoc-test_unicode",          "rtf2text_sample"};
+    for (const char* name : names) {
+        std::string golden = readFile(std::string(TEVRANO_FIXTURES_DIR) + "/import/rtf/" + name + ".txt");
+        ASSERT_FALSE(golden.empty()) << name;
+        std::string expected;
+        for (char c : golden)
+            c == '\n' ? expected += "\r\n" : expected += c;
+        expected.resize(
+            convertToDisplay(reinterpret_cast<uint8_t*>(&expected[0]), uint32_t(expected.size()), UTF8, RTF));
+        std::string text = readRtf(readCorpus((std::string("rtf/") + name + ".rtf").c_str()));
+        EXPECT_EQ(text, expected) << name;
+    }
+}
+
+} // namespace
