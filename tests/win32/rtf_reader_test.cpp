@@ -1,0 +1,197 @@
+// The program's RTF reader beside the system's rich edit control, which read RTF for the program
+// before it: both read every RTF document of the corpus, and their texts must agree byte for byte but
+// where the table below records a difference. Each difference comes with edits of the control's copy
+// of the document that make the control read what the reader reads there; the edits leave the
+// reader's own text as it was, and each must matter, so that a change on either side shows here.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <richedit.h>
+
+#include <string>
+#include <vector>
+
+#include "import/cp1251.h"
+#include "import/rtf_reader.h"
+#include "support_win.h"
+
+namespace {
+
+// ---- the two readers -------------------------------------------------------------------------------
+
+struct Stream {
+    const std::string* in;
+    size_t at;
+    std::string out;
+};
+
+DWORD CALLBACK streamIn(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* got) {
+    auto* s = reinterpret_cast<Stream*>(cookie);
+    size_t n = s->in->size() - s->at;
+    if (n > size_t(count)) n = size_t(count);
+    memcpy(buffer, s->in->data() + s->at, n);
+    s->at += n;
+    *got = LONG(n);
+    return n ? 0 : 1;
+}
+
+DWORD CALLBACK streamOut(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* taken) {
+    reinterpret_cast<Stream*>(cookie)->out.append(reinterpret_cast<const char*>(buffer), size_t(count));
+    *taken = count;
+    return 0;
+}
+
+// The plain text of the rich edit control of RICHED32.DLL for the RTF document, as the program took it
+// from there: streamed in as RTF, out as text in the ANSI code page.
+std::string controlText(const std::string& rtf) {
+    static HMODULE module = LoadLibraryA("RICHED32.DLL");
+    EXPECT_NE(module, nullptr);
+    HWND control = CreateWindowExA(0, "RichEdit", "", ES_MULTILINE, 0, 0, 100, 100, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    EXPECT_NE(control, nullptr);
+    Stream stream = {&rtf, 0, std::string()};
+    SendMessageA(control, EM_EXLIMITTEXT, 0, LPARAM(rtf.size() + 100));
+    EDITSTREAM in = {DWORD_PTR(&stream), 0, streamIn};
+    SendMessageA(control, EM_STREAMIN, SF_RTF, LPARAM(&in));
+    EDITSTREAM out = {DWORD_PTR(&stream), 0, streamOut};
+    SendMessageA(control, EM_STREAMOUT, SF_TEXT, LPARAM(&out));
+    DestroyWindow(control);
+    return stream.out;
+}
+
+std::string readerText(const std::string& rtf) {
+    std::string text(rtf.size() + 20000, '\0');
+    text.resize(readRtfText(reinterpret_cast<const uint8_t*>(rtf.data()), uint32_t(rtf.size()),
+                            reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size())));
+    return text;
+}
+
+// ---- the differences -------------------------------------------------------------------------------
+
+// Replaces every `from` in the document by `to`; a `from` ending in a control word stands only where
+// the word ends, and takes the word's delimiting space with it. Returns the number replaced.
+struct Edit {
+    const char* from;
+    const char* to;
+};
+
+size_t applyEdit(std::string& rtf, const Edit& edit) {
+    const std::string from = edit.from;
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    bool endsInWord = isLetter(from.back());
+    size_t count = 0;
+    for (size_t at = rtf.find(from); at != std::string::npos; at = rtf.find(from, at)) {
+        size_t end = at + from.size();
+        if (endsInWord && end < rtf.size() && isLetter(rtf[end])) {
+            at = end;
+            continue;
+        }
+        if (endsInWord && end < rtf.size() && rtf[end] == ' ') ++end;
+        rtf.replace(at, end - at, edit.to);
+        at += strlen(edit.to);
+        ++count;
+    }
+    return count;
+}
+
+struct Difference {
+    const char* what;
+    std::vector<Edit> edits; // teach the control what the reader does
+};
+
+const Difference kLineBreaks = {
+    "a line break (\\line): the control gives a space, the reader ends the line, as the lines of a "
+    "poem or a program listing need",
+    {{"\\line", "\\par "}}};
+const Difference kTableCells = {
+    "table cells (\\cell, \\row): the control runs the texts of a row's cells together, puts their tabs "
+    "after them and ends the row with a lone CR; the reader ends each cell with a tab and the row as a "
+    "paragraph",
+    {{"\\cell", "\\tab "}, {"\\row", "\\par "}}};
+const Difference kFieldResults = {
+    "field results (\\fldrslt: the texts of links, tables of contents, cross-references, note marks): "
+    "the control drops them, the reader gives them",
+    {{"\\*\\fldrslt", ""}, {"\\fldrslt", ""}, {"\\field", ""}}};
+const Difference kFontWithoutCharset = {
+    "a font without a character set under \\ansi: the control reads its bytes in the system's code "
+    "page, 1251 (so French e acute becomes a Cyrillic short i); the reader in the document's, "
+    "Windows-1252",
+    {{"{\\f0 Times New Roman;}", "{\\f0\\fcharset0 Times New Roman;}"}}};
+
+struct Case {
+    const char* file; // under tests/corpus
+    std::vector<const Difference*> differences;
+    // Characters Windows-1251 lacks that the document holds: the control converts them with the system's
+    // conversion, the reader with its own table; the two agree once the table gives the system's best
+    // fit for them.
+    std::u16string lacking;
+};
+
+const Case kCases[] = {
+    {"rtf/abiword_maint-guide-ru_first.rtf", {&kLineBreaks, &kTableCells, &kFieldResults}, u""},
+    {"rtf/la_dame.rtf", {&kLineBreaks, &kFontWithoutCharset}, u"\u00E9\u00E0"},
+    {"rtf/lo_debian-faq-ru_basic-defs.rtf", {&kTableCells, &kFieldResults}, u""},
+    {"rtf/pandoc-test_formatting.rtf", {}, u""},
+    {"rtf/pandoc-test_unicode.rtf", {}, u"\u00E4"},
+    {"rtf/rtf2text_sample.rtf", {&kTableCells}, u"\u00F6\u00E1\u00ED\u0171\u0151\u00FC\u00FA\u00F3\u00E9"},
+};
+
+std::string edited(const std::string& rtf, const Case& c, const Difference* without = nullptr) {
+    std::string copy = rtf;
+    for (const Difference* d : c.differences)
+        if (d != without)
+            for (const Edit& e : d->edits)
+                applyEdit(copy, e);
+    return copy;
+}
+
+uint8_t systemByte(char16_t unit) {
+    char byte = 0;
+    WideCharToMultiByte(1251, 0, reinterpret_cast<LPCWCH>(&unit), 1, &byte, 1, nullptr, nullptr);
+    return uint8_t(byte);
+}
+
+// The control's text and the reader's are the same but where a character of `lacking` stands,
+// converted by each its own way.
+::testing::AssertionResult sameText(const std::string& control, const std::string& reader,
+                                    const std::u16string& lacking) {
+    size_t n = control.size() < reader.size() ? control.size() : reader.size();
+    size_t i = 0;
+    for (; i < n; ++i) {
+        if (control[i] == reader[i]) continue;
+        bool lackingHere = false;
+        for (char16_t unit : lacking)
+            lackingHere |=
+                uint8_t(reader[i]) == unicodeTo1251(unit) && uint8_t(control[i]) == systemByte(unit);
+        if (!lackingHere) break;
+    }
+    if (i == n && control.size() == reader.size()) return ::testing::AssertionSuccess();
+    size_t from = i < 60 ? 0 : i - 60;
+    return ::testing::AssertionFailure()
+           << "first difference at byte " << i << "\n  control: " << control.substr(from, 120)
+           << "\n  reader:  " << reader.substr(from, 120);
+}
+
+TEST(RtfReaderBesideTheControl, CorpusTextsAgreeButWhereRecorded) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        const std::string rtf = readFile(corpusPath(c.file));
+        ASSERT_FALSE(rtf.empty());
+        const std::string reader = readerText(rtf);
+        const std::string taught = edited(rtf, c);
+        EXPECT_EQ(readerText(taught), reader) << "the edits change only what the control reads";
+        EXPECT_TRUE(sameText(controlText(taught), reader, c.lacking));
+        for (const Difference* d : c.differences) {
+            SCOPED_TRACE(d->what);
+            std::string copy = rtf;
+            size_t found = 0;
+            for (const Edit& e : d->edits)
+                found += applyEdit(copy, e);
+            EXPECT_GT(found, 0u) << "the document holds what the edits change";
+            EXPECT_FALSE(sameText(controlText(edited(rtf, c, d)), reader, c.lacking))
+                << "the control reads this as the reader does now: the difference is gone";
+        }
+    }
+}
+
+} // namespace
