@@ -314,7 +314,7 @@ struct Word {
     uint16_t value; // the character of Char, the code page of CharsetName
 };
 
-// Sorted by name (as memcmp orders them, shorter first on a common start) for the binary search.
+// In the order of their names, for the reader's eye; they are found through kWordIndex.
 constexpr Word kWords[] = {
     {"annotation", SkipGroup, 0},
     {"ansi", CharsetName, 1252},
@@ -392,35 +392,41 @@ constexpr Word kWords[] = {
     {"xe", SkipGroup, 0},
 };
 
-constexpr bool wordsSorted() {
-    for (size_t i = 1; i < sizeof kWords / sizeof kWords[0]; ++i) {
-        const char* a = kWords[i - 1].name;
-        const char* b = kWords[i].name;
-        while (*a && *a == *b)
-            ++a, ++b;
-        if (uint8_t(*a) >= uint8_t(*b)) return false;
-    }
-    return true;
-}
-static_assert(wordsSorted(), "the binary search needs the words in order");
+// The words by a hash of their names, made at compile time: a slot holds a word's index + 1, or 0.
+constexpr uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
+constexpr uint32_t kWordSlots = 256;  // a quarter or so in use, so that an unknown word ends soon
 
-int compareName(const uint8_t* name, uint32_t length, const char* word) {
-    size_t wordLength = std::strlen(word);
-    int c = std::memcmp(name, word, length < wordLength ? length : wordLength);
-    if (c) return c;
-    return length < wordLength ? -1 : length > wordLength ? 1 : 0;
+template <typename Byte>
+constexpr uint32_t hashName(const Byte* name, uint32_t length) {
+    uint32_t h = 2166136261u;
+    for (uint32_t i = 0; i < length; ++i) h = (h ^ uint8_t(name[i])) * 16777619u;
+    return h;
 }
+
+struct WordIndex {
+    uint8_t slot[kWordSlots];
+    uint8_t length[kWordCount];
+};
+
+constexpr WordIndex makeWordIndex() {
+    WordIndex index = {};
+    for (uint32_t w = 0; w < kWordCount; ++w) {
+        uint32_t n = 0;
+        while (kWords[w].name[n]) ++n;
+        index.length[w] = uint8_t(n);
+        uint32_t at = hashName(kWords[w].name, n) % kWordSlots;
+        while (index.slot[at]) at = (at + 1) % kWordSlots;
+        index.slot[at] = uint8_t(w + 1);
+    }
+    return index;
+}
+constexpr WordIndex kWordIndex = makeWordIndex();
+static_assert(kWordCount < kWordSlots / 2, "the index needs room to stay fast");
 
 const Word* findWord(const uint8_t* name, uint32_t length) {
-    uint32_t low = 0, high = sizeof kWords / sizeof kWords[0];
-    while (low < high) {
-        uint32_t mid = (low + high) / 2;
-        int c = compareName(name, length, kWords[mid].name);
-        if (c == 0) return &kWords[mid];
-        if (c < 0)
-            high = mid;
-        else
-            low = mid + 1;
+    for (uint32_t at = hashName(name, length) % kWordSlots; kWordIndex.slot[at]; at = (at + 1) % kWordSlots) {
+        uint32_t w = kWordIndex.slot[at] - 1u;
+        if (kWordIndex.length[w] == length && std::memcmp(kWords[w].name, name, length) == 0) return &kWords[w];
     }
     return nullptr;
 }
