@@ -121,19 +121,17 @@ const Difference kFontWithoutCharset = {
 struct Case {
     const char* file; // under tests/corpus
     std::vector<const Difference*> differences;
-    // Characters Windows-1251 lacks that the document holds: the control converts them with the system's
-    // conversion, the reader with its own table; the two agree once the table gives the system's best
-    // fit for them.
-    std::u16string lacking;
 };
 
+// The accented Latin letters Windows-1251 lacks (in la_dame, pandoc-test_unicode, rtf2text_sample)
+// come out alike: the reader's table is the system's conversion, best fit included.
 const Case kCases[] = {
-    {"rtf/abiword_maint-guide-ru_first.rtf", {&kLineBreaks, &kTableCells, &kFieldResults}, u""},
-    {"rtf/la_dame.rtf", {&kLineBreaks, &kFontWithoutCharset}, u"\u00E9\u00E0"},
-    {"rtf/lo_debian-faq-ru_basic-defs.rtf", {&kTableCells, &kFieldResults}, u""},
-    {"rtf/pandoc-test_formatting.rtf", {}, u""},
-    {"rtf/pandoc-test_unicode.rtf", {}, u"\u00E4"},
-    {"rtf/rtf2text_sample.rtf", {&kTableCells}, u"\u00F6\u00E1\u00ED\u0171\u0151\u00FC\u00FA\u00F3\u00E9"},
+    {"rtf/abiword_maint-guide-ru_first.rtf", {&kLineBreaks, &kTableCells, &kFieldResults}},
+    {"rtf/la_dame.rtf", {&kLineBreaks, &kFontWithoutCharset}},
+    {"rtf/lo_debian-faq-ru_basic-defs.rtf", {&kTableCells, &kFieldResults}},
+    {"rtf/pandoc-test_formatting.rtf", {}},
+    {"rtf/pandoc-test_unicode.rtf", {}},
+    {"rtf/rtf2text_sample.rtf", {&kTableCells}},
 };
 
 std::string edited(const std::string& rtf, const Case& c, const Difference* without = nullptr) {
@@ -145,27 +143,11 @@ std::string edited(const std::string& rtf, const Case& c, const Difference* with
     return copy;
 }
 
-uint8_t systemByte(char16_t unit) {
-    char byte = 0;
-    WideCharToMultiByte(1251, 0, reinterpret_cast<LPCWCH>(&unit), 1, &byte, 1, nullptr, nullptr);
-    return uint8_t(byte);
-}
-
-// The control's text and the reader's are the same but where a character of `lacking` stands,
-// converted by each its own way.
-::testing::AssertionResult sameText(const std::string& control, const std::string& reader,
-                                    const std::u16string& lacking) {
-    size_t n = control.size() < reader.size() ? control.size() : reader.size();
+// The same text, or where the two first differ.
+::testing::AssertionResult sameText(const std::string& control, const std::string& reader) {
+    if (control == reader) return ::testing::AssertionSuccess();
     size_t i = 0;
-    for (; i < n; ++i) {
-        if (control[i] == reader[i]) continue;
-        bool lackingHere = false;
-        for (char16_t unit : lacking)
-            lackingHere |=
-                uint8_t(reader[i]) == unicodeTo1251(unit) && uint8_t(control[i]) == systemByte(unit);
-        if (!lackingHere) break;
-    }
-    if (i == n && control.size() == reader.size()) return ::testing::AssertionSuccess();
+    while (i < control.size() && i < reader.size() && control[i] == reader[i]) ++i;
     size_t from = i < 60 ? 0 : i - 60;
     return ::testing::AssertionFailure()
            << "first difference at byte " << i << "\n  control: " << control.substr(from, 120)
@@ -180,7 +162,7 @@ TEST(RtfReaderBesideTheControl, CorpusTextsAgreeButWhereRecorded) {
         const std::string reader = readerText(rtf);
         const std::string taught = edited(rtf, c);
         EXPECT_EQ(readerText(taught), reader) << "the edits change only what the control reads";
-        EXPECT_TRUE(sameText(controlText(taught), reader, c.lacking));
+        EXPECT_TRUE(sameText(controlText(taught), reader));
         for (const Difference* d : c.differences) {
             SCOPED_TRACE(d->what);
             std::string copy = rtf;
@@ -188,7 +170,7 @@ TEST(RtfReaderBesideTheControl, CorpusTextsAgreeButWhereRecorded) {
             for (const Edit& e : d->edits)
                 found += applyEdit(copy, e);
             EXPECT_GT(found, 0u) << "the document holds what the edits change";
-            EXPECT_FALSE(sameText(controlText(edited(rtf, c, d)), reader, c.lacking))
+            EXPECT_FALSE(sameText(controlText(edited(rtf, c, d)), reader))
                 << "the control reads this as the reader does now: the difference is gone";
         }
     }
