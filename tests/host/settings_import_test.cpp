@@ -312,6 +312,20 @@ TEST(SiblingImport, DamagedHeaderValuesAreBroughtIntoRange) {
     EXPECT_EQ(files.get("P1", "WR"), "850");
 }
 
+// The sibling program's window and font are 96-dpi sizes: at 144 dpi they are taken half as large
+// again, and the settings file written from them has the sibling's own values.
+TEST(SiblingImport, WindowAndFontAreTakenAs96DpiSizes) {
+    Files files(buildCfg(sampleCfg()));
+    Program p;
+    p.scope.pixelsPerInch = 144;
+    SettingsEffects effects;
+    ASSERT_TRUE(importSiblingSettings(files.siblingIo, files.ownIo, p.scope, &effects));
+    EXPECT_EQ(p.view.logFont.height, -36);
+    EXPECT_EQ(p.placement.normalPosition.left, -1920);
+    EXPECT_EQ(files.get("P1", "FH"), "18");
+    EXPECT_EQ(files.get("P1", "WL"), "4294966016");
+}
+
 // The window keys hold the placement as the caller applied it between the two halves (the system
 // may move a window that would lie off every monitor), not the rectangle the sibling file gave.
 TEST(SiblingImport, WindowKeysHoldThePlacementAsApplied) {
