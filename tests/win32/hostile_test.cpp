@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <winioctl.h>
 
 #include <cstdio>
 #include <string>
@@ -29,18 +28,6 @@ std::string randomBytes(size_t n, uint32_t seed) {
 }
 
 // A file of the given size that holds no data: sparse where the file system allows it.
-bool makeLargeFile(const std::string& path, uint64_t size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD returned = 0;
-    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);  // may be refused
-    LARGE_INTEGER end;
-    end.QuadPart = LONGLONG(size);
-    bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-    CloseHandle(file);
-    return ok;
-}
-
 struct HostileCase {
     const char* name;     // the file's name in the test folder
     Outcome outcome;

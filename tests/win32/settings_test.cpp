@@ -24,18 +24,6 @@ std::string textOfLength(size_t length) {
     return text;
 }
 
-// The value of key in [section] of an ini text, or "" (the tests' own small reader).
-std::string iniValue(const std::string& ini, const std::string& section, const std::string& key) {
-    size_t at = ini.find("[" + section + "]\r\n");
-    if (at == std::string::npos) return "";
-    size_t end = ini.find("\r\n[", at + 1);
-    std::string body = ini.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    size_t k = body.find("\r\n" + key + "=");
-    if (k == std::string::npos) return "";
-    size_t v = k + key.size() + 3;
-    return body.substr(v, body.find("\r\n", v) - v);
-}
-
 // The name of a temporary file that a save left in the folder, or "".
 std::string temporaryLeft(const TempFolder& folder) {
     WIN32_FIND_DATAA found;

@@ -1,6 +1,7 @@
 #include "support_win.h"
 
 #include <shlobj.h>
+#include <winioctl.h>
 
 #include <atomic>
 #include <cstdio>
@@ -71,6 +72,17 @@ void writeFile(const std::string& path, const std::string& bytes) {
     DWORD written = 0;
     if (!bytes.empty()) WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(file);
+}
+
+std::string iniValue(const std::string& ini, const std::string& section, const std::string& key) {
+    size_t at = ini.find("[" + section + "]\r\n");
+    if (at == std::string::npos) return "";
+    size_t end = ini.find("\r\n[", at + 1);
+    std::string body = ini.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    size_t k = body.find("\r\n" + key + "=");
+    if (k == std::string::npos) return "";
+    size_t v = k + key.size() + 3;
+    return body.substr(v, body.find("\r\n", v) - v);
 }
 
 std::string readFile(const std::string& path) {
@@ -307,9 +319,26 @@ namespace {
 struct WatcherState {
     std::atomic<bool> stop{false};
     std::mutex lock;
-    std::vector<std::string> texts;
+    std::vector<ShownBox> boxes;
     std::thread thread;
 };
+
+// The icon of a message box: the static control showing an icon, compared with the system's own.
+BOOL CALLBACK findIcon(HWND child, LPARAM param) {
+    char name[16] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "Static") != 0 || (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
+    DWORD_PTR icon = 0;
+    SendMessageTimeoutA(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+    auto* found = reinterpret_cast<ShownBox::Icon*>(param);
+    if (HICON(icon) == LoadIconA(nullptr, MAKEINTRESOURCEA(32513)))  // IDI_HAND
+        *found = ShownBox::kStop;
+    else if (HICON(icon) == LoadIconA(nullptr, MAKEINTRESOURCEA(32515)))  // IDI_EXCLAMATION
+        *found = ShownBox::kExclamation;
+    else if (icon)
+        *found = ShownBox::kOtherIcon;
+    return TRUE;
+}
 
 BOOL CALLBACK closeProgramBoxes(HWND window, LPARAM param) {
     auto* state = reinterpret_cast<WatcherState*>(param);
@@ -318,10 +347,13 @@ BOOL CALLBACK closeProgramBoxes(HWND window, LPARAM param) {
     if (pid != GetCurrentProcessId()) return TRUE;
     // Read quietly: the user-interface thread may be waiting for this one.
     if (quietWindowText(window) == kMessageCaption && IsWindowVisible(window)) {
-        std::string text = quietWindowText(GetDlgItem(window, 0xFFFF));
+        ShownBox box;
+        box.text = quietWindowText(GetDlgItem(window, 0xFFFF));
+        EnumChildWindows(window, findIcon, LPARAM(&box.icon));
+        box.owner = GetWindow(window, GW_OWNER);
         {
             std::lock_guard<std::mutex> guard(state->lock);
-            state->texts.push_back(text);
+            state->boxes.push_back(box);
         }
         PostMessageA(window, WM_COMMAND, IDOK, 0);
     }
@@ -347,10 +379,28 @@ MessageWatcher::~MessageWatcher() {
     delete s;
 }
 
-std::vector<std::string> MessageWatcher::texts() const {
+std::vector<ShownBox> MessageWatcher::boxes() const {
     auto* s = static_cast<WatcherState*>(state);
     std::lock_guard<std::mutex> guard(s->lock);
-    return s->texts;
+    return s->boxes;
+}
+
+std::vector<std::string> MessageWatcher::texts() const {
+    std::vector<std::string> texts;
+    for (const ShownBox& box : boxes()) texts.push_back(box.text);
+    return texts;
+}
+
+bool makeLargeFile(const std::string& path, uint64_t size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);  // may be refused
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG(size);
+    bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return ok;
 }
 
 void setViewClientSize(int width, int height) {

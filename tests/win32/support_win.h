@@ -22,6 +22,9 @@ struct TempFolder {
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 
+// The value of key in [section] of a settings text, or "" (the tests' own small reader).
+std::string iniValue(const std::string& ini, const std::string& section, const std::string& key);
+
 // Dispatches the thread's messages for the given time (and at least once).
 void pumpMessages(DWORD milliseconds = 0);
 
@@ -81,12 +84,23 @@ ViewPicture captureView();
 // The view's pixels as they are now, without painting.
 ViewPicture copyViewPixels();
 
+// A file of the given size whose bytes are never written (sparse where the file system allows).
+bool makeLargeFile(const std::string& path, uint64_t size);
+
+// One message box as it was shown: its text, the icon it carried and its owner window.
+struct ShownBox {
+    std::string text;
+    enum Icon { kNoIcon, kStop, kExclamation, kOtherIcon } icon = kNoIcon;
+    HWND owner = nullptr;
+};
+
 // Watches for message boxes of this process with the program's caption, records their texts and
 // closes them, so that a test can go on past a modal box.
 struct MessageWatcher {
     MessageWatcher();
     ~MessageWatcher();
     std::vector<std::string> texts() const;
+    std::vector<ShownBox> boxes() const;
     void* state;
 };
 
