@@ -251,6 +251,7 @@ void openCommand() {
     doc.fileSize = uint32_t(size.QuadPart);
     bool filterFixed = doc.formatFixed;
     uint8_t filterFormat = doc.documentFormat;
+    uint32_t shownPosition = holdReadingPosition();
     loadSettingsPass();
     if (filterFixed && !doc.formatFixed) {
         doc.formatFixed = true;
@@ -261,6 +262,7 @@ void openCommand() {
     if (!loaded) {
         showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
         keepShownDocument(doc);
+        releaseReadingPosition(&shownPosition);
         return;
     }
     settingsFields.fileShown = 1;
@@ -268,6 +270,7 @@ void openCommand() {
     setDocumentTitle();
     markEncoding(doc.documentEncoding);
     presentDocument(true);
+    releaseReadingPosition();
     if (options.autoStart) SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
     if (options.autoFullScreen) SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
 }

@@ -42,9 +42,16 @@ void autoscrollStep(uint32_t& firstLine, int32_t& firstLineY, uint32_t lineHeigh
 uint32_t tickPixels(uint32_t& phase, uint32_t dpi);
 
 // The tick's step on the view's own fields; the line count comes from the table, as the tick has it.
+// The reading position follows the text: when a line comes to the top, topLineOffset becomes its
+// start, so that a re-layout and the document's record keep the line on screen. Not while an open
+// holds the position (positionHeld), nor while no table holds the line (a text being replaced).
 // Call only while holding busy.
 inline void autoscrollStep(ViewState& view) {
-    autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop, lineCount(view.lineTable));
+    uint32_t count = lineCount(view.lineTable);
+    uint32_t before = view.firstLine;
+    autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop, count);
+    if (view.firstLine != before && view.firstLine < count && !view.positionHeld)
+        view.topLineOffset = lineStart(view.lineTable, view.firstLine);
 }
 
 // One tick at the view's resolution: tickPixels one-pixel steps. Call only while holding busy.

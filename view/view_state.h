@@ -80,7 +80,13 @@ struct ViewState {
     FontSpec logFont;
     void* font = nullptr;
     void* previousFont = nullptr;
-    uint32_t topLineOffset = 0;
+    // The reading position: the offset of the line a re-layout puts at the top, and what the document's
+    // record stores. The tick moves it on the timer thread (under busy) while the saves read it on the
+    // user-interface thread, hence atomic.
+    std::atomic<uint32_t> topLineOffset{0};
+    // Set by the open command while it looks up and loads the next document, under busy: the tick
+    // then leaves topLineOffset (the incoming document's position) alone.
+    bool positionHeld = false;
     std::atomic<uint8_t> busy{kIdle};
     std::atomic<bool> autoscrollOn{false};
     uint32_t scrollMode = Smooth;

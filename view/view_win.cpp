@@ -105,6 +105,21 @@ void claimBusy() {
 
 void releaseBusy() { viewState.busy.store(kIdle); }
 
+uint32_t holdReadingPosition() {
+    claimBusy();
+    viewState.positionHeld = true;
+    uint32_t position = viewState.topLineOffset;
+    releaseBusy();
+    return position;
+}
+
+void releaseReadingPosition(const uint32_t* restore) {
+    claimBusy();
+    if (restore) viewState.topLineOffset = *restore;
+    viewState.positionHeld = false;
+    releaseBusy();
+}
+
 void releaseDocument() {
     releaseLineTable(viewState.lineTable);
     free(documentText.textBlock);

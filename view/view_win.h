@@ -40,6 +40,13 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 void claimBusy();
 void releaseBusy();
 
+// The open command holds the reading position from its record lookup until the next document is laid
+// out, so that a tick of the outgoing text cannot overwrite the incoming position. hold returns the
+// position it found (the outgoing document's); release puts `restore` back when one is given (a
+// failed open), and lets the ticks move the position again.
+uint32_t holdReadingPosition();
+void releaseReadingPosition(const uint32_t* restore = nullptr);
+
 // Painting. WM_PAINT always draws the whole view.
 void paintView();
 void drawLine(uint32_t start, uint32_t end, int32_t y);

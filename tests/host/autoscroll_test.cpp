@@ -172,6 +172,39 @@ TEST(AutoscrollStep, OnTheViewUsesTheTableCount) {
     releaseLineTable(view.lineTable);
 }
 
+// The reading position follows the line the ticks bring to the top, wrap included; not while an open
+// holds it, and not for a line the table does not hold.
+TEST(AutoscrollStep, TheReadingPositionIsTheLineAtTheTop) {
+    ViewState view;
+    view.lineTable = createLineTable();
+    for (uint32_t start : {0u, 10u, 25u}) ASSERT_TRUE(appendLineStart(view.lineTable, start));
+    view.lineHeight = 3;
+    view.marginTop = 5;
+    view.firstLineY = 5;
+    view.topLineOffset = 12;  // inside line 1, as a stored record may say
+    view.firstLine = 1;
+    const struct {
+        bool held;
+        uint32_t firstLine, topLineOffset;
+    } steps[] = {
+        {false, 1, 12}, {false, 1, 12}, {false, 2, 25},  // three ticks a line; the line change moves it
+        {true, 2, 25},  {true, 2, 25},  {true, 0, 25},   // held: the wrap to the first line leaves it
+        {false, 0, 25}, {false, 0, 25}, {false, 1, 10},
+    };
+    for (const auto& s : steps) {
+        view.positionHeld = s.held;
+        autoscrollStep(view);
+        EXPECT_EQ(view.firstLine, s.firstLine);
+        EXPECT_EQ(view.topLineOffset, s.topLineOffset) << "at line " << view.firstLine;
+    }
+    releaseLineTable(view.lineTable);
+    // No table (a text being replaced): the step wraps to line 0, the position stays.
+    view.firstLineY = view.marginTop + 1 - int32_t(view.lineHeight);
+    autoscrollStep(view);
+    EXPECT_EQ(view.firstLine, 0u);
+    EXPECT_EQ(view.topLineOffset, 10u);
+}
+
 TEST(RateWindow, CountsTwoSecondsAndShowsHalfRoundedUp) {
     uint32_t count = 0, start = 1000, shown = 12345;
     for (uint32_t now = 1000; now < 3000; now += 10) EXPECT_FALSE(countRateTick(count, start, now, shown));

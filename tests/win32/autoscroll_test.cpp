@@ -13,6 +13,7 @@
 #include "support_win.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
+#include "view/line_table.h"
 #include "view/panel_win.h"
 #include "view/view_win.h"
 
@@ -408,6 +409,31 @@ TEST_F(MainWindow, ResizingReloadingAndFontStepsWhileScrollingFinish) {
     EXPECT_TRUE(viewState.autoscrollOn);
     EXPECT_LE(viewState.firstLine, viewState.lineCount);
     EXPECT_TRUE(movesOnFrom(placement()));
+}
+
+// The reading position follows the ticks: a resize, a font step and the record at close all keep the
+// line autoscroll brought to the top, not the one the document was opened at.
+TEST(ReadingPosition, FollowsAutoscrollIntoResizeFontStepAndRecord) {
+    TempFolder folder;
+    writeFile(folder.file("book.txt"), numberedLines(400));
+    ASSERT_NE(startMainWindow(folder.path, "book.txt"), nullptr);
+    setViewClientSize(500, 300);
+    ASSERT_EQ(viewState.topLineOffset, 0u);
+    key(VK_INSERT);
+    ASSERT_TRUE(viewState.autoscrollOn);
+    ASSERT_TRUE(pumpUntil([] { return placement().firstLine >= 5; }, 20000));
+    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
+    ASSERT_FALSE(viewState.autoscrollOn);
+    const uint32_t line = viewState.firstLine;
+    EXPECT_EQ(viewState.topLineOffset, lineStart(viewState.lineTable, line));
+    setViewClientSize(480, 320);
+    EXPECT_EQ(viewState.firstLine, line) << "the resize keeps the line on screen";
+    EXPECT_EQ(viewState.firstLineY, viewState.marginTop);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT, 0);
+    EXPECT_EQ(viewState.firstLine, line) << "so does a font step";
+    const uint32_t position = lineStart(viewState.lineTable, line);
+    EXPECT_EQ(closeMainWindow(), 0);
+    EXPECT_EQ(iniValue(readFile(folder.file("tevrano.ini")), "F1-1", "P"), std::to_string(position));
 }
 
 TEST_F(MainWindow, TheCursorIsHiddenTenSecondsAfterTheLastMouseMove) {
