@@ -140,9 +140,23 @@ void onDestroy() {
     PostQuitMessage(0);
 }
 
-// One entry per command; the accelerator numbers (command + 200) arrive here as their menu commands.
+// The menu commands that have an accelerator, whose number is the command's + 200. Only these numbers
+// stand for their menu commands: any other number from 300 on is no command of the program.
+constexpr WORD kAcceleratedCommands[] = {
+    CMD_OPEN,           CMD_SELECT_FORMAT,  CMD_ENCODING_ANSI, CMD_ENCODING_ASCII, CMD_ENCODING_KOI8R, CMD_ENCODING_UTF8,
+    CMD_CHANGE_FONT,    CMD_PROPERTIES,     CMD_FULL_SCREEN,   CMD_INCREASE_FONT,  CMD_DECREASE_FONT,
+};
+constexpr WORD kAcceleratorOffset = 200;
+
+WORD menuCommandOf(WORD command) {
+    for (WORD accelerated : kAcceleratedCommands)
+        if (command == accelerated + kAcceleratorOffset) return accelerated;
+    return command;
+}
+
+// One entry per command; the accelerator numbers arrive here as their menu commands.
 bool onCommand(WORD command) {
-    if (command >= 300 && command < 400) command = WORD(command - 200);
+    command = menuCommandOf(command);
     switch (command) {
     case CMD_EXIT: SendMessageA(appState.mainWindow, WM_CLOSE, 0, 0); return true;
     case CMD_OPEN: openCommand(); return true;

@@ -1,0 +1,136 @@
+// The main window's commands: the menu as the user sees it, which numbers are commands, and the
+// message boxes the commands can end in, with their icons and owners.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state_win.h"
+#include "import/document_state_win.h"
+#include "res/resource.h"
+#include "support_win.h"
+#include "view/view_win.h"
+
+namespace {
+
+struct MenuItem {
+    const char* text;  // nullptr for a separator
+    UINT command;
+};
+
+std::vector<MenuItem> expectedMenu(int popup) {
+    switch (popup) {
+    case 0: return {{"&Open...\tCtrl+O", CMD_OPEN}, {"Select &format...\tCtrl+M", CMD_SELECT_FORMAT}, {nullptr, 0},
+                    {"E&xit", CMD_EXIT}};
+    case 1: return {{"&ANSI\tA", CMD_ENCODING_ANSI}, {"A&SCII\tS", CMD_ENCODING_ASCII},
+                    {"&KOI8R\tK", CMD_ENCODING_KOI8R}, {"&UTF-8\tU", CMD_ENCODING_UTF8}};
+    case 2: return {{"Change &font...\tCtrl+T", CMD_CHANGE_FONT}, {"&Increase font\tCtrl+Up", CMD_INCREASE_FONT},
+                    {"&Decrease font\tCtrl+Down", CMD_DECREASE_FONT}, {"Change &background...", CMD_CHANGE_BACKGROUND}};
+    case 3: return {{"&Autoscrolling\tInsert", CMD_AUTOSCROLL}, {"&Slower\tLeft", CMD_SLOWER},
+                    {"&Faster\tRight", CMD_FASTER},          {nullptr, 0},
+                    {"&Full screen\tAlt+Enter", CMD_FULL_SCREEN}, {nullptr, 0},
+                    {"&Properties...\tCtrl+P", CMD_PROPERTIES}};
+    default: return {{"&About...", CMD_ABOUT}};
+    }
+}
+
+TEST_F(MainWindowTest, MenuItemsHaveTheirTextsAndCommands) {
+    for (int popup = 0; popup < 5; ++popup) {
+        HMENU menu = GetSubMenu(appState.mainMenu, popup);
+        std::vector<MenuItem> items = expectedMenu(popup);
+        ASSERT_EQ(GetMenuItemCount(menu), int(items.size())) << "popup " << popup;
+        for (size_t i = 0; i < items.size(); ++i) {
+            MENUITEMINFOA info = {};
+            char text[128] = {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+            info.dwTypeData = text;
+            info.cch = sizeof text;
+            ASSERT_TRUE(GetMenuItemInfoA(menu, UINT(i), TRUE, &info));
+            if (!items[i].text) {
+                EXPECT_TRUE(info.fType & MFT_SEPARATOR) << "popup " << popup << " item " << i;
+                continue;
+            }
+            EXPECT_STREQ(text, items[i].text) << "popup " << popup << " item " << i;
+            EXPECT_EQ(info.wID, items[i].command) << items[i].text;
+        }
+    }
+}
+
+// Watches for any dialog of this process (the About box, the colour dialog, the properties) and
+// cancels it; counts what it saw.
+struct DialogSpy {
+    std::atomic<int> seen{0};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    DialogSpy() {
+        thread = std::thread([this] {
+            while (!stop) {
+                EnumWindows(cancelDialogs, LPARAM(this));
+                Sleep(20);
+            }
+        });
+    }
+    ~DialogSpy() {
+        stop = true;
+        thread.join();
+    }
+    static BOOL CALLBACK cancelDialogs(HWND window, LPARAM param) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (pid != GetCurrentProcessId() || window == appState.panelWindow || !IsWindowVisible(window) ||
+            lstrcmpA(name, "#32770") != 0)
+            return TRUE;
+        reinterpret_cast<DialogSpy*>(param)->seen += 1;
+        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+};
+
+// Only the accelerator numbers of the command table (menu command + 200) stand for menu commands:
+// 399 is no About box, 301 no Exit, 332 no colour dialog, 334 no autoscroll.
+TEST_F(MainWindowTest, OnlyAcceleratorNumbersStandForMenuCommands) {
+    installText(numberedLines(300));
+    const uint32_t speed = viewState.speed;
+    for (WPARAM command : {399, 301, 332, 334, 335, 310, 300, 302}) {
+        DialogSpy spy;
+        PostMessageA(appState.mainWindow, WM_COMMAND, command, 0);
+        pumpMessages(300);
+        EXPECT_EQ(spy.seen, 0) << command;
+        EXPECT_TRUE(IsWindow(appState.mainWindow)) << command;
+        EXPECT_FALSE(viewState.autoscrollOn) << command;
+        EXPECT_EQ(viewState.speed, speed) << command;
+    }
+    DialogSpy spy;
+    PostMessageA(appState.mainWindow, WM_COMMAND, CMD_PROPERTIES + 200, 0);
+    ASSERT_TRUE(pumpUntil([&] { return spy.seen > 0; }, 5000)) << "333 is the properties' accelerator";
+    pumpMessages(100);
+}
+
+// The catalogue of messages: message 3 with the stop icon and no owner; the two warnings with the
+// exclamation icon, owned by the main window.
+TEST_F(MainWindowTest, MessageBoxesCarryTheirIconsAndOwners) {
+    MessageWatcher watcher;
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_UTF8, 0);  // the banner: no file to reload
+    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({folder.file("a.txt"), folder.file("b.txt")})),
+                 0);
+    installText(numberedLines(200));
+    setViewClientSize(600, int(viewState.lineHeight) * 2);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_AUTOSCROLL, 0);
+    ASSERT_TRUE(pumpUntil([&] { return watcher.boxes().size() == 3; }, 5000));
+    std::vector<ShownBox> boxes = watcher.boxes();
+    EXPECT_EQ(boxes[0].icon, ShownBox::kStop);
+    EXPECT_EQ(boxes[0].owner, nullptr);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(boxes[i].icon, ShownBox::kExclamation) << boxes[i].text;
+        EXPECT_EQ(boxes[i].owner, appState.mainWindow) << boxes[i].text;
+    }
+}
+
+}  // namespace
