@@ -209,9 +209,24 @@ void chooseBackground() {
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
 }
 
+namespace {
+
+// The steps start from the font's real character height. A height of 0 asks the system for its default
+// size, which is no size in points, and a positive height is a cell height: for those the font in use
+// is measured (its cell height less the internal leading), so that Increase from the default size is
+// one point larger than what is on screen rather than a 1-point font.
+int32_t characterHeight() {
+    if (viewState.logFont.height < 0) return viewState.logFont.height;
+    TEXTMETRICA metrics = {};
+    if (!GetTextMetricsA(appState.viewDC, &metrics)) return viewState.logFont.height;
+    return -(metrics.tmHeight - metrics.tmInternalLeading);
+}
+
+}  // namespace
+
 void stepFont(int delta) {
     int32_t height = 0;
-    if (!stepFontHeight(viewState.logFont.height, int32_t(viewState.dpi), delta, height)) return;
+    if (!stepFontHeight(characterHeight(), int32_t(viewState.dpi), delta, height)) return;
     viewState.logFont.height = height;
     applyFont();
 }

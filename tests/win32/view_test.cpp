@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -115,18 +118,71 @@ TEST_F(MainWindow, NarrowViewFitsTheMargins) {
     EXPECT_EQ(viewState.marginRight, -6);
 }
 
+// The steps go from the font's real size: the default height 0 is measured, so Increase gives one
+// point more than the font on screen and Decrease one point less; at one point nothing gets smaller.
 TEST_F(MainWindow, FontSteps) {
     int dpi = GetDeviceCaps(appState.viewDC, LOGPIXELSY);
     viewState.logFont.height = 0;
+    applyFont();
+    TEXTMETRICA metrics = {};
+    ASSERT_TRUE(GetTextMetricsA(appState.viewDC, &metrics));
+    const int points = MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, dpi);
+    ASSERT_GT(points, 2);
+    const uint32_t defaultHeight = viewState.lineHeight;
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT, 0);
-    EXPECT_EQ(viewState.logFont.height, -MulDiv(1, dpi, 72));
-    uint32_t small = viewState.lineHeight;
+    EXPECT_EQ(viewState.logFont.height, -MulDiv(points + 1, dpi, 72));
+    EXPECT_GT(viewState.lineHeight, defaultHeight);
+    viewState.logFont.height = 0;
+    applyFont();
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_DECREASE_FONT, 0);
+    EXPECT_EQ(viewState.logFont.height, -MulDiv(points - 1, dpi, 72)) << "from the default size too";
+    EXPECT_LT(viewState.lineHeight, defaultHeight);
+
+    viewState.logFont.height = -MulDiv(1, dpi, 72);
+    applyFont();
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_DECREASE_FONT + 200, 0);
     EXPECT_EQ(viewState.logFont.height, -MulDiv(1, dpi, 72)) << "one point does not get smaller";
+    uint32_t small = viewState.lineHeight;
     viewState.logFont.height = -MulDiv(12, dpi, 72);
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT + 200, 0);
     EXPECT_EQ(viewState.logFont.height, -MulDiv(13, dpi, 72));
     EXPECT_GT(viewState.lineHeight, small);
+}
+
+// A common dialog of the user-interface thread, cancelled as soon as it shows.
+BOOL CALLBACK cancelDialog(HWND window, LPARAM cancelled) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (window == appState.panelWindow || !IsWindowVisible(window) || lstrcmpA(name, "#32770") != 0) return TRUE;
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    *reinterpret_cast<std::atomic<bool>*>(cancelled) = true;
+    return FALSE;
+}
+
+// Cancelling the font or the colour dialog changes nothing: no font, no colour, no new layout.
+TEST_F(MainWindow, CancelledFontAndColourDialogsChangeNothing) {
+    installText(numberedLines(100));
+    viewState.textColor = RGB(10, 20, 30);
+    viewState.backColor = RGB(200, 210, 220);
+    const FontSpec font = viewState.logFont;
+    const uint32_t* table = viewState.lineTable.words;
+    for (WPARAM command : {CMD_CHANGE_FONT, CMD_CHANGE_FONT + 200, CMD_CHANGE_BACKGROUND}) {
+        std::atomic<bool> cancelled{false};
+        std::thread canceller([&] {
+            for (int i = 0; i < 250 && !cancelled; ++i) {
+                EnumThreadWindows(GetWindowThreadProcessId(appState.mainWindow, nullptr), cancelDialog,
+                                  LPARAM(&cancelled));
+                Sleep(20);
+            }
+        });
+        SendMessageA(appState.mainWindow, WM_COMMAND, command, 0);
+        canceller.join();
+        EXPECT_TRUE(cancelled) << command;
+        EXPECT_EQ(memcmp(&viewState.logFont, &font, sizeof font), 0) << command;
+        EXPECT_EQ(viewState.textColor, RGB(10, 20, 30)) << command;
+        EXPECT_EQ(viewState.backColor, RGB(200, 210, 220)) << command;
+        EXPECT_EQ(viewState.lineTable.words, table) << command << ": no new layout";
+    }
 }
 
 TEST_F(MainWindow, DroppingTwoFilesWarnsAndOpensNothing) {
