@@ -13,22 +13,36 @@ size_t textLength(const Char* text) {
 
 // Appends up to the room left in out (one character always kept for the terminator).
 template <typename Char>
-void appendBounded(Char* out, uint32_t& used, const Char* from, size_t length) {
-    while (length-- && used < kPathSize - 1) out[used++] = *from++;
+void appendBounded(Char* out, uint32_t size, uint32_t& used, const Char* from, size_t length) {
+    while (length-- && used < size - 1) out[used++] = *from++;
     out[used] = 0;
+}
+
+// The path as it would be: the program folder and a backslash before a relative argument.
+template <typename Char>
+void writePath(Char* out, uint32_t size, bool complete, const Char* programDir, const Char* argument,
+               size_t length) {
+    static const Char backslash[] = {'\\', 0};
+    uint32_t used = 0;
+    out[0] = 0;
+    if (!complete) {
+        appendBounded(out, size, used, programDir, textLength(programDir));
+        appendBounded(out, size, used, backslash, 1);
+    }
+    appendBounded(out, size, used, argument, length);
 }
 
 }  // namespace
 
 template <typename Char>
-bool parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
-                      Char currentPath[kPathSize]) {
+CommandLinePath parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
+                                 Char currentPath[kPathSize], Char* refused, uint32_t refusedSize) {
     size_t total = textLength(commandLine);
     size_t skip = textLength(programPath) + (commandLine[0] == '"' ? 2 : 0);
-    if (total <= skip) return false;
+    if (total <= skip) return kNoPath;
     const Char* argument = commandLine + skip;
     while (*argument == ' ') ++argument;
-    if (!*argument) return false;
+    if (!*argument) return kNoPath;
 
     size_t length = textLength(argument);
     if (*argument == '"') {
@@ -39,19 +53,17 @@ bool parseCommandLine(const Char* commandLine, const Char* programPath, const Ch
     bool complete = false;
     for (size_t i = 0; i < length && !complete; ++i)
         complete = argument[i] == ':' || (argument[i] == '\\' && i + 1 < length && argument[i + 1] == '\\');
-    // At most 255 characters of the argument are taken, and the whole path stays within currentPath.
-    if (length > kPathSize - 1) length = kPathSize - 1;
 
-    uint32_t used = 0;
-    currentPath[0] = 0;
-    if (!complete) {
-        static const Char backslash[] = {'\\', 0};
-        appendBounded(currentPath, used, programDir, textLength(programDir));
-        appendBounded(currentPath, used, backslash, 1);
+    size_t whole = complete ? length : textLength(programDir) + 1 + length;
+    if (whole > kPathSize - 1) {
+        if (refused && refusedSize) writePath(refused, refusedSize, complete, programDir, argument, length);
+        return kPathTooLong;
     }
-    appendBounded(currentPath, used, argument, length);
-    return true;
+    writePath(currentPath, kPathSize, complete, programDir, argument, length);
+    return kPathTaken;
 }
 
-template bool parseCommandLine<char>(const char*, const char*, const char*, char[kPathSize]);
-template bool parseCommandLine<wchar_t>(const wchar_t*, const wchar_t*, const wchar_t*, wchar_t[kPathSize]);
+template CommandLinePath parseCommandLine<char>(const char*, const char*, const char*, char[kPathSize], char*,
+                                                uint32_t);
+template CommandLinePath parseCommandLine<wchar_t>(const wchar_t*, const wchar_t*, const wchar_t*,
+                                                   wchar_t[kPathSize], wchar_t*, uint32_t);

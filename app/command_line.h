@@ -5,12 +5,19 @@
 
 constexpr uint32_t kPathSize = 256;  // currentPath: 255 characters and a terminator
 
+enum CommandLinePath : uint8_t {
+    kNoPath = 0,   // the line names no file
+    kPathTaken,    // currentPath holds the path to open
+    kPathTooLong,  // the path does not fit currentPath: refused, currentPath untouched
+};
+
 // commandLine: the process's command-line text; programPath: the full path of the program file;
-// programDir: programPath without its last component. Writes the path to open into currentPath
-// (kPathSize characters, always terminated, cut to 255 characters) and returns true, or returns false
-// when the line names no file. An argument with a colon or two backslashes in a row is a complete
-// path; any other is relative to programDir, never to the process's current folder. Char is char
-// for the code page's text, wchar_t for the system's UTF-16 text (any file name).
+// programDir: programPath without its last component. An argument with a colon or two backslashes
+// in a row is a complete path; any other is relative to programDir, never to the process's current
+// folder. A path of up to 255 characters goes into currentPath (kPathSize characters, terminated). A
+// longer one is never cut into some other path: it is refused, and `refused` (refusedSize characters,
+// terminated, cut to fit) receives it for the message that says so. Char is char for the code page's
+// text, wchar_t for the system's UTF-16 text (any file name).
 template <typename Char>
-bool parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
-                      Char currentPath[kPathSize]);
+CommandLinePath parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
+                                 Char currentPath[kPathSize], Char* refused, uint32_t refusedSize);

@@ -50,21 +50,29 @@ void createChildren(HWND window) {
 }
 
 // A file named on the command line is opened; otherwise, with the option on, the last one. A named
-// file always takes the last one's place, even when it cannot be opened. The line is read in UTF-16,
-// so that a name the code page cannot spell reaches the program whole.
+// file always takes the last one's place, even when it cannot be opened or its path does not fit.
+// The line is read in UTF-16, so that a name the code page cannot spell reaches the program whole.
+// The program's own path is measured in a buffer that holds any path, so that a long one (257 to
+// 259 characters, or more) is skipped whole rather than cut into the argument.
 void openStartupDocument(HWND window) {
-    wchar_t programPath[kPathSize] = {};
-    GetModuleFileNameW(nullptr, programPath, kPathSize);
+    static wchar_t programPath[kLongestPath];
+    GetModuleFileNameW(nullptr, programPath, kLongestPath);
     const wchar_t* line = appState.commandLine ? appState.commandLine : GetCommandLineW();
     wchar_t named[kPathSize];
-    if (parseCommandLine(line, programPath, appState.programDirWide, named)) {
+    static wchar_t refused[kRefusedPathSize];
+    switch (parseCommandLine(line, programPath, appState.programDirWide, named, refused, kRefusedPathSize)) {
+    case kPathTaken:
         if (!keepPath(named, appState.currentPath, sizeof appState.currentPath)) {
             refuseUnkeptPath(named);
             return;
         }
         documentState.commandLineRequest = true;
         openCommand();
-    } else if (options.autoOpenLastFile) {
+        return;
+    case kPathTooLong: showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused); return;
+    case kNoPath: break;
+    }
+    if (options.autoOpenLastFile) {
         documentState.recentFileRequest = true;
         SendMessageA(window, WM_COMMAND, CMD_RECENT_FIRST, 0);
     }

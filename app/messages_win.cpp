@@ -9,12 +9,23 @@
 
 const char kMessageCaption[] = "Message from Tevrano";
 
-int showMessage(UINT number, UINT type) {
+int showMessage(UINT number, UINT type) { return showMessageFor(number, type, appState.currentPath); }
+
+int showMessageFor(UINT number, UINT type, const char* path) {
     char messageTemplate[256] = {};
     LoadStringA(appState.instance, IDS_MESSAGE_BASE + number, messageTemplate, sizeof messageTemplate);
-    char* text = composeMessage(messageTemplate, appState.currentPath);
+    char* text = composeMessage(messageTemplate, path);
     int result = MessageBoxA(nullptr, text ? text : messageTemplate, kMessageCaption, type);
     free(text);
+    return result;
+}
+
+int showMessageFor(UINT number, UINT type, const wchar_t* path) {
+    int bytes = WideCharToMultiByte(CP_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
+    char* spelled = bytes > 0 ? static_cast<char*>(calloc(size_t(bytes), 1)) : nullptr;
+    if (spelled) WideCharToMultiByte(CP_ACP, 0, path, -1, spelled, bytes, nullptr, nullptr);
+    int result = showMessageFor(number, type, spelled ? spelled : "");
+    free(spelled);
     return result;
 }
 

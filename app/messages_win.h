@@ -17,3 +17,12 @@ int showMessage(UINT number, UINT type);
 
 // After a settings pass: message 5 when the settings could be written nowhere, once a run.
 void tellOfUnsavedSettings();
+
+// The same with another path inserted: one that was refused before it became currentPath (a path
+// too long for it). The UTF-16 form is shown as far as the code page spells it.
+int showMessageFor(UINT number, UINT type, const char* path);
+int showMessageFor(UINT number, UINT type, const wchar_t* path);
+
+// The longest path the system knows, and the room kept for naming a refused path in a message.
+constexpr DWORD kLongestPath = 32768;
+constexpr UINT kRefusedPathSize = 1024;

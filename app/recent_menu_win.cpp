@@ -6,6 +6,7 @@
 
 #include "app/ansi_path_win.h"
 #include "app/app_state_win.h"
+#include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "import/open_win.h"
 #include "res/resource.h"
@@ -53,9 +54,20 @@ void addRecentFile(const char* path) {
     rebuildFileMenu();
 }
 
+// A slot whose path does not fit currentPath is refused with message 3, naming the whole path; the
+// shown document stays.
 void openRecentFile(uint32_t slot) {
     documentState.recentFileRequest = false;
-    if (!copyRecentPath(recentFiles, slot, appState.currentPath, sizeof appState.currentPath)) return;
+    switch (copyRecentPath(recentFiles, slot, appState.currentPath, sizeof appState.currentPath)) {
+    case kRecentEmpty: return;
+    case kRecentTooLong: {
+        char whole[kRecentSlotSize + 1] = {};
+        memcpy(whole, recentFiles.slots[slot], kRecentSlotSize);
+        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, whole);
+        return;
+    }
+    case kRecentCopied: break;
+    }
     documentState.recentFileRequest = true;
     openCommand();
 }

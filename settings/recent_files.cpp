@@ -44,12 +44,11 @@ void addRecentFile(RecentFiles& list, const char* path) {
     memcpy(list.slots[0], stored, length + 1);
 }
 
-bool copyRecentPath(const RecentFiles& list, uint32_t slot, char* out, uint32_t outCapacity) {
-    if (slot >= kRecentSlots || slot >= list.count || outCapacity == 0 || list.slots[slot][0] == 0)
-        return false;
+RecentCopy copyRecentPath(const RecentFiles& list, uint32_t slot, char* out, uint32_t outCapacity) {
+    if (slot >= kRecentSlots || slot >= list.count || list.slots[slot][0] == 0) return kRecentEmpty;
     uint32_t n = boundedLength(list.slots[slot], kRecentSlotSize);
-    if (n > outCapacity - 1) n = outCapacity - 1;
+    if (outCapacity == 0 || n > outCapacity - 1) return kRecentTooLong;
     memcpy(out, list.slots[slot], n);
     out[n] = 0;
-    return true;
+    return kRecentCopied;
 }

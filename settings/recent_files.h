@@ -20,7 +20,12 @@ struct RecentFiles {
 // byte for byte, letter case included. An empty path changes nothing.
 void addRecentFile(RecentFiles& list, const char* path);
 
-// Copies slot `slot` into `out` (outCapacity bytes, always terminated, cut to outCapacity - 1
-// characters: a slot may hold 299, currentPath only 255). False, with `out` left as it was, when the
-// slot is not in use or empty.
-bool copyRecentPath(const RecentFiles& list, uint32_t slot, char* out, uint32_t outCapacity);
+enum RecentCopy : uint8_t {
+    kRecentEmpty = 0,  // the slot is not in use or empty
+    kRecentCopied,     // out holds the slot's path
+    kRecentTooLong,    // the path does not fit out (a slot may hold 299 characters, currentPath 255)
+};
+
+// Copies slot `slot` into `out` (outCapacity bytes, terminated). A path longer than outCapacity - 1
+// characters is never cut into some other path: it is refused. `out` changes only when copied.
+RecentCopy copyRecentPath(const RecentFiles& list, uint32_t slot, char* out, uint32_t outCapacity);

@@ -32,23 +32,27 @@ void onDropFiles(HDROP drop) {
                     MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    // currentPath holds 255 characters; a longer path is not cut into the name of some other file.
-    // The name is taken in UTF-16, whole, and then kept as the program keeps paths.
-    wchar_t path[kCurrentPathSize];
+    // currentPath holds 255 characters; a longer path is refused before it reaches currentPath, which
+    // keeps the shown document's path, and the message names it whole. The name is taken in UTF-16,
+    // whole, and then kept as the program keeps paths; currentPath changes only when it is kept.
     UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    DragQueryFileW(drop, 0, path, kCurrentPathSize);
-    DragFinish(drop);
     if (length >= kCurrentPathSize) {
-        WideCharToMultiByte(CP_ACP, 0, path, -1, appState.currentPath, int(sizeof appState.currentPath), nullptr,
-                            nullptr);
-        appState.currentPath[sizeof appState.currentPath - 1] = 0;
-        showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
+        auto* refused = static_cast<wchar_t*>(calloc(length + 1, sizeof(wchar_t)));
+        if (refused) DragQueryFileW(drop, 0, refused, length + 1);
+        DragFinish(drop);
+        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused ? refused : L"");
+        free(refused);
         return;
     }
-    if (!keepPath(path, appState.currentPath, sizeof appState.currentPath)) {
+    wchar_t path[kCurrentPathSize];
+    DragQueryFileW(drop, 0, path, kCurrentPathSize);
+    DragFinish(drop);
+    char kept[kCurrentPathSize];
+    if (!keepPath(path, kept, sizeof kept)) {
         refuseUnkeptPath(path);
         return;
     }
+    memcpy(appState.currentPath, kept, sizeof kept);
     documentState.dropRequest = true;
     PostMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/command_line.h"
@@ -11,45 +12,62 @@ namespace {
 TEST(CommandLine, Cases) {
     const std::string exe = "C:\\Prog\\tevrano.exe";
     const std::string quoted = "\"" + exe + "\"";
-    const std::string longName(300, 'x');
+    // The longest paths that fit: 255 characters, complete or with "C:\Prog\" before them.
+    const std::string fits(253, 'x'), fitsRelative(247, 'x');
     struct Case {
         const char* name;
         std::string line;
-        bool names;
-        std::string path;
+        CommandLinePath result;
+        std::string path;  // in currentPath, or the refused path
     };
     const Case cases[] = {
-        {"no argument", exe, false, ""},
-        {"only blanks", exe + "   ", false, ""},
-        {"quoted program, no argument", quoted, false, ""},
-        {"bare name is in the program folder", exe + " book.txt", true, "C:\\Prog\\book.txt"},
-        {"blanks skipped before it", quoted + "    book.txt", true, "C:\\Prog\\book.txt"},
-        {"drive letter", quoted + " D:\\Books\\a.txt", true, "D:\\Books\\a.txt"},
-        {"network path", quoted + " \\\\server\\share\\a.txt", true, "\\\\server\\share\\a.txt"},
-        {"relative with folder", exe + " sub\\a.txt", true, "C:\\Prog\\sub\\a.txt"},
-        {"quotes dropped", quoted + " \"D:\\My Books\\a b.txt\"", true, "D:\\My Books\\a b.txt"},
-        {"unclosed quote runs to the end", quoted + " \"D:\\a b.txt", true, "D:\\a b.txt"},
-        {"two names are one path", quoted + " a.txt b.txt", true, "C:\\Prog\\a.txt b.txt"},
-        {"over-long complete path cut to 255", quoted + " C:" + longName, true, ("C:" + longName).substr(0, 255)},
-        {"over-long relative path cut to 255", quoted + " " + longName, true,
-         ("C:\\Prog\\" + longName).substr(0, 255)},
-        {"shorter than the program path", "C:\\P", false, ""},
+        {"no argument", exe, kNoPath, ""},
+        {"only blanks", exe + "   ", kNoPath, ""},
+        {"quoted program, no argument", quoted, kNoPath, ""},
+        {"bare name is in the program folder", exe + " book.txt", kPathTaken, "C:\\Prog\\book.txt"},
+        {"blanks skipped before it", quoted + "    book.txt", kPathTaken, "C:\\Prog\\book.txt"},
+        {"drive letter", quoted + " D:\\Books\\a.txt", kPathTaken, "D:\\Books\\a.txt"},
+        {"network path", quoted + " \\\\server\\share\\a.txt", kPathTaken, "\\\\server\\share\\a.txt"},
+        {"relative with folder", exe + " sub\\a.txt", kPathTaken, "C:\\Prog\\sub\\a.txt"},
+        {"quotes dropped", quoted + " \"D:\\My Books\\a b.txt\"", kPathTaken, "D:\\My Books\\a b.txt"},
+        {"unclosed quote runs to the end", quoted + " \"D:\\a b.txt", kPathTaken, "D:\\a b.txt"},
+        {"two names are one path", quoted + " a.txt b.txt", kPathTaken, "C:\\Prog\\a.txt b.txt"},
+        {"complete path of 255 characters", quoted + " C:" + fits, kPathTaken, "C:" + fits},
+        {"relative path of 255 characters", quoted + " " + fitsRelative, kPathTaken, "C:\\Prog\\" + fitsRelative},
+        {"complete path of 256 characters refused", quoted + " C:" + fits + "y", kPathTooLong, "C:" + fits + "y"},
+        {"relative path of 256 characters refused", quoted + " " + fitsRelative + "y", kPathTooLong,
+         "C:\\Prog\\" + fitsRelative + "y"},
+        {"quoted over-long path refused", quoted + " \"C:" + fits + "yz\" tail", kPathTooLong, "C:" + fits + "yz"},
+        {"shorter than the program path", "C:\\P", kNoPath, ""},
     };
     // The UTF-16 form the program reads from the system follows the same rules unit for unit.
     auto widen = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
     for (const Case& c : cases) {
         char path[kPathSize];
         memset(path, 0x55, sizeof path);
-        bool names = parseCommandLine(c.line.c_str(), exe.c_str(), "C:\\Prog", path);
-        EXPECT_EQ(names, c.names) << c.name;
-        if (names) {
+        path[0] = 0;
+        char refused[1024] = {};
+        CommandLinePath result = parseCommandLine(c.line.c_str(), exe.c_str(), "C:\\Prog", path, refused, sizeof refused);
+        EXPECT_EQ(result, c.result) << c.name;
+        if (result == kPathTaken) {
             EXPECT_EQ(std::string(path), c.path) << c.name;
         }
+        if (result == kPathTooLong) {
+            EXPECT_EQ(std::string(refused), c.path) << c.name;
+            EXPECT_EQ(path[0], 0) << c.name << ": currentPath untouched";
+            EXPECT_EQ(uint8_t(path[1]), 0x55) << c.name;
+        }
         wchar_t widePath[kPathSize];
-        bool wideNames = parseCommandLine(widen(c.line).c_str(), widen(exe).c_str(), L"C:\\Prog", widePath);
-        EXPECT_EQ(wideNames, c.names) << c.name << " (UTF-16)";
-        if (wideNames) {
+        wchar_t wideRefused[1024] = {};
+        widePath[0] = 0;
+        CommandLinePath wideResult = parseCommandLine(widen(c.line).c_str(), widen(exe).c_str(), L"C:\\Prog", widePath,
+                                                      wideRefused, 1024);
+        EXPECT_EQ(wideResult, c.result) << c.name << " (UTF-16)";
+        if (wideResult == kPathTaken) {
             EXPECT_EQ(std::wstring(widePath), widen(c.path)) << c.name << " (UTF-16)";
+        }
+        if (wideResult == kPathTooLong) {
+            EXPECT_EQ(std::wstring(wideRefused), widen(c.path)) << c.name << " (UTF-16)";
         }
     }
 }
@@ -72,19 +90,26 @@ TEST(CommandLine, WideNamesOutsideTheCodePage) {
     };
     for (const Case& c : cases) {
         wchar_t path[kPathSize];
-        ASSERT_TRUE(parseCommandLine(c.line.c_str(), exe.c_str(), dir.c_str(), path)) << c.name;
+        ASSERT_EQ(parseCommandLine(c.line.c_str(), exe.c_str(), dir.c_str(), path, static_cast<wchar_t*>(nullptr), 0),
+                  kPathTaken)
+            << c.name;
         EXPECT_EQ(std::wstring(path), c.path) << c.name;
     }
 }
 
+// A program folder that leaves no room: the relative path is refused, never cut, and the message
+// text is cut to its own buffer.
 TEST(CommandLine, LongProgramFolderNeverOverruns) {
     std::string dir = "C:\\" + std::string(250, 'd');
     std::string exe = dir + "\\tevrano.exe";
     char path[kPathSize + 8];
     memset(path, 0x55, sizeof path);
-    ASSERT_TRUE(parseCommandLine((exe + " book.txt").c_str(), exe.c_str(), dir.c_str(), path));
-    EXPECT_EQ(std::string(path).size(), 255u);
-    for (size_t i = kPathSize; i < sizeof path; ++i) EXPECT_EQ(path[i], 0x55) << "byte past currentPath";
+    char refused[16 + 8];
+    memset(refused, 0x55, sizeof refused);
+    ASSERT_EQ(parseCommandLine((exe + " book.txt").c_str(), exe.c_str(), dir.c_str(), path, refused, 16), kPathTooLong);
+    for (size_t i = 0; i < sizeof path; ++i) EXPECT_EQ(path[i], 0x55) << "currentPath byte " << i;
+    EXPECT_EQ(std::string(refused), (dir + "\\book.txt").substr(0, 15));
+    for (size_t i = 16; i < sizeof refused; ++i) EXPECT_EQ(refused[i], 0x55) << "byte past the message buffer";
 }
 
 TEST(ComposeMessage, Markers) {

@@ -85,25 +85,33 @@ TEST(RecentFiles, LongPathsAreKeptTo256AndFoundAgain) {
     EXPECT_EQ(list.count, 1u);
 }
 
-TEST(RecentFiles, BoundedCopyOutOfASlot) {
+TEST(RecentFiles, CopyOutOfASlot) {
     RecentFiles list;
-    // The settings may fill a slot with 299 characters; currentPath holds only 255.
+    // The settings may fill a slot with 299 characters; currentPath holds only 255, and a path that
+    // does not fit is refused rather than cut into the name of some other file.
+    const std::string fits = "D:\\" + std::string(252, 's');
     const std::string stored = "D:\\" + std::string(296, 's');
     memcpy(list.slots[0], stored.c_str(), stored.size() + 1);
-    list.count = 2;
+    memcpy(list.slots[3], fits.c_str(), fits.size() + 1);
+    memcpy(list.slots[4], (fits + "t").c_str(), fits.size() + 2);
+    list.count = 5;
     char currentPath[256 + 8];
     memset(currentPath, 'z', sizeof currentPath);
-    ASSERT_TRUE(copyRecentPath(list, 0, currentPath, 256));
-    EXPECT_EQ(std::string(currentPath), stored.substr(0, 255));
+    memcpy(currentPath, "kept", 5);
+    EXPECT_EQ(copyRecentPath(list, 0, currentPath, 256), kRecentTooLong);
+    EXPECT_EQ(copyRecentPath(list, 4, currentPath, 256), kRecentTooLong) << "256 characters";
+    EXPECT_STREQ(currentPath, "kept");
+    ASSERT_EQ(copyRecentPath(list, 3, currentPath, 256), kRecentCopied);
+    EXPECT_EQ(std::string(currentPath), fits);
     for (size_t i = 256; i < sizeof currentPath; ++i)
         EXPECT_EQ(currentPath[i], 'z');
 
     // Slot 1 is counted but empty; slots past the count and past the list open nothing.
     memcpy(currentPath, "kept", 5);
-    EXPECT_FALSE(copyRecentPath(list, 1, currentPath, 256));
-    strcpy(list.slots[2], "C:\\stale.txt");
-    EXPECT_FALSE(copyRecentPath(list, 2, currentPath, 256));
-    EXPECT_FALSE(copyRecentPath(list, 10, currentPath, 256));
+    EXPECT_EQ(copyRecentPath(list, 1, currentPath, 256), kRecentEmpty);
+    strcpy(list.slots[5], "C:\\stale.txt");
+    EXPECT_EQ(copyRecentPath(list, 5, currentPath, 256), kRecentEmpty);
+    EXPECT_EQ(copyRecentPath(list, 10, currentPath, 256), kRecentEmpty);
     EXPECT_STREQ(currentPath, "kept");
 }
 

@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <string>
+
 #include "app/app_state_win.h"
+#include "app/messages_win.h"
 #include "res/resource.h"
 #include "support_win.h"
 
@@ -129,6 +133,58 @@ TEST(Startup, ProgramStartsAndEndsWithExitCodeZeroOnClose) {
     EXPECT_EQ(title.rfind("Tevrano", 0), 0u) << title;
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.wait(), 0u);
+}
+
+// The program's own path of 257 to 259 characters is skipped whole on the command line, so the
+// argument after it is found: the document opens, and no message comes.
+struct ProgramWindows {
+    DWORD processId;
+    HWND main = nullptr, box = nullptr;
+};
+
+BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
+    auto* w = reinterpret_cast<ProgramWindows*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != w->processId || !IsWindowVisible(window)) return TRUE;
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, kMainClassName) == 0) w->main = window;
+    if (quietWindowText(window) == kMessageCaption) w->box = window;
+    return TRUE;
+}
+
+TEST(Startup, ALongProgramPathLeavesTheArgumentWhole) {
+    for (size_t length : {257u, 259u}) {
+        TempFolder folder;
+        const size_t dirLength = length - strlen("\\tevrano.exe");
+        std::string dir = folder.path;
+        while (dirLength - dir.size() > 151) {
+            dir += "\\" + std::string(100, 'd');
+            ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+        }
+        dir += "\\" + std::string(dirLength - dir.size() - 1, 'e');
+        ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+        ASSERT_EQ(dir.size() + strlen("\\tevrano.exe"), length);
+        writeFile(dir + "\\b.txt", "a short document");
+        Program program;
+        ASSERT_TRUE(program.start(dir, "b.txt"));
+        ProgramWindows windows{program.info.dwProcessId};
+        bool shown = pumpUntil(
+            [&] {
+                windows.main = windows.box = nullptr;
+                EnumWindows(findProgramWindows, LPARAM(&windows));
+                return windows.box || (windows.main && windowText(windows.main) == "Tevrano - b.txt");
+            },
+            20000);
+        EXPECT_TRUE(shown) << length;
+        EXPECT_EQ(windows.box, nullptr) << "no message for a program path of " << length;
+        if (windows.box) PostMessageA(windows.box, WM_COMMAND, IDOK, 0);
+        HWND main = program.findMainWindow();
+        ASSERT_NE(main, nullptr);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.wait(), 0u);
+    }
 }
 
 TEST(Startup, ProgramDirectoryComesFromTheProgramFile) {

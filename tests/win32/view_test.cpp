@@ -196,14 +196,24 @@ TEST_F(MainWindow, DroppingTwoFilesWarnsAndOpensNothing) {
     EXPECT_EQ(viewState.lineCount, 4u) << "the banner stays";
 }
 
-TEST_F(MainWindow, OverlongDroppedPathNeverOverrunsCurrentPath) {
-    MessageWatcher watcher;
-    std::string path = "C:\\" + std::string(300, 'x') + ".txt";
-    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({path})), 0);
-    pumpMessages(100);
-    EXPECT_EQ(strlen(appState.currentPath), 255u);
-    EXPECT_FALSE(documentState.dropRequest);
-    EXPECT_EQ(watcher.texts().size(), 1u);
+// A dropped path that does not fit currentPath is refused before it gets there: the shown document
+// keeps its path, and the message names the whole path that was dropped.
+TEST_F(MainWindow, OverlongDroppedPathIsRefusedAndTheShownPathStays) {
+    writeFile(folder.file("shown.txt"), "shown");
+    dropFile(folder.file("shown.txt"), 50);
+    const std::string shown = appState.currentPath;
+    ASSERT_STREQ(documentState.documentName, "shown.txt");
+    for (size_t length : {256, 300}) {
+        MessageWatcher watcher;
+        std::string path = "C:\\" + std::string(length - 7, 'x') + ".txt";
+        SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({path})), 0);
+        pumpMessages(100);
+        ASSERT_EQ(watcher.texts().size(), 1u) << length;
+        EXPECT_NE(watcher.texts()[0].find(path), std::string::npos) << length;
+        EXPECT_EQ(std::string(appState.currentPath), shown) << length;
+        EXPECT_FALSE(documentState.dropRequest);
+        EXPECT_STREQ(documentState.documentName, "shown.txt");
+    }
 }
 
 TEST(Messages, FileMessageNamesTheFile) {
