@@ -29,6 +29,9 @@ struct AppState {
     HWND scrollBar = nullptr;
     HDC viewDC = nullptr;
     char currentPath[kCurrentPathSize] = {};
+    // The path of the document on screen (empty for the banner), what a failed open returns
+    // currentPath to: the command line, a drop and the recent list write currentPath before the open.
+    char shownPath[kCurrentPathSize] = {};
     char windowTitle[kCurrentPathSize + 32] = {};
     WINDOWPLACEMENT windowPlacement = {sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
     // The 3-D controls library, loaded at run time: there is no import library for it, and the

@@ -85,6 +85,7 @@ LRESULT onCreate(HWND window) {
     createChildren(window);
     markEncoding(0);
     appState.currentPath[0] = 0;
+    appState.shownPath[0] = 0;
     resetViewDefaults();
     loadStartupSettings();
     tellOfUnsavedSettings();

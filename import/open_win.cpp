@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kRichEditId = 4;
 
-// The path of the document on screen (empty for the banner): what a failed open returns to.
-char shownPath[kCurrentPathSize];
-
 uint32_t readHandle(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
     HANDLE file = *static_cast<HANDLE*>(context);
     LARGE_INTEGER at;
@@ -41,9 +38,16 @@ uint32_t readHandle(void* context, uint64_t offset, uint8_t* buffer, uint32_t co
     return total;
 }
 
+// A device (NUL, CON, COM1, AUX, a pipe) opens like a file but is no document: only a file on disk
+// is taken, anything else counts as a file that cannot be opened.
 HANDLE openForReading() {
-    return CreateFileA(appState.currentPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(appState.currentPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
 }
 
 // Loads the open file into a new text; the shown document is released and replaced only when the
@@ -70,11 +74,16 @@ void presentDocument(bool addToRecent) {
     if (addToRecent) addRecentFile(appState.currentPath);
 }
 
-// After a failed open the shown document stays, and so do the path and the name it is known by: a
-// later reload or save then concerns the document on screen, not the one that failed.
-void keepShownDocument(DocumentState& doc) {
-    memcpy(appState.currentPath, shownPath, sizeof shownPath);
-    memcpy(doc.documentName, doc.previousDocumentName, sizeof doc.documentName);
+// After a failed open the shown document stays, and so does everything it is known by: its path, name,
+// size, format, encoding and their flags, as they were before the open read or set anything. A later
+// reload or save then concerns the document on screen, not the one that failed. The dialog's filter
+// choice is the user's and stays; the request that started the open is spent.
+void keepShownDocument(const DocumentState& shown) {
+    uint32_t filterIndex = documentState.filterIndex;
+    documentState = shown;
+    documentState.filterIndex = filterIndex;
+    documentState.commandLineRequest = documentState.dropRequest = documentState.recentFileRequest = false;
+    memcpy(appState.currentPath, appState.shownPath, sizeof appState.shownPath);
 }
 
 // The title names the file as the user named it: for a path kept in its short form, the long name.
@@ -117,6 +126,8 @@ const FilterFormat kFilterFormats[] = {
 constexpr size_t kCustomFilterSize = 64;
 static_assert(sizeof kBookPatterns / sizeof kBookPatterns[0] + 1 <= kCustomFilterSize,
               "the books' patterns fit the custom filter");
+
+constexpr DWORD kFilterCount = sizeof kFilterFormats / sizeof kFilterFormats[0];
 
 // The custom filter's second string is the pattern in force; it may be one the user typed (null: a
 // pattern of none of the list's entries). Some systems' UTF-16 dialog (Wine) writes that pattern as
@@ -172,7 +183,9 @@ bool chooseFile() {
     }
     memcpy(appState.currentPath, kept, sizeof kept);
 
-    documentState.filterIndex = dialog.nFilterIndex;
+    // The filter in force; an index beyond the list (Wine answers a typed name that does not exist
+    // with one) would be handed to the next dialog, so the previous choice stays instead.
+    if (dialog.nFilterIndex <= kFilterCount) documentState.filterIndex = dialog.nFilterIndex;
     documentState.outgoingFormat = documentState.documentFormat;
     documentState.documentFormat = TXT;
     documentState.formatFixed = true;
@@ -218,6 +231,7 @@ void normaliseCurrentPath() {
 
 void openCommand() {
     DocumentState& doc = documentState;
+    const DocumentState shown = doc;
     memcpy(doc.previousDocumentName, doc.documentName, sizeof doc.documentName);
     // The dialog notes the outgoing format itself, once it was not cancelled.
     if (doc.commandLineRequest || doc.dropRequest || doc.recentFileRequest) doc.outgoingFormat = doc.documentFormat;
@@ -228,7 +242,9 @@ void openCommand() {
     else if (doc.dropRequest)
         doc.dropRequest = false;
     else if (!doc.recentFileRequest && !chooseFile()) {
-        doc.recentFileRequest = false;
+        // Cancelled: nothing changes but the format, which is no longer fixed.
+        keepShownDocument(shown);
+        doc.formatFixed = false;
         return;
     }
 
@@ -237,7 +253,7 @@ void openCommand() {
     if (file == INVALID_HANDLE_VALUE) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
     doc.recentFileRequest = false;
     if (file == INVALID_HANDLE_VALUE) {
-        keepShownDocument(doc);
+        keepShownDocument(shown);
         return;
     }
 
@@ -261,12 +277,12 @@ void openCommand() {
     CloseHandle(file);
     if (!loaded) {
         showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
-        keepShownDocument(doc);
+        keepShownDocument(shown);
         releaseReadingPosition(&shownPosition);
         return;
     }
     settingsFields.fileShown = 1;
-    memcpy(shownPath, appState.currentPath, sizeof shownPath);
+    memcpy(appState.shownPath, appState.currentPath, sizeof appState.shownPath);
     setDocumentTitle();
     markEncoding(doc.documentEncoding);
     presentDocument(true);

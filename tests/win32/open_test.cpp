@@ -12,6 +12,9 @@
 #include "view/line_table.h"
 #include "view/view_win.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Open : ::testing::Test {
@@ -297,15 +300,335 @@ TEST_F(Open, EncodingCommandOnTheBannerShowsMessageThree) {
 }
 
 TEST_F(Open, MissingCommandLineFileShowsMessageAndKeepsTheBanner) {
-    // A last file exists in the settings, but a named file always takes its place.
+    // A last file exists in the settings and the option to reopen it is on, but a named file always
+    // takes its place.
     std::string last = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "last.txt");
-    writeFile(folder.file("tevrano.ini"), "[L10-1]\r\nF0=" + last + "\r\nN=1");
+    writeFile(folder.file("tevrano.ini"), "[H]\r\nCP=1\r\n\r\n[P1]\r\nAO=1\r\n\r\n[L10-1]\r\nPN=1\r\nP1=" + last);
     MessageWatcher watcher;
     start("nothing-here.txt");
     pumpMessages(100);
+    ASSERT_EQ(recentFiles.count, 1u) << "the list was read";
+    EXPECT_EQ(std::string(recentFiles.slots[0]), last);
     EXPECT_EQ(watcher.texts().size(), 1u);
     EXPECT_EQ(documentText.textLength, kBannerLength) << "the banner stays";
     EXPECT_EQ(title(), "Tevrano - Без имени");
+}
+
+// The open dialog, driven from a thread of its own: what it showed, and what the test chooses and
+// types into it (each name followed by OK), or Cancel.
+struct OpenDialogScript {
+    int filter = -1;  // position in the type list to choose (0 is the custom filter, 1 "Any files")
+    std::vector<std::string> names;
+    bool cancel = false;
+    bool needsList = false;  // the test reads or chooses in the type list
+    HWND owner = nullptr;
+    std::vector<std::string> filters;
+    int selected = -1;
+    bool emptyList = false;  // the dialog came up without its type list, and was cancelled
+};
+
+constexpr int kFilterList = 0x470, kFileNameBox = 0x47C;
+
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK findControl(HWND child, LPARAM param) {
+    auto* search = reinterpret_cast<ControlSearch*>(param);
+    char name[16] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (GetDlgCtrlID(child) != search->id || lstrcmpA(name, "ComboBox") != 0) return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+void runOpenDialog(HWND dialog, void* context) {
+    auto* s = static_cast<OpenDialogScript*>(context);
+    s->owner = GetWindow(dialog, GW_OWNER);
+    // The dialog may show before it has filled its controls. Wine sometimes leaves the type list
+    // empty: it reads past its copy of a custom filter whose description is empty, and takes what it
+    // finds there for a malformed filter. Such a dialog is cancelled.
+    HWND list = nullptr;
+    int count = 0;
+    for (int i = 0; i < 60 && count <= 0; ++i, Sleep(50)) {
+        ControlSearch search = {kFilterList, nullptr};
+        EnumChildWindows(dialog, findControl, LPARAM(&search));
+        list = search.found;
+        count = list ? int(SendMessageA(list, CB_GETCOUNT, 0, 0)) : 0;
+    }
+    if (count <= 0 && s->needsList) {
+        s->emptyList = true;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {};
+        SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        s->filters.push_back(text);
+    }
+    s->selected = int(SendMessageA(list, CB_GETCURSEL, 0, 0));
+    if (s->filter >= 0) {
+        SendMessageA(list, CB_SETCURSEL, WPARAM(s->filter), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFilterList, CBN_SELENDOK), LPARAM(list));
+    }
+    if (s->cancel) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    for (const std::string& name : s->names) {
+        SetDlgItemTextA(dialog, kFileNameBox, name.c_str());
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }
+}
+
+void openThroughDialog(OpenDialogScript& script) {
+    DialogDriver driver("Открыть", runOpenDialog, &script);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+    pumpMessages(50);
+    EXPECT_TRUE(driver.found()) << "a dialog with the caption Открыть";
+}
+
+// Under Wine the type list is missing from some processes' dialogs (see runOpenDialog); the test can
+// then read nothing of it and says so.
+TEST_F(Open, DialogListsItsFiltersAndKeepsTheOneChosen) {
+    start();
+    std::string page = copyCorpusFile("html/debian-faq-ru_basic-defs.ru.cp1251.html", folder, "page.html");
+    OpenDialogScript first;
+    first.needsList = true;
+    first.filter = 3;  // "HTML files"
+    first.names = {page};
+    openThroughDialog(first);
+    EXPECT_EQ(first.owner, appState.mainWindow);
+    if (first.emptyList) GTEST_SKIP() << "Wine showed the dialog without its type list";
+    // The custom filter comes first (its description is empty), then the list in order.
+    const std::vector<std::string> filters = {"Any files", "RTF files", "HTML files", "Fiction Book 2 files",
+                                              "Text files"};
+    ASSERT_EQ(first.filters.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(first.filters.begin() + 1, first.filters.end()), filters);
+    EXPECT_EQ(first.selected, 1) << "Any files after a start";
+    EXPECT_EQ(documentState.filterIndex, 3u);
+    EXPECT_EQ(documentState.documentFormat, HTML);
+    EXPECT_TRUE(documentState.formatFixed);
+    EXPECT_EQ(title(), "Tevrano - page.html");
+
+    OpenDialogScript again;
+    again.needsList = true;
+    again.cancel = true;
+    openThroughDialog(again);
+    if (again.emptyList) GTEST_SKIP() << "Wine showed the second dialog without its type list";
+    EXPECT_EQ(again.selected, 3) << "the filter chosen last";
+}
+
+// A pattern typed into the name box is a type of the user's own: the file is shown as text, its
+// markup and all. A cancelled dialog then leaves the document but clears the fixed format.
+TEST_F(Open, ATypedPatternOpensTheFileAsTextAndCancelClearsTheFixedFormat) {
+    start();
+    std::string page = copyCorpusFile("html/debian-faq-ru_basic-defs.ru.cp1251.html", folder, "page.html");
+    OpenDialogScript script;
+    script.names = {"*.xyz", page};
+    openThroughDialog(script);
+    EXPECT_EQ(script.owner, appState.mainWindow);
+    EXPECT_EQ(title(), "Tevrano - page.html");
+    EXPECT_EQ(documentState.documentFormat, TXT);
+    EXPECT_TRUE(documentState.formatFixed);
+    const std::string text = documentString();
+    EXPECT_NE(text.find("<title>"), std::string::npos) << "the markup shown as text";
+
+    OpenDialogScript cancelled;
+    cancelled.cancel = true;
+    openThroughDialog(cancelled);
+    EXPECT_FALSE(documentState.formatFixed) << "cleared by every open, also a cancelled one";
+    EXPECT_EQ(documentState.documentFormat, TXT);
+    EXPECT_EQ(title(), "Tevrano - page.html");
+    EXPECT_EQ(std::string(appState.currentPath), page);
+    EXPECT_EQ(documentString(), text);
+}
+
+// A failed open undoes what it read or set: the page on screen keeps its format, so the reload of the
+// next encoding command and the record at close treat it as the HTML it is.
+TEST_F(Open, AFailedOpenFromTheDialogLeavesTheShownPageAsItWas) {
+    start();
+    std::string page = copyCorpusFile("html/debian-faq-ru_basic-defs.ru.cp1251.html", folder, "page.html");
+    dropFile(page, 50);
+    ASSERT_EQ(documentState.documentFormat, HTML);
+    ASSERT_FALSE(documentState.formatFixed) << "detected";
+    const DocumentState before = documentState;
+    const std::string text = documentString();
+    {
+        MessageWatcher watcher;
+        OpenDialogScript script;
+        script.names = {"*.txt", folder.file("missing.txt")};  // the pattern of "Text files"
+        openThroughDialog(script);
+        pumpMessages(100);
+        EXPECT_EQ(watcher.texts().size(), 1u);
+    }
+    EXPECT_EQ(documentState.documentFormat, before.documentFormat);
+    EXPECT_EQ(documentState.formatFixed, before.formatFixed);
+    EXPECT_EQ(documentState.documentEncoding, before.documentEncoding);
+    EXPECT_EQ(documentState.fileSize, before.fileSize);
+    EXPECT_STREQ(documentState.documentName, "page.html");
+    EXPECT_EQ(std::string(appState.currentPath), page);
+
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_ANSI + int(before.documentEncoding), 0);
+    EXPECT_EQ(documentString(), text) << "reloaded as HTML";
+    EXPECT_EQ(closeMainWindow(), 0);
+    EXPECT_EQ(recordValue(readFile(folder.file("tevrano.ini")), "page.html", "T"), "1");
+}
+
+// A record for a file too large to load would hand the shown document its size, position, format and
+// encoding: none of them is taken.
+TEST_F(Open, ARecordOfAFileTooLargeToLoadLeavesTheShownDocument) {
+    writeFile(folder.file("shown.txt"), numberedLines(300));
+    ASSERT_TRUE(makeLargeFile(folder.file("big.txt"), 0x100000000ull + 100));
+    writeFile(folder.file("tevrano.ini"), "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=1\r\n\r\n"
+                                          "[F1-1]\r\nN=big.txt\r\nL=100\r\nP=50\r\nT=2\r\nC=3");
+    start("shown.txt");
+    setViewClientSize(500, 300);
+    viewState.topLineOffset = lineStart(viewState.lineTable, 40);
+    const uint32_t position = viewState.topLineOffset;
+    const DocumentState before = documentState;
+    const std::string text = documentString();
+    {
+        MessageWatcher watcher;
+        dropFile(folder.file("big.txt"), 50);
+        pumpMessages(100);
+        EXPECT_EQ(watcher.texts().size(), 1u);
+    }
+    EXPECT_EQ(documentState.fileSize, before.fileSize);
+    EXPECT_EQ(viewState.topLineOffset, position);
+    EXPECT_EQ(documentState.documentFormat, before.documentFormat);
+    EXPECT_EQ(documentState.formatFixed, before.formatFixed);
+    EXPECT_EQ(documentState.documentEncoding, before.documentEncoding);
+    EXPECT_EQ(documentState.encodingChosen, before.encodingChosen);
+    EXPECT_STREQ(documentState.documentName, "shown.txt");
+
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_ANSI + int(before.documentEncoding), 0);
+    EXPECT_EQ(documentString(), text) << "reloaded as the text it is";
+    EXPECT_EQ(viewState.firstLine, 40u);
+    EXPECT_EQ(closeMainWindow(), 0);
+    std::string ini = readFile(folder.file("tevrano.ini"));
+    EXPECT_EQ(recordValue(ini, "shown.txt", "L"), std::to_string(numberedLines(300).size()));
+    EXPECT_EQ(recordValue(ini, "shown.txt", "T"), "0");
+    EXPECT_EQ(recordValue(ini, "shown.txt", "P"), std::to_string(position));
+    EXPECT_EQ(iniValue(ini, "F1-3", "N"), "") << "no second record of the shown document";
+}
+
+TEST_F(Open, DeviceNamesAreRefusedWithMessageThree) {
+    std::string path = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "shown.txt");
+    start("shown.txt");
+    const std::string text = documentString();
+    for (const char* device : {"NUL", "COM1", "AUX"}) {
+        MessageWatcher watcher;
+        dropFile(folder.file(device), 50);
+        pumpMessages(100);
+        EXPECT_EQ(watcher.texts().size(), 1u) << device;
+        EXPECT_EQ(documentString(), text) << device;
+        EXPECT_EQ(title(), "Tevrano - shown.txt") << device;
+        EXPECT_STREQ(documentState.documentName, "shown.txt") << device;
+        EXPECT_EQ(std::string(appState.currentPath), path) << device;
+    }
+    EXPECT_EQ(recentFiles.count, 1u);
+    EXPECT_EQ(closeMainWindow(), 0);
+    std::string ini = readFile(folder.file("tevrano.ini"));
+    EXPECT_EQ(iniValue(ini, "F1-1", "N"), "shown.txt");
+    EXPECT_EQ(iniValue(ini, "F1-2", "N"), "") << "no record of a device";
+    EXPECT_EQ(iniValue(ini, "L10-1", "PN"), "1");
+}
+
+// A path that does not fit currentPath is refused, even when the path cut to 255 characters names a
+// file that exists: the command line's, complete or relative, and a recent entry's.
+TEST_F(Open, PathsTooLongAreRefusedNotCut) {
+    const std::string cut = folder.path + "\\" + std::string(255 - folder.path.size() - 1, 'a');
+    ASSERT_EQ(cut.size(), 255u);
+    writeFile(cut, "the file the cut path names");
+    const std::string whole = cut + "b.txt";
+    const std::string lines[] = {whole.substr(folder.path.size() + 1), "\"" + whole + "\""};
+    for (const std::string& line : lines) {
+        MessageWatcher watcher;
+        start(line);
+        pumpMessages(100);
+        ASSERT_EQ(watcher.texts().size(), 1u) << line;
+        EXPECT_NE(watcher.texts()[0].find(whole), std::string::npos) << "the message names the whole path";
+        EXPECT_EQ(documentText.textLength, kBannerLength) << "the banner stays";
+        EXPECT_EQ(appState.currentPath[0], 0);
+        EXPECT_EQ(closeMainWindow(), 0);
+    }
+    DeleteFileA(folder.file("tevrano.ini").c_str());
+    const std::string slot = cut + "\\" + std::string(30, 'r') + ".txt";
+    writeFile(folder.file("tevrano.ini"), "[H]\r\nCP=1\r\n\r\n[P1]\r\nAO=1\r\n\r\n[L10-1]\r\nPN=1\r\nP1=" + slot);
+    MessageWatcher watcher;
+    start();
+    pumpMessages(100);
+    ASSERT_EQ(recentFiles.count, 1u);
+    ASSERT_EQ(watcher.texts().size(), 1u) << "the last file, opened at start";
+    EXPECT_NE(watcher.texts()[0].find(slot), std::string::npos);
+    EXPECT_EQ(documentText.textLength, kBannerLength);
+    EXPECT_EQ(appState.currentPath[0], 0);
+}
+
+void moveFile(const TempFolder& folder, const char* from, const char* to) {
+    ASSERT_TRUE(MoveFileA(folder.file(from).c_str(), folder.file(to).c_str())) << from;
+}
+
+// Dialog 580: Cancel, and OK on the format in force, reload nothing (the file is gone meanwhile, so a
+// reload would say so); another format reloads, and the view comes back to the stored position.
+TEST_F(Open, SelectFormatReloadsOnlyForAnotherFormat) {
+    std::string words;
+    for (int i = 0; i < 3000; ++i) words += "слово" + std::to_string(i) + " ";
+    writeFile(folder.file("words.txt"), words);
+    start("words.txt");
+    setViewClientSize(500, 300);
+    ASSERT_GT(viewState.lineCount, 100u);
+    const uint32_t position = lineStart(viewState.lineTable, 60) + 3;
+    viewState.topLineOffset = position;
+    auto choose = [](HWND dialog, void* context) {
+        int format = *static_cast<const int*>(context);
+        if (format >= 0) SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, WPARAM(format), 0);
+        PostMessageA(dialog, WM_COMMAND, format >= 0 ? IDOK : IDCANCEL, 0);
+    };
+    moveFile(folder, "words.txt", "moved.txt");
+    for (int format : {-1, int(TXT)}) {
+        MessageWatcher watcher;
+        DialogDriver driver("Format selection", choose, &format);
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SELECT_FORMAT, 0);
+        pumpMessages(100);
+        EXPECT_TRUE(driver.found()) << format;
+        EXPECT_EQ(watcher.texts().size(), 0u) << "no reload for " << format;
+        EXPECT_EQ(documentState.documentFormat, TXT);
+    }
+    moveFile(folder, "moved.txt", "words.txt");
+    int html = HTML;
+    DialogDriver driver("Format selection", choose, &html);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SELECT_FORMAT, 0);
+    EXPECT_TRUE(driver.found());
+    EXPECT_EQ(documentString().rfind("    слово0 слово1", 0), 0u) << "reloaded as HTML";
+    ASSERT_GT(viewState.lineCount, 100u);
+    EXPECT_EQ(viewState.firstLine, lineForOffset(viewState.lineTable, position));
+    EXPECT_GT(viewState.firstLine, 50u);
+    EXPECT_EQ(viewState.firstLineY, viewState.marginTop);
+}
+
+// The encoding chosen stays chosen when its reload fails: the next reload takes it instead of a guess.
+TEST_F(Open, AnEncodingChosenStaysChosenWhenItsReloadFails) {
+    std::string path = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "doc.txt");
+    start("doc.txt");
+    ASSERT_EQ(documentState.documentEncoding, ANSI);
+    moveFile(folder, "doc.txt", "gone.txt");
+    {
+        MessageWatcher watcher;
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_KOI8R, 0);
+        pumpMessages(100);
+        EXPECT_EQ(watcher.texts().size(), 1u);
+    }
+    EXPECT_TRUE(documentState.encodingChosen);
+    EXPECT_EQ(documentState.documentEncoding, KOI8R);
+    EXPECT_EQ(checkedEncoding(), KOI8R);
+    moveFile(folder, "gone.txt", "doc.txt");
+    DialogDriver driver("Format selection", chooseHtml);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SELECT_FORMAT, 0);
+    EXPECT_TRUE(driver.found());
+    EXPECT_EQ(documentState.documentEncoding, KOI8R) << "taken, not guessed";
 }
 
 }  // namespace
