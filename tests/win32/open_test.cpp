@@ -403,8 +403,8 @@ TEST_F(Open, DialogListsItsFiltersAndKeepsTheOneChosen) {
     if (first.emptyList) GTEST_SKIP() << "Wine showed the dialog without its type list";
     // The custom filter comes first (its description is empty), then the list in order.
     const std::vector<std::string> filters = {"Any files", "RTF files", "HTML files", "Fiction Book 2 files",
-                                              "Text files"};
-    ASSERT_EQ(first.filters.size(), 6u);
+                                              "Text files", "Books"};
+    ASSERT_EQ(first.filters.size(), filters.size() + 1);
     EXPECT_EQ(std::vector<std::string>(first.filters.begin() + 1, first.filters.end()), filters);
     EXPECT_EQ(first.selected, 1) << "Any files after a start";
     EXPECT_EQ(documentState.filterIndex, 3u);
