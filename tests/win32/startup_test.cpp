@@ -154,9 +154,21 @@ BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
     return TRUE;
 }
 
+// %APPDATA% pointed at a folder of the test's own while the object lives.
+struct OwnAppData {
+    TempFolder folder;
+    char saved[MAX_PATH] = {};
+    DWORD savedLength = GetEnvironmentVariableA("APPDATA", saved, MAX_PATH);
+    OwnAppData() { SetEnvironmentVariableA("APPDATA", folder.path.c_str()); }
+    ~OwnAppData() { SetEnvironmentVariableA("APPDATA", savedLength ? saved : nullptr); }
+};
+
+// The settings of a program in so deep a folder do not fit beside it and go to %APPDATA%: a folder of
+// the test's own, so that no later test finds them there.
 TEST(Startup, ALongProgramPathLeavesTheArgumentWhole) {
     for (size_t length : {257u, 259u}) {
         TempFolder folder;
+        OwnAppData appData;
         const size_t dirLength = length - strlen("\\tevrano.exe");
         std::string dir = folder.path;
         while (dirLength - dir.size() > 151) {
