@@ -128,7 +128,7 @@ void load(benchmark::State& state, const std::string* file, uint64_t bytes) {
     for (auto _ : state) {
         DocumentState doc;
         DocumentText text;
-        if (!loadDocument(memoryDocumentFile(memory), doc, nullptr, nullptr, text, nullptr)) state.SkipWithError("load failed");
+        if (!loadDocument(memoryDocumentFile(memory), doc, text, nullptr)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(text.text);
         std::free(text.textBlock);
     }

@@ -15,7 +15,7 @@ struct BenchInputs {
     std::string lf;                          // the Windows-1251 text with LF line ends
     std::string utf16;                       // the UTF-8 text as UTF-16LE, after its mark
     std::string html, fb2;                   // markup made from the same paragraphs, Windows-1251
-    std::string plain;                       // the reflowed paragraphs, as the rich edit control gives text
+    std::string plain;                       // the reflowed paragraphs, as the RTF reader gives text
     std::string display;                     // what the view shows: reflowed and converted
     std::string emptyLines;                  // as many bytes of CR LF alone: one empty line each
     std::string ampersands;                  // as many bytes of "&" alone, each looked up as an entity

@@ -1,9 +1,8 @@
 // The whole load pipeline over a memory file: detection (unless the format is fixed), conversion by
 // format, the encoding guess, then the display conversion the open command does next. Built once per
-// format: LOAD_FORMAT is TXT, HTML, FB2 or RTF (fixed), or -1 for detection. RTF goes through the core
-// layout step with the input standing for the plain text the rich edit control gives back. A UTF-16
-// mark makes the text UTF-8 whatever was chosen. An input that starts as a zip archive goes through
-// the archive's document instead.
+// format: LOAD_FORMAT is TXT, HTML, FB2 or RTF (fixed), or -1 for detection. A UTF-16 mark makes the
+// text UTF-8 whatever was chosen. An input that starts as a zip archive goes through the archive's
+// document instead.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -11,16 +10,6 @@
 #include "import/load_document.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
-
-namespace {
-
-// The control's output is the file's bytes, cut to the scratch block.
-uint32_t plainTextConverter(void*, const DocumentFile& file, uint8_t* scratch, uint32_t capacity) {
-    uint32_t n = file.size < capacity ? uint32_t(file.size) : capacity;
-    return file.read(file.context, 0, scratch, n);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1000000) return 0;
@@ -44,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DocumentText text;
     LoadFailure failure = LoadTooLarge;
     DocumentState before = state;
-    bool ok = loadDocument(memoryDocumentFile(memory), state, plainTextConverter, nullptr, text, &failure);
+    bool ok = loadDocument(memoryDocumentFile(memory), state, text, &failure);
     // A memory file this small always loads, unless it is an archive that holds no readable document:
     // then the state stays as it was.
     bool archive = in.size >= 4 && std::memcmp(in.data, "PK\3\4", 4) == 0;
@@ -68,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (in.size == 0) FUZZ_CHECK(state.documentFormat == TXT);
     else if (LOAD_FORMAT >= 0 && !(archive && emptyDocument)) FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
     FUZZ_CHECK(state.documentEncoding >= ANSI && state.documentEncoding <= UTF8);
-    // UTF-16 is UTF-8 once decoded, whatever was chosen; only the rich edit control's text is not. The
+    // UTF-16 is UTF-8 once decoded, whatever was chosen; only the RTF reader's text is not. The
     // marks of an archive's member are not in view here.
     bool utf16 = (mark == Utf16LeMark || mark == Utf16BeMark) && state.documentFormat != RTF;
     if (!archive && utf16) FUZZ_CHECK(state.documentEncoding == UTF8);

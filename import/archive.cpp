@@ -51,8 +51,7 @@ bool emptyText(DocumentState& state, DocumentText& text, LoadFailure& failure) {
     return true;
 }
 
-bool loadMember(const ZipArchive& zip, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                DocumentText& text, LoadFailure& failure) {
+bool loadMember(const ZipArchive& zip, DocumentState& state, DocumentText& text, LoadFailure& failure) {
     int32_t index = findDocumentMember(zip);
     if (index < 0) {
         failure = LoadBadArchive;
@@ -66,7 +65,7 @@ bool loadMember(const ZipArchive& zip, DocumentState& state, RtfConverter conver
         return false;
     }
     MemoryDocument member = {bytes, size};
-    bool loaded = loadOneDocument(memoryDocumentFile(member), state, convertRtf, rtfContext, text, &failure);
+    bool loaded = loadOneDocument(memoryDocumentFile(member), state, text, &failure);
     std::free(bytes);
     return loaded;
 }
@@ -205,8 +204,7 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, Load
 }
 
 // TXT or RTF chosen for a book: its documents as one file of that format.
-bool loadBookAsFile(Book& book, DocumentState& state, RtfConverter convertRtf, void* rtfContext, DocumentText& text,
-                    LoadFailure& failure) {
+bool loadBookAsFile(Book& book, DocumentState& state, DocumentText& text, LoadFailure& failure) {
     OutputBlock joined;
     if (!openOutput(joined, kBlockReserve)) {
         failure = LoadNoMemory;
@@ -223,19 +221,18 @@ bool loadBookAsFile(Book& book, DocumentState& state, RtfConverter convertRtf, v
             return false;
         }
     }
-    // The book's text is UTF-8 as a plain text too; the rich edit control writes the system's code page.
+    // The book's text is UTF-8 as a plain text too; the RTF reader writes the system's code page.
     if (state.documentFormat == TXT && !(state.encodingChosen && state.documentEncoding != EncodingNone)) {
         state.documentEncoding = UTF8;
         state.encodingChosen = true;
     }
     MemoryDocument memory = {joined.data, joined.length};
-    bool loaded = loadOneDocument(memoryDocumentFile(memory), state, convertRtf, rtfContext, text, &failure);
+    bool loaded = loadOneDocument(memoryDocumentFile(memory), state, text, &failure);
     std::free(joined.data);
     return loaded;
 }
 
-bool loadBook(const ZipArchive& zip, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-              DocumentText& text, LoadFailure& failure) {
+bool loadBook(const ZipArchive& zip, DocumentState& state, DocumentText& text, LoadFailure& failure) {
     Book book(zip);
     ZipStatus status = readPackage(zip, book.packagePath, book.packagePathLength, book.package);
     if (status != ZipOk) {
@@ -253,7 +250,7 @@ bool loadBook(const ZipArchive& zip, DocumentState& state, RtfConverter convertR
     }
     if (!state.formatFixed) state.documentFormat = HTML;
     if (state.documentFormat == HTML || state.documentFormat == FB2) return loadBookAsMarkup(book, state, text, failure);
-    return loadBookAsFile(book, state, convertRtf, rtfContext, text, failure);
+    return loadBookAsFile(book, state, text, failure);
 }
 
 }  // namespace
@@ -277,8 +274,7 @@ bool isEpub(const ZipArchive& zip) {
     return n == sizeof kEpubMimetype - 1 && std::memcmp(mimetype.bytes, kEpubMimetype, n) == 0;
 }
 
-bool loadArchive(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                 DocumentText& text, LoadFailure* failure) {
+bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;
@@ -294,8 +290,8 @@ bool loadArchive(const DocumentFile& file, DocumentState& state, RtfConverter co
         return false;
     }
     DocumentState loaded = state;
-    bool ok = isEpub(zip) ? loadBook(zip, loaded, convertRtf, rtfContext, text, result)
-                          : loadMember(zip, loaded, convertRtf, rtfContext, text, result);
+    bool ok = isEpub(zip) ? loadBook(zip, loaded, text, result)
+                          : loadMember(zip, loaded, text, result);
     closeZip(zip);
     if (!ok) return false;
     loaded.fileSize = uint32_t(file.size);

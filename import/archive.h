@@ -24,5 +24,4 @@ bool isEpub(const ZipArchive& zip);
 
 // loadDocument for a file that starts with a zip local header. On success state.fileSize is the
 // archive's size, so the record and the title are the archive's.
-bool loadArchive(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                 DocumentText& text, LoadFailure* failure);
+bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure);

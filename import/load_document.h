@@ -7,5 +7,4 @@
 // Loads the file as loadOneDocument does (import/loader.h), except that a file that starts with a zip
 // local header is an archive: the document inside it is loaded instead (import/archive.h), and
 // state.fileSize stays the archive's size.
-bool loadDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                  DocumentText& text, LoadFailure* failure);
+bool loadDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure);

@@ -7,6 +7,7 @@
 #include "import/markup.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
+#include "import/rtf_reader.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
 
@@ -43,18 +44,18 @@ bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failur
 }
 
 // The whole file converted by its format into `out`; false when memory ran out.
-bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& state, RtfConverter convertRtf,
-                     void* rtfContext, const TextLayoutHints& hints, OutputBlock& out) {
+bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& state,
+                     const TextLayoutHints& hints, OutputBlock& out) {
     uint32_t capacity = size + kBlockReserve;
     if (!openOutput(out, capacity)) return false;
     auto* raw = static_cast<uint8_t*>(std::malloc(capacity));
     if (!raw) return false;
+    uint32_t got = readWhole(file, 0, raw, size);
     if (state.documentFormat == RTF) {
-        uint32_t plain = convertRtf ? convertRtf(rtfContext, file, raw, capacity) : 0;
-        if (plain > capacity) plain = capacity;
+        // The RTF's plain text takes the place of the RTF it is read from.
+        uint32_t plain = readRtfText(raw, got, raw, got);
         layoutRtfPlainText(raw, plain, out);
     } else {
-        uint32_t got = readWhole(file, 0, raw, size);
         if (state.documentFormat == HTML || state.documentFormat == FB2) {
             convertMarkup(raw, got, out, state.markupLastBreak);
         } else {
@@ -104,9 +105,9 @@ bool decodeUtf16File(const DocumentFile& file, uint32_t size, bool bigEndian, Me
 
 // The load of a file's text (after any mark): detection, conversion and the encoding. A marked text
 // is UTF-8 without a guess, unless a known encoding was chosen for a UTF-8 one; RTF is left out, for
-// the rich edit control gives it back in Windows-1251 whatever the file was.
-bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, RtfConverter convertRtf,
-              void* rtfContext, DocumentText& text, LoadFailure& result) {
+// the RTF reader gives it back in Windows-1251 whatever the file was.
+bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, DocumentText& text,
+              LoadFailure& result) {
     auto size = uint32_t(file.size);
     bool emptyText = size == 0;
     if (!emptyText) {
@@ -123,7 +124,7 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Rtf
         std::free(sample);
 
         OutputBlock out;
-        if (!convertByFormat(file, size, state, convertRtf, rtfContext, hints, out)) {
+        if (!convertByFormat(file, size, state, hints, out)) {
             std::free(out.data);
             result = LoadNoMemory;
             return false;
@@ -156,8 +157,8 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Rtf
 
 }  // namespace
 
-bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                     DocumentText& text, LoadFailure* failure) {
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text,
+                     LoadFailure* failure) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;
@@ -181,7 +182,7 @@ bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverte
     if (mark == Utf16LeMark || mark == Utf16BeMark) {
         MemoryDocument decoded = {};
         if (!decodeUtf16File(file, size, mark == Utf16BeMark, decoded, result)) return false;
-        bool loaded = loadText(memoryDocumentFile(decoded), mark, state, convertRtf, rtfContext, text, result);
+        bool loaded = loadText(memoryDocumentFile(decoded), mark, state, text, result);
         std::free(const_cast<uint8_t*>(decoded.bytes));
         return loaded;
     }
@@ -192,7 +193,7 @@ bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverte
         source.read = readSkipped;
         source.context = &skipped;
     }
-    return loadText(source, mark, state, convertRtf, rtfContext, text, result);
+    return loadText(source, mark, state, text, result);
 }
 
 namespace {

@@ -23,11 +23,6 @@ struct DocumentFile {
     void* context = nullptr;
 };
 
-// Turns an RTF document into the system's plain text (CR LF paragraph ends, Windows-1251) in `scratch`
-// (capacity bytes, file size + kBlockReserve) and returns the number of bytes written there; 0 when
-// nothing could be read or converted. The shell's converter drives the rich edit control.
-typedef uint32_t (*RtfConverter)(void* context, const DocumentFile& file, uint8_t* scratch, uint32_t capacity);
-
 enum LoadFailure : uint8_t {
     LoadOk = 0,
     LoadTooLarge,   // the file does not fit the 32-bit text the program works with
@@ -45,8 +40,8 @@ DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 // clears state.encodingChosen. On success fills `text` (text, textLength, textBlock; at least one byte)
 // and returns true. On failure returns false with `text` empty, nothing allocated, encodingChosen
 // untouched and the reason in *failure (when given).
-bool loadOneDocument(const DocumentFile& file, DocumentState& state, RtfConverter convertRtf, void* rtfContext,
-                     DocumentText& text, LoadFailure* failure);
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text,
+                     LoadFailure* failure);
 
 // A DocumentFile over bytes in memory (tests, and any caller that has the file already).
 struct MemoryDocument {

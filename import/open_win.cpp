@@ -1,7 +1,6 @@
 #include "import/open_win.h"
 
 #include <commdlg.h>
-#include <richedit.h>
 
 #include <cstring>
 
@@ -12,7 +11,6 @@
 #include "import/codepages.h"
 #include "import/document_state_win.h"
 #include "import/load_document.h"
-#include "import/rtf_text.h"
 #include "app/recent_menu_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"
@@ -21,8 +19,6 @@
 #include "view/view_win.h"
 
 namespace {
-
-constexpr int kRichEditId = 4;
 
 uint32_t readHandle(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
     HANDLE file = *static_cast<HANDLE*>(context);
@@ -56,7 +52,7 @@ bool loadIntoView(HANDLE file) {
     DocumentText loaded;
     LoadFailure failure = LoadOk;
     DocumentFile source = handleDocumentFile(&file);
-    if (!loadDocument(source, documentState, convertRtf, nullptr, loaded, &failure)) return false;
+    if (!loadDocument(source, documentState, loaded, &failure)) return false;
     claimBusy();
     releaseDocument();
     documentText = loaded;
@@ -339,63 +335,4 @@ void selectFormatCommand() {
     reloadDocument();
     // The reload guessed the encoding again for the new format: the marks show what is in force.
     markEncoding(documentState.documentEncoding);
-}
-
-namespace {
-
-struct RtfStream {
-    const DocumentFile* file;
-    uint64_t offset;
-    uint32_t bytesRead;
-    uint8_t* write;
-    uint8_t* end;
-    uint32_t bytesWritten;
-    RtfNestingFilter nesting;
-};
-
-// A piece the nesting filter empties is no end of the stream: the next piece is read instead.
-DWORD CALLBACK rtfRead(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* got) {
-    auto* stream = reinterpret_cast<RtfStream*>(cookie);
-    uint32_t n = 0;
-    while (n == 0 && count > 0) {
-        uint32_t read = stream->file->read(stream->file->context, stream->offset, buffer, uint32_t(count));
-        if (read == 0) break;
-        stream->offset += read;
-        stream->bytesRead += read;
-        n = limitRtfNesting(stream->nesting, buffer, read);
-    }
-    *got = LONG(n);
-    return n ? 0 : 1;
-}
-
-// Never writes past the scratch block: once it is full, the control is told to stop.
-DWORD CALLBACK rtfWrite(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* taken) {
-    auto* stream = reinterpret_cast<RtfStream*>(cookie);
-    size_t room = size_t(stream->end - stream->write);
-    size_t n = count > 0 ? size_t(count) : 0;
-    if (n > room) n = room;
-    memcpy(stream->write, buffer, n);
-    stream->write += n;
-    stream->bytesWritten += uint32_t(n);
-    *taken = LONG(n);
-    return n == size_t(count) ? 0 : 1;
-}
-
-}  // namespace
-
-uint32_t convertRtf(void*, const DocumentFile& file, uint8_t* scratch, uint32_t capacity) {
-    HWND control = CreateWindowExA(0, "RichEdit", "", WS_CHILD | ES_MULTILINE, 0, 0, 100, 100, appState.mainWindow,
-                                   HMENU(kRichEditId), appState.instance, nullptr);
-    RtfStream stream = {&file, 0, 0, scratch, scratch + capacity, 0, RtfNestingFilter()};
-    if (control) {
-        SendMessageA(control, EM_EXLIMITTEXT, 0, LPARAM(file.size + 100 > 0x7FFFFFFF ? 0x7FFFFFFF : file.size + 100));
-        EDITSTREAM in = {DWORD_PTR(&stream), 0, rtfRead};
-        SendMessageA(control, EM_STREAMIN, SF_RTF, LPARAM(&in));
-        if (stream.bytesRead) {
-            EDITSTREAM out = {DWORD_PTR(&stream), 0, rtfWrite};
-            SendMessageA(control, EM_STREAMOUT, SF_TEXT, LPARAM(&out));
-        }
-        DestroyWindow(control);
-    }
-    return stream.bytesWritten;
 }

@@ -1,5 +1,5 @@
-// Opening documents: the open command with its file dialog, the reloads after another format or
-// encoding was chosen, and the rich edit control that turns RTF into plain text.
+// Opening documents: the open command with its file dialog, and the reloads after another format or
+// encoding was chosen.
 #pragma once
 
 #include <windows.h>
@@ -20,10 +20,6 @@ void encodingCommand(Encoding encoding);
 // their letter case on disk, an upper-case drive letter) and takes its last component into
 // documentName.
 void normaliseCurrentPath();
-
-// The RTF converter the loader calls: a hidden rich edit control reads the file as RTF and writes its
-// plain text into scratch (never past capacity).
-uint32_t convertRtf(void* context, const DocumentFile& file, uint8_t* scratch, uint32_t capacity);
 
 // A DocumentFile reading an open file handle.
 DocumentFile handleDocumentFile(HANDLE* file);

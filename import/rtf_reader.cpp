@@ -17,16 +17,16 @@ enum Destination : uint8_t { Text, Skip, FontTable, Object };
 enum : uint8_t {
     kCp1251 = 0,      // bytes pass as they are
     kCpSymbol,        // the symbol set: no character of it is in Windows-1251
-    kCpDoubleByte932, // Shift-JIS: lead bytes 81-9F and E0-FC
+    kCpDoubleByte932,  // Shift-JIS: lead bytes 81-9F and E0-FC
     kCpDoubleByte,    // the other double-byte sets: lead bytes 81-FE
     kCpTables,
-    kCpDefaultFont = 0xFF, // the default font's, looked up when a character needs it
+    kCpDefaultFont = 0xFF,  // the default font's, looked up when a character needs it
 };
 
 struct Group {
     uint8_t destination;
     uint8_t codePage;
-    uint16_t unicodeSkip; // \ucN: the fallback characters after each \uN
+    uint16_t unicodeSkip;  // \ucN: the fallback characters after each \uN
 };
 
 // The font table: font numbers as a tree of their decimal digits, so that a lookup costs as many
@@ -35,7 +35,7 @@ constexpr uint8_t kNoCodePage = 0xFE;
 struct FontNode {
     int32_t child[10];
     uint8_t codePage;
-    bool fromCpg; // given by \cpg, which wins over \fcharset
+    bool fromCpg;  // given by \cpg, which wins over \fcharset
 };
 
 struct Reader {
@@ -49,22 +49,22 @@ struct Reader {
     Group group = {Text, kCpDefaultFont, 1};
     Group* stack = nullptr;
     uint32_t depth = 0;     // groups on the stack
-    uint32_t stackSize = 0; // room on the stack
-    uint64_t flattened = 0; // groups entered when the stack could not grow: their state is shared
+    uint32_t stackSize = 0;  // room on the stack
+    uint64_t flattened = 0;  // groups entered when the stack could not grow: their state is shared
     bool documentIsFirstGroup = false;
     bool ended = false;
 
     uint32_t fallbackLeft = 0;  // characters after a \uN still to pass over
     bool starred = false;       // after \*: the next word is a destination to pass over unless known
-    bool afterLeadByte = false; // the next byte is the second of a double-byte character
+    bool afterLeadByte = false;  // the next byte is the second of a double-byte character
     bool afterHighSurrogate = false;
 
-    uint8_t documentCodePage = kNoCodePage; // Windows-1252 until the document names another
+    uint8_t documentCodePage = kNoCodePage;  // Windows-1252 until the document names another
     bool ansiCodePageGiven = false;
     int32_t defaultFont = 0;
     uint8_t defaultFontCodePage = kNoCodePage;
     bool defaultFontKnown = false;
-    int32_t tableFont = -1; // the font the table entry being read defines
+    int32_t tableFont = -1;  // the font the table entry being read defines
 
     FontNode* fonts = nullptr;
     uint32_t fontCount = 0;
@@ -198,7 +198,7 @@ inline void put(Reader& r, uint8_t c) {
 
 void putParagraphEnd(Reader& r) {
     r.afterLeadByte = r.afterHighSurrogate = false;
-    if (r.outEnd - r.out < 2) { // a full text ends without half a paragraph end
+    if (r.outEnd - r.out < 2) {  // a full text ends without half a paragraph end
         r.outEnd = r.out;       // nothing more fits after it either
         return;
     }
@@ -218,7 +218,7 @@ void putUnicode(Reader& r, uint32_t unit) {
     bool low = unit >= 0xDC00 && unit <= 0xDFFF;
     bool pair = low && r.afterHighSurrogate;
     r.afterHighSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
-    if (!pair) putDecoded(r, unicodeTo1251(uint16_t(unit))); // a pair is one character, one '?'
+    if (!pair) putDecoded(r, unicodeTo1251(uint16_t(unit)));  // a pair is one character, one '?'
 }
 
 bool isLeadByte(uint8_t codePage, uint8_t c) {
@@ -229,7 +229,7 @@ bool isLeadByte(uint8_t codePage, uint8_t c) {
 // A byte of the text in the group's code page, written or escaped as \'xx.
 void putByte(Reader& r, uint8_t c) {
     r.afterHighSurrogate = false;
-    if (r.afterLeadByte) { // the trail byte: its lead byte gave the character
+    if (r.afterLeadByte) {  // the trail byte: its lead byte gave the character
         r.afterLeadByte = false;
         return;
     }
@@ -242,7 +242,7 @@ void putByte(Reader& r, uint8_t c) {
         putDecoded(r, unicodeTo1251(kSingleByteCodePages[codePage - kCpTables].unit[c - 0x80]));
     } else {
         r.afterLeadByte = isLeadByte(codePage, c);
-        put(r, '?'); // no character of the double-byte sets beyond ASCII is in Windows-1251
+        put(r, '?');  // no character of the double-byte sets beyond ASCII is in Windows-1251
     }
 }
 
@@ -266,7 +266,7 @@ void enterGroup(Reader& r) {
     if (r.flattened == 0 && r.depth < r.stackSize) {
         r.stack[r.depth++] = r.group;
     } else {
-        ++r.flattened; // out of memory: the text goes on in the outer group's state
+        ++r.flattened;  // out of memory: the text goes on in the outer group's state
     }
 }
 
@@ -278,7 +278,7 @@ void leaveGroup(Reader& r) {
         --r.flattened;
         return;
     }
-    if (r.depth == 0) return; // a brace that closes nothing
+    if (r.depth == 0) return;  // a brace that closes nothing
     bool leftFontTable = r.group.destination == FontTable;
     r.group = r.stack[--r.depth];
     if (leftFontTable && r.group.destination != FontTable) r.tableFont = -1;
@@ -311,7 +311,7 @@ enum Action : uint8_t {
 struct Word {
     const char* name;
     Action action;
-    uint16_t value; // the character of Char, the code page of CharsetName
+    uint16_t value;  // the character of Char, the code page of CharsetName
 };
 
 // In the order of their names, for the reader's eye; they are found through kWordIndex.
@@ -441,7 +441,7 @@ void skipBinary(Reader& r, bool hasValue, int32_t value) {
 void textWord(Reader& r, const Word& w, bool hasValue, int32_t value) {
     switch (w.action) {
     case Paragraph: putParagraphEnd(r); break;
-    case Tab: // every table cell ends in a tab too, and a row as a paragraph
+    case Tab:  // every table cell ends in a tab too, and a row as a paragraph
         r.afterLeadByte = r.afterHighSurrogate = false;
         put(r, '\t');
         break;
@@ -466,18 +466,18 @@ void textWord(Reader& r, const Word& w, bool hasValue, int32_t value) {
 void word(Reader& r, const uint8_t* name, uint32_t length, bool hasValue, int32_t value) {
     const Word* w = findWord(name, length);
     if (w && w->action == Binary) skipBinary(r, hasValue, value);
-    if (r.group.destination == Text && r.fallbackLeft) { // a fallback character: passed over
+    if (r.group.destination == Text && r.fallbackLeft) {  // a fallback character: passed over
         --r.fallbackLeft;
         return;
     }
-    if (r.starred) { // of the destinations marked so, the reader knows the field result's only
+    if (r.starred) {  // of the destinations marked so, the reader knows the field result's only
         r.starred = false;
         if (!w || w->action != Result) {
             r.group.destination = Skip;
             return;
         }
     }
-    if (!w) return; // words the reader does not know are ignored
+    if (!w) return;  // words the reader does not know are ignored
     switch (w->action) {
     case UnicodeSkip:
         if (hasValue) r.group.unicodeSkip = uint16_t(value < 0 ? 0 : value > 0xFFFF ? 0xFFFF : value);
@@ -595,7 +595,7 @@ void control(Reader& r) {
         if (textCharacterWanted(r)) putParagraphEnd(r);
         break;
     case '*': r.starred = true; break;
-    default: // optional hyphens, index and formula marks, symbols unknown
+    default:  // optional hyphens, index and formula marks, symbols unknown
         if (r.group.destination == Text && r.fallbackLeft) --r.fallbackLeft;
         break;
     }
@@ -631,8 +631,8 @@ void copyRun(Reader& r) {
     const uint8_t* from = r.at;
     r.at = runEnd(r.at, r.end, groupCodePage(r) == kCp1251 ? kStopsIn1251 : kStopsElsewhere);
     size_t n = size_t(r.at - from), room = size_t(r.outEnd - r.out);
-    if (n > room) n = room; // the text is full: the rest is lost
-    std::memcpy(r.out, from, n);
+    if (n > room) n = room;       // the text is full: the rest is lost
+    std::memmove(r.out, from, n);  // the text may be written over the document it comes from
     r.out += n;
 }
 
@@ -664,7 +664,7 @@ void read(Reader& r) {
     }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity, uint64_t* steps) {
     Reader r;

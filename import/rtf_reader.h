@@ -11,7 +11,9 @@ constexpr uint64_t kRtfStepsPerByte = 8;
 constexpr uint64_t kRtfStepsBase = 64;
 
 // Reads the RTF document `rtf` (length bytes) and writes its text into `text` (capacity bytes, never
-// more); returns the bytes written, 0 when the document holds no text. When `steps` is given it
+// more); returns the bytes written, 0 when the document holds no text. The text is never longer than
+// the document, and `text` may be `rtf` itself: no byte is written before the bytes of the document
+// it comes from were read. When `steps` is given it
 // receives the number of steps the reading took (bytes examined, groups entered and left, font table
 // nodes walked), for the tests that hold the reader to linear time.
 uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity,

@@ -31,24 +31,3 @@ uint32_t layoutRtfPlainText(const uint8_t* plain, uint32_t length, OutputBlock& 
     }
     return out.length;
 }
-
-uint32_t limitRtfNesting(RtfNestingFilter& filter, uint8_t* bytes, uint32_t length) {
-    uint32_t kept = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        uint8_t c = bytes[i];
-        bool drop = false;
-        if (filter.escaped) {
-            filter.escaped = false;
-        } else if (c == '\\') {
-            filter.escaped = true;
-        } else if (c == '{') {
-            if (filter.depth < UINT32_MAX) ++filter.depth;
-            drop = filter.depth > kRtfMaxGroupDepth;
-        } else if (c == '}') {
-            drop = filter.depth > kRtfMaxGroupDepth;
-            if (filter.depth > 0) --filter.depth;
-        }
-        if (!drop) bytes[kept++] = c;
-    }
-    return kept;
-}

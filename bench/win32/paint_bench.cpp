@@ -91,7 +91,7 @@ std::string longDocument() {
     DocumentFile file = memoryDocumentFile(memory);
     DocumentState state;
     DocumentText text;
-    if (!loadDocument(file, state, nullptr, nullptr, text, nullptr)) return raw;
+    if (!loadDocument(file, state, text, nullptr)) return raw;
     uint32_t length = convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
     std::string shown(reinterpret_cast<const char*>(text.text), length);
     free(text.textBlock);

@@ -27,7 +27,7 @@ Loaded load(const std::string& bytes, DocumentState& state) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     DocumentText text;
     Loaded r;
-    r.ok = loadDocument(memoryDocumentFile(memory), state, nullptr, nullptr, text, &r.failure);
+    r.ok = loadDocument(memoryDocumentFile(memory), state, text, &r.failure);
     if (!r.ok) {
         EXPECT_EQ(text.textBlock, nullptr);
         return r;

@@ -24,11 +24,11 @@ struct Loaded {
     std::string text;
 };
 
-Loaded load(const std::string& bytes, DocumentState& state, RtfConverter rtf = nullptr, void* rtfContext = nullptr) {
+Loaded load(const std::string& bytes, DocumentState& state) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     DocumentText text;
     Loaded result;
-    result.ok = loadDocument(memoryDocumentFile(memory), state, rtf, rtfContext, text, &result.failure);
+    result.ok = loadDocument(memoryDocumentFile(memory), state, text, &result.failure);
     if (result.ok) {
         EXPECT_EQ(text.text, text.textBlock);
         EXPECT_GT(text.textLength, 0u);
@@ -112,45 +112,33 @@ TEST(LoadDocument, FixedFormatSkipsDetection) {
     EXPECT_EQ(load("<p>b</p>", state).text, "    b\r\n    ");
 }
 
-struct RtfCall {
-    int calls = 0;
-    uint32_t capacity = 0;
-    uint64_t fileSize = 0;
-    std::string firstBytes;
-    std::string plain;
-};
-
-uint32_t fakeControl(void* context, const DocumentFile& file, uint8_t* scratch, uint32_t capacity) {
-    auto* call = static_cast<RtfCall*>(context);
-    ++call->calls;
-    call->capacity = capacity;
-    call->fileSize = file.size;
-    uint8_t head[6] = {};
-    uint32_t got = file.read(file.context, 0, head, sizeof head);
-    call->firstBytes.assign(reinterpret_cast<char*>(head), got);
-    std::memcpy(scratch, call->plain.data(), call->plain.size());
-    return uint32_t(call->plain.size());
-}
-
-TEST(LoadDocument, RtfGoesThroughTheCallersConverter) {
-    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 {\\par}}";
-    DocumentState state;
-    RtfCall call;
-    call.plain = "\xCF\xE5\xF0\xE2\xFB\xE9\r\n\t\xC2\xF2\xEE\xF0\xEE\xE9  \r\n";
-    Loaded r = load(rtf, state, fakeControl, &call);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(state.documentFormat, RTF);
-    EXPECT_EQ(call.calls, 1);
-    EXPECT_EQ(call.capacity, rtf.size() + kBlockReserve);
-    EXPECT_EQ(call.fileSize, rtf.size());
-    EXPECT_EQ(call.firstBytes, "{\\rtf1");
-    EXPECT_EQ(r.text, "    \xCF\xE5\xF0\xE2\xFB\xE9\r\n    \xC2\xF2\xEE\xF0\xEE\xE9\r\n");
-
-    // Without a converter (no rich edit control) the document is one empty line.
-    DocumentState bare;
-    r = load(rtf, bare);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.text, "    \r\n");
+// RTF is read by the program's reader, and its paragraphs laid out: indents, tabs as four spaces, no
+// trailing spaces. A document whose text is empty is one empty line.
+TEST(LoadDocument, RtfIsReadAndLaidOut) {
+    struct Case {
+        const char* name;
+        std::string rtf, text;
+    };
+    const Case cases[] = {
+        {"two paragraphs",
+         "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'e5\\'f0\\'e2\\'fb\\'e9\\par\\tab \\'c2\\'f2\\'ee\\'f0\\'ee\\'e9 "
+         " \\par}",
+         "    \xCF\xE5\xF0\xE2\xFB\xE9\r\n    \xC2\xF2\xEE\xF0\xEE\xE9"},
+        {"no text", "{\\rtf1\\ansi{\\fonttbl{\\f0 A;}}\\par}", "    \r\n"},
+        {"only the signature", "{\\rtf1", "    \r\n"},
+    };
+    for (const Case& c : cases) {
+        DocumentState state;
+        Loaded r = load(c.rtf, state);
+        ASSERT_TRUE(r.ok) << c.name;
+        EXPECT_EQ(state.documentFormat, RTF) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
+    }
+    // Chosen as RTF, a plain text is read by the RTF rules all the same.
+    DocumentState chosen;
+    chosen.documentFormat = RTF;
+    chosen.formatFixed = true;
+    EXPECT_EQ(load("one\\par two", chosen).text, "    one\r\n    two");
 }
 
 uint32_t readNothing(void*, uint64_t, uint8_t*, uint32_t) { return 0; }
@@ -165,7 +153,7 @@ TEST(LoadDocument, TooLargeIsAFailureNotACrash) {
         state.encodingChosen = true;
         DocumentText text;
         LoadFailure failure = LoadOk;
-        EXPECT_FALSE(loadDocument(file, state, nullptr, nullptr, text, &failure));
+        EXPECT_FALSE(loadDocument(file, state, text, &failure));
         EXPECT_EQ(failure, LoadTooLarge);
         EXPECT_EQ(text.textBlock, nullptr);
         EXPECT_EQ(state.fileSize, uint32_t(size));
@@ -182,7 +170,7 @@ TEST(LoadDocument, ShortReadTakesWhatWasRead) {
     file.size = 1000;
     DocumentState state;
     DocumentText text;
-    ASSERT_TRUE(loadDocument(file, state, nullptr, nullptr, text, nullptr));
+    ASSERT_TRUE(loadDocument(file, state, text, nullptr));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text.text), text.textLength), "abc. def");
     std::free(text.textBlock);
 }
@@ -406,16 +394,14 @@ TEST(LoadDocument, Utf8MarkSettlesTheEncoding) {
     EXPECT_EQ(html.documentEncoding, UTF8);
     EXPECT_EQ(r.text, "    \r\n    x\r\n    ");
 
-    // The rich edit control reads the file after its mark, and gives Windows-1251 text back, whatever
-    // the file was: that text is guessed as any RTF document's is.
+    // The RTF reader reads the file after its mark, and gives Windows-1251 text back whatever the file
+    // was: that text is guessed as any RTF document's is.
+    const std::string russian = "{\\rtf1\\ansicpg1251 \\'cf\\'e5\\'f0\\'e2\\'fb\\'e9 \\'ee\\'f2\\'e2\\'e5\\'f2}";
     DocumentState rtf, unmarked;
-    RtfCall call;
-    call.plain = "\xCF\xE5\xF0\xE2\xFB\xE9 \xEE\xF2\xE2\xE5\xF2";
-    Loaded plain = load("{\\rtf1 x}", unmarked, fakeControl, &call);
-    r = load(mark + "{\\rtf1 x}", rtf, fakeControl, &call);
+    Loaded plain = load(russian, unmarked);
+    r = load(mark + russian, rtf);
     EXPECT_EQ(rtf.documentFormat, RTF);
-    EXPECT_EQ(call.firstBytes, "{\\rtf1");
-    EXPECT_EQ(call.fileSize, 9u);
+    EXPECT_EQ(plain.text, "    \xCF\xE5\xF0\xE2\xFB\xE9 \xEE\xF2\xE2\xE5\xF2");
     EXPECT_EQ(r.text, plain.text);
     EXPECT_EQ(rtf.documentEncoding, unmarked.documentEncoding);
     EXPECT_NE(rtf.documentEncoding, UTF8);

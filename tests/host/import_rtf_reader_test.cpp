@@ -314,4 +314,4 @@ TEST(RtfReader, CorpusDocuments) {
     }
 }
 
-} // namespace
+}  // namespace

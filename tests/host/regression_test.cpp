@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "import/rtf_text.h"
+#include "import/rtf_reader.h"
 #include "settings/memory_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_records.h"
@@ -84,31 +84,24 @@ TEST(Regression, ValueWithLineEndAddsNoLines) {
     releaseSettingsCache(cache);
 }
 
-// An RTF document nested deeper than the rich edit control can follow crashed the program inside
-// the control. Deeper groups lose their braces before the control sees them; escaped braces are text.
-TEST(Regression, RtfNestingIsFlattenedBeyondTheControlsDepth) {
+// An RTF document nested deeper than the rich edit control could follow crashed the program inside
+// the control. The program's reader keeps the text of any depth; escaped braces are text.
+TEST(Regression, RtfNestingOfAnyDepthKeepsItsText) {
     const std::string deep = "{\\rtf1 " + std::string(40, '{') + "x\\{\\}\\\\" + std::string(40, '}') + "}";
-    const std::string kept = "{\\rtf1 " + std::string(31, '{') + "x\\{\\}\\\\" + std::string(31, '}') + "}";
     struct Case {
         const char* name;
-        std::string input, expected;
+        std::string input, text;
     };
     const Case cases[] = {
-        {"shallow stays", "{\\rtf1 {\\b bold}{\\i it\\}al}}", "{\\rtf1 {\\b bold}{\\i it\\}al}}"},
-        {"deep is cut at 32", deep, kept},
-        {"escaped backslash before a brace", "{\\rtf1 \\\\{x}}", "{\\rtf1 \\\\{x}}"},
-        {"closing braces beyond the opening ones stay", "}}{a}", "}}{a}"},
+        {"shallow", "{\\rtf1 {\\b bold}{\\i it\\}al}}", "boldit}al"},
+        {"deeper than the control's 32", deep, "x{}\\"},
+        {"escaped backslash before a brace", "{\\rtf1 \\\\{x}}", "\\x"},
+        {"closing braces beyond the opening ones", "}}{a}", "a"},
     };
     for (const Case& c : cases) {
-        for (uint32_t piece : {1u, 3u, 1000u}) {  // the stream arrives in pieces of any size
-            RtfNestingFilter filter;
-            std::string out;
-            for (size_t at = 0; at < c.input.size(); at += piece) {
-                std::string part = c.input.substr(at, piece);
-                uint32_t n = limitRtfNesting(filter, reinterpret_cast<uint8_t*>(&part[0]), uint32_t(part.size()));
-                out += part.substr(0, n);
-            }
-            EXPECT_EQ(out, c.expected) << c.name << ", pieces of " << piece;
-        }
+        std::string text(c.input.size(), '\0');
+        text.resize(readRtfText(reinterpret_cast<const uint8_t*>(c.input.data()), uint32_t(c.input.size()),
+                                reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size())));
+        EXPECT_EQ(text, c.text) << c.name;
     }
 }

@@ -72,7 +72,7 @@ bool makeCase(const TempFolder& folder, const std::string& name) {
 
 const HostileCase kCases[] = {
     {"random.bin", kShown, 10000},          {"truncated.rtf", kEither, 10000},
-    {"nested.rtf", kEither, 20000},         {"no-gt.html", kShown, 10000},
+    {"nested.rtf", kShown, 20000},         {"no-gt.html", kShown, 10000},
     {"endless-skip.html", kShown, 10000},   {"endless-binary.fb2", kShown, 10000},
     {"long-line.txt", kShown, 30000},       {"4gb.txt", kMessage, 10000},
     {"almost-4gb.txt", kMessage, 10000},    {"empty.txt", kShown, 5000},
@@ -158,7 +158,7 @@ BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
 
 TEST(HostileProgram, CommandLineDocumentsEndShownOrInMessageThree) {
     const HostileCase programCases[] = {
-        {"random.bin", kShown, 20000}, {"nested.rtf", kEither, 30000}, {"4gb.txt", kMessage, 20000}};
+        {"random.bin", kShown, 20000}, {"nested.rtf", kShown, 30000}, {"4gb.txt", kMessage, 20000}};
     for (const HostileCase& c : programCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;

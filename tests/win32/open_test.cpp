@@ -110,7 +110,7 @@ TEST_F(Open, ShownTextOfRealDocuments) {
     EXPECT_EQ(fb2.find("<"), std::string::npos) << "no markup left";
     EXPECT_EQ(fb2.find("XMLSpy"), std::string::npos) << "the description is skipped";
     dropFile(copyCorpusFile("rtf/la_dame.rtf", folder, "dame.rtf"), 50);
-    EXPECT_EQ(documentString().find("\\rtf"), std::string::npos) << "the control gave plain text";
+    EXPECT_EQ(documentString().find("\\rtf"), std::string::npos) << "the reader gave plain text";
     EXPECT_NE(documentString().find("dame"), std::string::npos) << documentString().substr(0, 300);
 }
 

@@ -8,12 +8,19 @@
 #include <windows.h>
 #include <richedit.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/app_state_win.h"
+#include "import/codepages.h"
 #include "import/cp1251.h"
+#include "import/document_state_win.h"
+#include "import/loader.h"
 #include "import/rtf_reader.h"
+#include "import/rtf_text.h"
 #include "support_win.h"
+#include "view/view_win.h"
 
 namespace {
 
@@ -96,7 +103,7 @@ size_t applyEdit(std::string& rtf, const Edit& edit) {
 
 struct Difference {
     const char* what;
-    std::vector<Edit> edits; // teach the control what the reader does
+    std::vector<Edit> edits;  // teach the control what the reader does
 };
 
 const Difference kLineBreaks = {
@@ -119,7 +126,7 @@ const Difference kFontWithoutCharset = {
     {{"{\\f0 Times New Roman;}", "{\\f0\\fcharset0 Times New Roman;}"}}};
 
 struct Case {
-    const char* file; // under tests/corpus
+    const char* file;  // under tests/corpus
     std::vector<const Difference*> differences;
 };
 
@@ -176,4 +183,78 @@ TEST(RtfReaderBesideTheControl, CorpusTextsAgreeButWhereRecorded) {
     }
 }
 
-} // namespace
+// The control's text of a document, laid out and converted for display as the program does with the
+// reader's.
+std::string shownControlText(const std::string& rtf, int32_t encoding) {
+    std::string plain = controlText(rtf);
+    OutputBlock out;
+    EXPECT_TRUE(openOutput(out, uint32_t(plain.size()) + kBlockReserve));
+    layoutRtfPlainText(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size()), out);
+    std::string text(reinterpret_cast<const char*>(out.data), out.length);
+    free(out.data);
+    text.resize(convertToDisplay(reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size()), encoding, RTF));
+    return text;
+}
+
+// Opened in the program, each RTF document of the corpus has as many lines as the control's text of it
+// gives, where the control is taught the recorded differences.
+TEST(RtfReaderBesideTheControl, CorpusDocumentsOpenWithTheControlsLineCounts) {
+    TempFolder folder;
+    ASSERT_NE(startMainWindow(folder.path), nullptr);
+    setViewClientSize(800, 600);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        dropFile(copyCorpusFile(c.file, folder, strrchr(c.file, '/') + 1), 50);
+        ASSERT_EQ(documentState.documentFormat, RTF);
+        uint32_t opened = viewState.lineCount;
+        EXPECT_GT(opened, 0u);
+        installText(shownControlText(edited(readFile(corpusPath(c.file)), c), documentState.documentEncoding));
+        EXPECT_EQ(viewState.lineCount, opened);
+    }
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Files made to crash the control through the groups it counted twice after \uN: opened from the
+// command line, in-process and in the program itself, each gives its text, and the program goes on
+// and ends normally.
+TEST(RtfReaderInTheProgram, CraftedNestingFilesOpenFromTheCommandLine) {
+    struct Crafted {
+        const char* name;
+        std::string rtf, text;
+    };
+    const Crafted files[] = {
+        {"u17.rtf", "{\\rtf1 " + repeat("{\\u1072", 17) + "x" + repeat("}", 18), "    " + repeat("\xE0", 17)},
+        {"u30.rtf", "{\\rtf1 " + repeat("{", 29) + "\\u1072{x" + repeat("}", 31), "    \xE0x"},
+        {"negative.rtf", "{\\rtf1 " + repeat("{\\u-3913", 17) + "x" + repeat("}", 18),
+         "    " + repeat(std::string(1, char(unicodeTo1251(0xF0B7))), 17)},
+        {"fallbacks.rtf", "{\\rtf1\\uc2 " + repeat("{\\u1072\\'3f", 2000) + repeat("}", 2001),
+         "    " + repeat("\xE0", 2000)},
+    };
+    for (const Crafted& f : files) {
+        SCOPED_TRACE(f.name);
+        TempFolder folder;
+        writeFile(folder.file(f.name), f.rtf);
+        ASSERT_NE(startMainWindow(folder.path, f.name), nullptr);
+        EXPECT_EQ(windowText(appState.mainWindow), std::string("Tevrano - ") + f.name);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength), f.text);
+        EXPECT_EQ(closeMainWindow(), 0);
+
+        Program program;
+        ASSERT_TRUE(program.start(folder.path, "\"" + folder.file(f.name) + "\""));
+        HWND window = program.findMainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(pumpUntil([&] { return windowText(window) == std::string("Tevrano - ") + f.name; }, 10000))
+            << windowText(window);
+        EXPECT_TRUE(answers(window));
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.wait(15000), 0u);
+    }
+}
+
+}  // namespace
