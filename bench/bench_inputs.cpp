@@ -129,6 +129,40 @@ std::string reflow(const std::string& raw) {
     return text;
 }
 
+// Where the body of an RTF document starts: its first paragraph outside any group but the document's.
+size_t rtfBodyStart(const std::string& rtf) {
+    int depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        char c = rtf[i];
+        if (c == '\\') {
+            if (depth == 1 && rtf.compare(i, 5, "\\pard") == 0) return i;
+            ++i;  // an escaped brace or backslash is no group
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        }
+    }
+    fprintf(stderr, "bench: no RTF body\n");
+    exit(1);
+}
+
+// The body of an RTF document: from its first paragraph to the brace that closes the document.
+std::string rtfBody(const std::string& rtf) {
+    size_t from = rtfBodyStart(rtf);
+    return rtf.substr(from, rtf.rfind('}') - from);
+}
+
+// The LibreOffice document's header (its font and style tables) and then the bodies of the
+// LibreOffice and the AbiWord documents by turns, to the size of the other inputs.
+std::string makeRtf(size_t target) {
+    std::string lo = readCorpus("rtf/lo_debian-faq-ru_basic-defs.rtf");
+    std::string bodies = rtfBody(lo) + rtfBody(readCorpus("rtf/abiword_maint-guide-ru_first.rtf"));
+    std::string rtf = lo.substr(0, rtfBodyStart(lo));
+    while (rtf.size() < target) rtf += bodies;
+    return rtf + "}";
+}
+
 BenchInputs makeInputs() {
     BenchInputs in;
     size_t target = getenv("TEVRANO_BENCH_SMALL") ? kSmallSize : kFullSize;
@@ -154,6 +188,7 @@ BenchInputs makeInputs() {
     in.emptyLines.reserve(in.display.size() + 1);
     while (in.emptyLines.size() < in.display.size()) in.emptyLines += "\r\n";
     in.ampersands.assign(in.cp1251.size(), '&');
+    in.rtf = makeRtf(target);
     for (int i = 0; i < 256; ++i) in.widths.width[i] = kDejaVuSans16[i];
     in.textWidth = kViewWidth - kMargins;
     return in;
@@ -180,6 +215,8 @@ std::string utf8FromCp1251(const std::string& text) {
     }
     return out;
 }
+
+std::string benchRtf(size_t bytes) { return makeRtf(bytes); }
 
 const BenchInputs& benchInputs() {
     static const BenchInputs inputs = makeInputs();

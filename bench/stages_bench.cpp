@@ -14,6 +14,7 @@
 #include "import/markup.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
+#include "import/rtf_reader.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
 #include "view/justify.h"
@@ -107,6 +108,16 @@ void rtfLayout(benchmark::State& state, const std::string* input) {
     setBytes(state, input->size());
 }
 
+// The RTF document read into its plain text, as the loader does before the layout.
+void rtfRead(benchmark::State& state, const std::string* input) {
+    std::vector<uint8_t> text(input->size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readRtfText(bytesOf(*input), sizeOf(*input), text.data(), uint32_t(text.size())));
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, input->size());
+}
+
 void breakText(benchmark::State& state, const std::string* input) {
     const BenchInputs& in = benchInputs();
     for (auto _ : state) {
@@ -168,7 +179,7 @@ void registerAll() {
                             {"html", &in.html},             {"fb2", &in.fb2},
                             {"plain", &in.plain},           {"display", &in.display},
                             {"window", &s.txt},             {"emptyLines", &in.emptyLines},
-                            {"ampersands", &in.ampersands}};
+                            {"ampersands", &in.ampersands}, {"rtf", &in.rtf}};
     auto add = [](std::string name, auto&& run) {
         benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
@@ -202,6 +213,7 @@ void registerAll() {
     add("reflowPlainText/cp1251", [&in](benchmark::State& st) { reflow(st, &in.cp1251); });
     add("reflowPlainText/lf", [&in](benchmark::State& st) { reflow(st, &in.lf); });
     add("utf16ToUtf8/utf16", [&in](benchmark::State& st) { decodeUtf16(st, &in.utf16); });
+    add("readRtfText/rtf", [&in](benchmark::State& st) { rtfRead(st, &in.rtf); });
     add("layoutRtfPlainText/plain", [&in](benchmark::State& st) { rtfLayout(st, &in.plain); });
 }
 
