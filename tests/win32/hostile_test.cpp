@@ -139,23 +139,6 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
 
 // The program itself, as a user starts it with a hostile file on the command line: it shows the
 // document or message 3, keeps answering, and closes normally with exit code 0.
-struct ProgramWindows {
-    DWORD processId;
-    HWND main = nullptr, box = nullptr;
-};
-
-BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
-    auto* w = reinterpret_cast<ProgramWindows*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != w->processId || !IsWindowVisible(window)) return TRUE;
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, kMainClassName) == 0) w->main = window;
-    if (quietWindowText(window) == kMessageCaption) w->box = window;
-    return TRUE;
-}
-
 TEST(HostileProgram, CommandLineDocumentsEndShownOrInMessageThree) {
     const HostileCase programCases[] = {
         {"random.bin", kShown, 20000}, {"nested.rtf", kShown, 30000}, {"4gb.txt", kMessage, 20000}};

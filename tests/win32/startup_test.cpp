@@ -135,25 +135,6 @@ TEST(Startup, ProgramStartsAndEndsWithExitCodeZeroOnClose) {
     EXPECT_EQ(program.wait(), 0u);
 }
 
-// The program's own path of 257 to 259 characters is skipped whole on the command line, so the
-// argument after it is found: the document opens, and no message comes.
-struct ProgramWindows {
-    DWORD processId;
-    HWND main = nullptr, box = nullptr;
-};
-
-BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
-    auto* w = reinterpret_cast<ProgramWindows*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != w->processId || !IsWindowVisible(window)) return TRUE;
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, kMainClassName) == 0) w->main = window;
-    if (quietWindowText(window) == kMessageCaption) w->box = window;
-    return TRUE;
-}
-
 // %APPDATA% pointed at a folder of the test's own while the object lives.
 struct OwnAppData {
     TempFolder folder;
@@ -163,8 +144,10 @@ struct OwnAppData {
     ~OwnAppData() { SetEnvironmentVariableA("APPDATA", savedLength ? saved : nullptr); }
 };
 
-// The settings of a program in so deep a folder do not fit beside it and go to %APPDATA%: a folder of
-// the test's own, so that no later test finds them there.
+// The program's own path of 257 to 259 characters is skipped whole on the command line, so the
+// argument after it is found: the document opens, and no message comes. The settings of a program in
+// so deep a folder do not fit beside it and go to %APPDATA%: a folder of the test's own, so that no
+// later test finds them there.
 TEST(Startup, ALongProgramPathLeavesTheArgumentWhole) {
     for (size_t length : {257u, 259u}) {
         TempFolder folder;

@@ -640,3 +640,15 @@ bool replaceImport(const char* dll, const char* function, void* replacement, voi
     }
     return found;
 }
+
+BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
+    auto* w = reinterpret_cast<ProgramWindows*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != w->processId || !IsWindowVisible(window)) return TRUE;
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, kMainClassName) == 0) w->main = window;
+    if (quietWindowText(window) == kMessageCaption) w->box = window;
+    return TRUE;
+}

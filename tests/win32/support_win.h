@@ -166,3 +166,11 @@ void dropFile(const std::wstring& path, DWORD pumpMs);
 // executable's import table (the program's code is linked into it) is replaced by `replacement`; the
 // original is stored in *original. Whether an entry was found.
 bool replaceImport(const char* dll, const char* function, void* replacement, void** original);
+
+// The visible windows of another process: its main window and its message box, found by
+// EnumWindows(findProgramWindows, LPARAM(&windows)).
+struct ProgramWindows {
+    DWORD processId;
+    HWND main = nullptr, box = nullptr;
+};
+BOOL CALLBACK findProgramWindows(HWND window, LPARAM param);
