@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "app/messages_win.h"
 
 // Exact means also that the bytes read back as the same UTF-16 text.

@@ -1,6 +1,6 @@
 #include "app/keys_win.h"
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "view/autoscroll_win.h"
 #include "view/scrolling_win.h"
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "app/ansi_path_win.h"
-#include "app/app_state_win.h"
+#include "app/startup_win.h"
+#include "view/app_state_win.h"
 #include "app/command_line.h"
 #include "app/keys_win.h"
 #include "app/messages_win.h"

@@ -2,12 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "app/message_text.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
-
-const char kMessageCaption[] = "Message from Tevrano";
 
 int showMessage(UINT number, UINT type) { return showMessageFor(number, type, appState.currentPath); }
 

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-extern const char kMessageCaption[];  // "Message from Tevrano"
 
 // Message numbers: n selects the string-table entry IDS_MESSAGE_BASE + n.
 constexpr UINT kMessageCannotOpen = 3;

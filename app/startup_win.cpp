@@ -1,4 +1,4 @@
-#include "app/app_state_win.h"
+#include "app/startup_win.h"
 
 #include <commctrl.h>
 #include <mmsystem.h>
@@ -8,11 +8,7 @@
 #include "app/main_window_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
-
-AppState appState;
-
-const char kMainClassName[] = "VELKORACLASS";
-const char kProductName[] = "Tevrano";
+#include "view/app_state_win.h"
 
 namespace {
 

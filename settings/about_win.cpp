@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "view/layout.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_win.h"

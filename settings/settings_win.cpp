@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"

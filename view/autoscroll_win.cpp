@@ -19,7 +19,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "app/messages_win.h"
 #include "res/resource.h"
 #include "view/autoscroll.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "view/autoscroll_win.h"
 #include "view/dpi_win.h"
 #include "view/layout.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "view/dpi_win.h"
 #include "view/view_win.h"

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/justify.h"
 #include "view/line_table.h"

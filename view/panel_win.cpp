@@ -5,7 +5,7 @@
 
 #include <commctrl.h>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"

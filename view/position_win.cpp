@@ -1,5 +1,5 @@
 // The position display: how far into the text the top line is, in the panel's field 402.
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "view/scrolling.h"
 #include "view/view_win.h"

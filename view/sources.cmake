@@ -9,6 +9,7 @@ list(APPEND CORE_SOURCES
   view/scrolling.cpp
 )
 list(APPEND SHELL_SOURCES
+  view/app_state_win.cpp
   view/view_win.cpp
   view/painter_win.cpp
   view/font_layout_win.cpp

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/dpi_win.h"
 #include "view/view_win.h"

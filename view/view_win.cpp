@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/ansi_path_win.h"
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "import/codepages.h"
 #include "import/load_document.h"
 #include "res/resource.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/about_win.h"
 #include "support_win.h"

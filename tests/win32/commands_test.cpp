@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/autoscroll.h"

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"

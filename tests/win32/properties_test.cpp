@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/properties_win.h"
 #include "settings/settings_win.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "support_win.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state_win.h"
+#include "app/startup_win.h"
+#include "view/app_state_win.h"
 #include "app/messages_win.h"
 #include "res/resource.h"
 #include "support_win.h"

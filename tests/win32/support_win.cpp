@@ -10,7 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/app_state_win.h"
+#include "app/startup_win.h"
+#include "view/app_state_win.h"
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "settings/settings_win.h"

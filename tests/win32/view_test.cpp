@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/app_state_win.h"
+#include "view/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"

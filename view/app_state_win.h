@@ -1,5 +1,7 @@
 // The shell's process-wide record: handles of the program's windows, paths, the current path and the
-// window placement. One instance, defined in app/startup_win.cpp, created empty at load and never freed.
+// window placement. It sits at the bottom of the view's layers, since every window of every folder
+// reads its handles; the start-up (app/startup_win.h) fills it. One instance, created empty at load
+// and never freed.
 #pragma once
 
 #include <windows.h>
@@ -45,16 +47,4 @@ extern AppState appState;
 
 extern const char kMainClassName[];
 extern const char kProductName[];
-
-// Start-up steps 1 to 10: fills appState from the program file, prepares the libraries and registers
-// the main window class. Safe to call more than once (tests do).
-void initAppState(HINSTANCE instance);
-
-// Steps 11 to 14: creates and shows the main window, then loads the accelerators.
-HWND createMainWindow();
-
-// The message loop; returns the quit message's exit code.
-int runMessageLoop();
-
-// Unregisters from the 3-D controls library (shutdown).
-void releaseCtl3d();
+extern const char kMessageCaption[];  // "Message from Tevrano", the caption of every message box

@@ -1,0 +1,17 @@
+// Start-up and shutdown of the shell: filling appState, the main window, the message loop.
+#pragma once
+
+#include <windows.h>
+
+// Fills appState from the program file (folders, settings paths, the timer's longest period), loads the
+// settings, prepares the libraries and registers the main window class. Safe to call more than once (tests do).
+void initAppState(HINSTANCE instance);
+
+// Creates and shows the main window, then loads the accelerators.
+HWND createMainWindow();
+
+// The message loop; returns the quit message's exit code.
+int runMessageLoop();
+
+// Unregisters from the 3-D controls library (shutdown).
+void releaseCtl3d();

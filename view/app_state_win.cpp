@@ -1,0 +1,7 @@
+#include "view/app_state_win.h"
+
+AppState appState;
+
+const char kMainClassName[] = "VELKORACLASS";
+const char kProductName[] = "Tevrano";
+const char kMessageCaption[] = "Message from Tevrano";
