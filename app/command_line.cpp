@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename Char>
-size_t textLength(const Char* text) {
+template <typename Char> size_t textLength(const Char* text) {
     size_t n = 0;
     while (text[n]) ++n;
     return n;

@@ -31,22 +31,21 @@ constexpr int kViewId = 1, kScrollBarId = 2;
 constexpr int kPanelTemplate = 510;
 constexpr int kEncodingMenu = 1;
 
-
 void createChildren(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     registerViewClass();
-    appState.viewWindow = CreateWindowExA(WS_EX_ACCEPTFILES, kViewClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
-                                          0, client.right, client.bottom, window, HMENU(kViewId), appState.instance,
-                                          nullptr);
+    appState.viewWindow =
+        CreateWindowExA(WS_EX_ACCEPTFILES, kViewClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0,
+                        client.right, client.bottom, window, HMENU(kViewId), appState.instance, nullptr);
     UpdateWindow(appState.viewWindow);
     appState.viewDC = GetDC(appState.viewWindow);
     appState.panelWindow = nullptr;
-    appState.panelWindow = CreateDialogParamA(appState.instance, MAKEINTRESOURCEA(kPanelTemplate), window,
-                                              panelProcedure, 0);
-    appState.scrollBar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT,
-                                         client.right - viewPixels(kScrollBarWidth), 0, client.right, client.bottom, window,
-                                         HMENU(kScrollBarId), appState.instance, nullptr);
+    appState.panelWindow =
+        CreateDialogParamA(appState.instance, MAKEINTRESOURCEA(kPanelTemplate), window, panelProcedure, 0);
+    appState.scrollBar = CreateWindowExA(
+        0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, client.right - viewPixels(kScrollBarWidth),
+        0, client.right, client.bottom, window, HMENU(kScrollBarId), appState.instance, nullptr);
     UpdateWindow(appState.scrollBar);
 }
 
@@ -115,7 +114,8 @@ void onDpiChanged(HWND window, WPARAM wParam, const RECT& suggested) {
     RECT after = {};
     GetClientRect(window, &after);
     // A window whose size stays gets no size message: its children still need the new strip.
-    if (after.right == before.right && after.bottom == before.bottom) onMainWindowSize(after.right, after.bottom);
+    if (after.right == before.right && after.bottom == before.bottom)
+        onMainWindowSize(after.right, after.bottom);
     relayoutKeepingTop(top);
 }
 
@@ -153,8 +153,9 @@ void onDestroy() {
 // The menu commands that have an accelerator, whose number is the command's + 200. Only these numbers
 // stand for their menu commands: any other number from 300 on is no command of the program.
 constexpr WORD kAcceleratedCommands[] = {
-    CMD_OPEN,           CMD_SELECT_FORMAT,  CMD_ENCODING_ANSI, CMD_ENCODING_ASCII, CMD_ENCODING_KOI8R, CMD_ENCODING_UTF8,
-    CMD_CHANGE_FONT,    CMD_PROPERTIES,     CMD_FULL_SCREEN,   CMD_INCREASE_FONT,  CMD_DECREASE_FONT,
+    CMD_OPEN,           CMD_SELECT_FORMAT, CMD_ENCODING_ANSI, CMD_ENCODING_ASCII,
+    CMD_ENCODING_KOI8R, CMD_ENCODING_UTF8, CMD_CHANGE_FONT,   CMD_PROPERTIES,
+    CMD_FULL_SCREEN,    CMD_INCREASE_FONT, CMD_DECREASE_FONT,
 };
 constexpr WORD kAcceleratorOffset = 200;
 

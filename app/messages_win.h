@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-
 // Message numbers: n selects the string-table entry IDS_MESSAGE_BASE + n.
 constexpr UINT kMessageCannotOpen = 3;
 // A file or folder name that the ANSI code page cannot spell and that has no short 8.3 form.

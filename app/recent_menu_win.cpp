@@ -38,7 +38,8 @@ void rebuildFileMenu() {
     int items = GetMenuItemCount(file);
     if (items > kFixedFileItems) {
         DeleteMenu(file, kFixedFileItems, MF_BYPOSITION);
-        for (int i = 0; i < items - kFixedFileItems - 1; ++i) DeleteMenu(file, CMD_RECENT_FIRST + i, MF_BYCOMMAND);
+        for (int i = 0; i < items - kFixedFileItems - 1; ++i)
+            DeleteMenu(file, CMD_RECENT_FIRST + i, MF_BYCOMMAND);
     }
     if (recentFiles.count == 0) return;
     AppendMenuA(file, MF_SEPARATOR, 0, nullptr);

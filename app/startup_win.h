@@ -4,7 +4,8 @@
 #include <windows.h>
 
 // Fills appState from the program file (folders, settings paths, the timer's longest period), loads the
-// settings, prepares the libraries and registers the main window class. Safe to call more than once (tests do).
+// settings, prepares the libraries and registers the main window class. Safe to call more than once (tests
+// do).
 void initAppState(HINSTANCE instance);
 
 // Creates and shows the main window, then loads the accelerators.

@@ -18,18 +18,20 @@
 namespace {
 
 struct ArchiveInputs {
-    std::string fb2Zip;                  // the book's FictionBook, zipped alone
-    std::string epub;                    // the same text as an EPUB, one document per chapter
-    std::string html;                    // that text as one HTML file, UTF-8 like the book
-    std::vector<std::string> deflated;   // the EPUB's chapters as the archive holds them
+    std::string fb2Zip;                 // the book's FictionBook, zipped alone
+    std::string epub;                   // the same text as an EPUB, one document per chapter
+    std::string html;                   // that text as one HTML file, UTF-8 like the book
+    std::vector<std::string> deflated;  // the EPUB's chapters as the archive holds them
     std::vector<uint32_t> chapterSizes;
     std::string fb2Deflated;
     uint64_t chapterBytes = 0;
 };
 
 std::string xhtmlChapter(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
-           "<title>Chapter</title>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html "
+           "xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+           "<title>Chapter</title>\n</head>\n<body>\n" +
+           body + "</body>\n</html>\n";
 }
 
 ArchiveInputs makeArchiveInputs() {
@@ -54,7 +56,8 @@ ArchiveInputs makeArchiveInputs() {
         if (next == std::string::npos || next > bodyEnd) next = bodyEnd;
         std::string name = "chapter" + std::to_string(n) + ".xhtml";
         std::string chapter = xhtmlChapter(html.substr(at, next - at));
-        manifest += "<item id=\"c" + std::to_string(n) + "\" href=\"text/" + name + "\" media-type=\"application/xhtml+xml\"/>\n";
+        manifest += "<item id=\"c" + std::to_string(n) + "\" href=\"text/" + name +
+                    "\" media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"c" + std::to_string(n) + "\"/>\n";
         a.deflated.push_back(rawDeflate(chapter, 6));
         a.chapterSizes.push_back(uint32_t(chapter.size()));
@@ -66,8 +69,9 @@ ArchiveInputs makeArchiveInputs() {
                    {"META-INF/container.xml",
                     "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OEBPS/content.opf\" "
                     "media-type=\"application/oebps-package+xml\"/></rootfiles></container>"});
-    members.insert(members.begin() + 2, {"OEBPS/content.opf", "<?xml version=\"1.0\"?><package><manifest>\n" + manifest +
-                                                                  "</manifest><spine>\n" + spine + "</spine></package>"});
+    members.insert(members.begin() + 2,
+                   {"OEBPS/content.opf", "<?xml version=\"1.0\"?><package><manifest>\n" + manifest +
+                                             "</manifest><spine>\n" + spine + "</spine></package>"});
     a.epub = makeZip(members).bytes;
     return a;
 }
@@ -82,7 +86,8 @@ void setBytes(benchmark::State& state, uint64_t bytes) {
 }
 
 // zlib alone: each deflate stream inflated whole into a block of its known size, then released.
-void bareInflate(benchmark::State& state, const std::vector<std::string>* streams, const std::vector<uint32_t>* sizes) {
+void bareInflate(benchmark::State& state, const std::vector<std::string>* streams,
+                 const std::vector<uint32_t>* sizes) {
     uint64_t total = 0;
     for (uint32_t s : *sizes) total += s;
     for (auto _ : state) {

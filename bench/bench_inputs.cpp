@@ -68,10 +68,8 @@ std::string utf16FromCp1251(const std::string& text) {
     return out;
 }
 
-
 // The paragraphs of the reflowed text (one per CR LF), markup-escaped.
-template <typename Each>
-void forEachParagraph(const std::string& plain, Each each) {
+template <typename Each> void forEachParagraph(const std::string& plain, Each each) {
     size_t at = 0;
     int index = 0;
     while (at < plain.size()) {
@@ -80,10 +78,14 @@ void forEachParagraph(const std::string& plain, Each each) {
         std::string p;
         for (size_t i = at; i < end; ++i) {
             char c = plain[i];
-            if (c == '<') p += "&lt;";
-            else if (c == '>') p += "&gt;";
-            else if (c == '&') p += "&amp;";
-            else p += c;
+            if (c == '<')
+                p += "&lt;";
+            else if (c == '>')
+                p += "&gt;";
+            else if (c == '&')
+                p += "&amp;";
+            else
+                p += c;
         }
         size_t first = p.find_first_not_of(' ');
         if (first != std::string::npos) each(p.substr(first), index++);
@@ -92,11 +94,12 @@ void forEachParagraph(const std::string& plain, Each each) {
 }
 
 std::string makeHtml(const std::string& plain) {
-    std::string html =
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"windows-1251\">\n<title>\xCA\xED\xE8\xE3\xE0</title>\n"
-        "<style>p { text-indent: 2em; margin: 0 }</style>\n</head>\n<body>\n";
+    std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta "
+                       "charset=\"windows-1251\">\n<title>\xCA\xED\xE8\xE3\xE0</title>\n"
+                       "<style>p { text-indent: 2em; margin: 0 }</style>\n</head>\n<body>\n";
     forEachParagraph(plain, [&](const std::string& p, int i) {
-        if (i % kParagraphsPerChapter == 0) html += "<h2>\xC3\xEB\xE0\xE2\xE0 " + std::to_string(i / kParagraphsPerChapter + 1) + "</h2>\n";
+        if (i % kParagraphsPerChapter == 0)
+            html += "<h2>\xC3\xEB\xE0\xE2\xE0 " + std::to_string(i / kParagraphsPerChapter + 1) + "</h2>\n";
         html += "<p>" + p + "</p>\n";
     });
     return html + "</body>\n</html>\n";
@@ -106,11 +109,13 @@ std::string makeFb2(const std::string& plain) {
     std::string fb2 =
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
         "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">\n<description>\n<title-info>\n"
-        "<book-title>\xCA\xED\xE8\xE3\xE0</book-title>\n<lang>ru</lang>\n</title-info>\n</description>\n<body>\n";
+        "<book-title>\xCA\xED\xE8\xE3\xE0</book-title>\n<lang>ru</lang>\n</title-info>\n</"
+        "description>\n<body>\n";
     forEachParagraph(plain, [&](const std::string& p, int i) {
         if (i % kParagraphsPerChapter == 0) {
             if (i) fb2 += "</section>\n";
-            fb2 += "<section>\n<title><p>\xC3\xEB\xE0\xE2\xE0 " + std::to_string(i / kParagraphsPerChapter + 1) + "</p></title>\n";
+            fb2 += "<section>\n<title><p>\xC3\xEB\xE0\xE2\xE0 " +
+                   std::to_string(i / kParagraphsPerChapter + 1) + "</p></title>\n";
         }
         fb2 += "<p>" + p + "</p>\n";
     });
@@ -119,8 +124,8 @@ std::string makeFb2(const std::string& plain) {
 
 std::string reflow(const std::string& raw) {
     std::string sample = samplePrefix(raw);
-    TextLayoutHints hints =
-        computeLayoutHints(reinterpret_cast<const uint8_t*>(sample.data()), uint32_t(sample.size()), kSamplePrefix);
+    TextLayoutHints hints = computeLayoutHints(reinterpret_cast<const uint8_t*>(sample.data()),
+                                               uint32_t(sample.size()), kSamplePrefix);
     OutputBlock out;
     openOutput(out, uint32_t(raw.size()) + kBlockReserve);
     reflowPlainText(reinterpret_cast<const uint8_t*>(raw.data()), uint32_t(raw.size()), hints, out);

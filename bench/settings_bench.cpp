@@ -1,9 +1,9 @@
-// One open's worth of settings work at scale, and the first-start import of a large sibling file: the save pass of the outgoing document (its record is
-// updated) and the load pass with the lookup of the incoming one (the last record, so the lookup
-// passes every record), on a settings file with 10, 1,000 and 10,000 document records. Measured as
-// the program runs (each pass reads back the bytes the pass before it left in the file, and takes
-// over what the engine kept of them) and as after another program changed the file before each open,
-// which the benchmark stands in for by letting go of what the engine keeps (the save pass then walks
+// One open's worth of settings work at scale, and the first-start import of a large sibling file: the save
+// pass of the outgoing document (its record is updated) and the load pass with the lookup of the incoming one
+// (the last record, so the lookup passes every record), on a settings file with 10, 1,000 and 10,000 document
+// records. Measured as the program runs (each pass reads back the bytes the pass before it left in the file,
+// and takes over what the engine kept of them) and as after another program changed the file before each
+// open, which the benchmark stands in for by letting go of what the engine keeps (the save pass then walks
 // the records; the load pass reads back what the save wrote).
 #include <benchmark/benchmark.h>
 
@@ -46,8 +46,9 @@ std::string settingsFile(uint32_t records) {
     saveSettings(io, p.scope);
     std::string bytes(reinterpret_cast<const char*>(file.bytes), file.length);
     for (uint32_t k = 2; k <= records; ++k) {
-        bytes += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=" + bookName(k) + "\r\nL=" + std::to_string(bookSize(k)) +
-                 "\r\nP=" + std::to_string(k * 1000) + "\r\nT=" + std::to_string(k % 4) + "\r\nC=" + std::to_string(k % 4);
+        bytes += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=" + bookName(k) +
+                 "\r\nL=" + std::to_string(bookSize(k)) + "\r\nP=" + std::to_string(k * 1000) +
+                 "\r\nT=" + std::to_string(k % 4) + "\r\nC=" + std::to_string(k % 4);
     }
     setMemoryFile(file, bytes.data(), uint32_t(bytes.size()));
     SettingsText text;
@@ -180,10 +181,11 @@ void siblingImport(benchmark::State& state, uint32_t entries) {
 }
 
 const bool registered = (registerPasses(), true);
-const bool importRegistered = (benchmark::RegisterBenchmark("siblingImport/20000-entries",
-                                                            [](benchmark::State& st) { siblingImport(st, 20000); })
-                                   ->Unit(benchmark::kMillisecond)
-                                   ->UseRealTime(),
-                               true);
+const bool importRegistered =
+    (benchmark::RegisterBenchmark("siblingImport/20000-entries",
+                                  [](benchmark::State& st) { siblingImport(st, 20000); })
+         ->Unit(benchmark::kMillisecond)
+         ->UseRealTime(),
+     true);
 
 }  // namespace

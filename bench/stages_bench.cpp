@@ -112,7 +112,8 @@ void rtfLayout(benchmark::State& state, const std::string* input) {
 void rtfRead(benchmark::State& state, const std::string* input) {
     std::vector<uint8_t> text(input->size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readRtfText(bytesOf(*input), sizeOf(*input), text.data(), uint32_t(text.size())));
+        benchmark::DoNotOptimize(
+            readRtfText(bytesOf(*input), sizeOf(*input), text.data(), uint32_t(text.size())));
         benchmark::ClobberMemory();
     }
     setBytes(state, input->size());
@@ -148,7 +149,8 @@ void justifyAll(benchmark::State& state, const std::string* input) {
                 length -= 2;
                 paragraphEnd = true;
             }
-            justifyLine(text + start, length, paragraphEnd, in.widths, int32_t(in.textWidth), advances.data());
+            justifyLine(text + start, length, paragraphEnd, in.widths, int32_t(in.textWidth),
+                        advances.data());
         }
         benchmark::DoNotOptimize(advances.data());
         benchmark::ClobberMemory();
@@ -173,13 +175,20 @@ void registerAll() {
         const char* name;
         const std::string* bytes;
     };
-    const Input copies[] = {{"cp1251", &in.cp1251},         {"cp866", &in.cp866},
-                            {"koi8r", &in.koi8r},           {"utf8", &in.utf8},
-                            {"lf", &in.lf},                 {"utf16", &in.utf16},
-                            {"html", &in.html},             {"fb2", &in.fb2},
-                            {"plain", &in.plain},           {"display", &in.display},
-                            {"window", &s.txt},             {"emptyLines", &in.emptyLines},
-                            {"ampersands", &in.ampersands}, {"rtf", &in.rtf}};
+    const Input copies[] = {{"cp1251", &in.cp1251},
+                            {"cp866", &in.cp866},
+                            {"koi8r", &in.koi8r},
+                            {"utf8", &in.utf8},
+                            {"lf", &in.lf},
+                            {"utf16", &in.utf16},
+                            {"html", &in.html},
+                            {"fb2", &in.fb2},
+                            {"plain", &in.plain},
+                            {"display", &in.display},
+                            {"window", &s.txt},
+                            {"emptyLines", &in.emptyLines},
+                            {"ampersands", &in.ampersands},
+                            {"rtf", &in.rtf}};
     auto add = [](std::string name, auto&& run) {
         benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
@@ -192,7 +201,8 @@ void registerAll() {
     add("breakLines/display", [&in](benchmark::State& st) { breakText(st, &in.display); });
     add("breakLines/emptyLines", [&in](benchmark::State& st) { breakText(st, &in.emptyLines); });
     add("justifyLine/display", [&in](benchmark::State& st) { justifyAll(st, &in.display); });
-    const Input encodings[] = {{"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r}, {"utf8", &in.utf8}};
+    const Input encodings[] = {
+        {"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r}, {"utf8", &in.utf8}};
     const int32_t codes[] = {ANSI, ASCII, KOI8R, UTF8};
     for (int e = 0; e < 4; ++e) {
         const std::string* bytes = encodings[e].bytes;
@@ -200,7 +210,8 @@ void registerAll() {
         add(std::string("convertToDisplay/") + encodings[e].name,
             [bytes, code](benchmark::State& st) { convertDisplay(st, bytes, code); });
     }
-    add("convertToDisplay/ampersands", [&in](benchmark::State& st) { convertDisplay(st, &in.ampersands, ANSI); });
+    add("convertToDisplay/ampersands",
+        [&in](benchmark::State& st) { convertDisplay(st, &in.ampersands, ANSI); });
     for (const Input& e : encodings) {
         const std::string* bytes = e.bytes;
         add(std::string("guessEncoding/") + e.name, [bytes](benchmark::State& st) { guess(st, bytes); });

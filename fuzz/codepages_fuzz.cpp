@@ -18,7 +18,8 @@ uint32_t plainUtf8(const uint8_t* in, uint32_t length, uint8_t* out) {
             out[n++] = b0;  // ASCII, or a form cut off by the end
             ++i;
         } else if (b0 & 0x20) {
-            out[n++] = unicodeTo1251(uint16_t((b0 & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F)));
+            out[n++] =
+                unicodeTo1251(uint16_t((b0 & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F)));
             i += 3;
         } else {
             out[n++] = unicodeTo1251(uint16_t((b0 & 0x1F) << 6 | (in[i + 1] & 0x3F)));
@@ -52,12 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(result == length && std::memcmp(text, in.data, length) == 0);
     } else if (!ampersand && encoding != UTF8) {
         FUZZ_CHECK(result == length);
-        const CodePageTable* table = encoding == ASCII ? &kAsciiTo1251 : encoding == KOI8R ? &kKoi8rTo1251 : nullptr;
+        const CodePageTable* table = encoding == ASCII   ? &kAsciiTo1251
+                                     : encoding == KOI8R ? &kKoi8rTo1251
+                                                         : nullptr;
         for (uint32_t i = 0; i < length; ++i)
             FUZZ_CHECK(text[i] == (table ? table->byte[in.data[i]] : in.data[i]));
     } else if (encoding == UTF8 && !ampersand) {
         uint8_t* expected = exactCopy(in.data, length);
-        FUZZ_CHECK(result == plainUtf8(in.data, length, expected) && std::memcmp(text, expected, result) == 0);
+        FUZZ_CHECK(result == plainUtf8(in.data, length, expected) &&
+                   std::memcmp(text, expected, result) == 0);
         std::free(expected);
     }
     std::free(text);

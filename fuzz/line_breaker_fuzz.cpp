@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CharWidths widths;
     for (int i = 0; i < 256; ++i) widths.width[i] = pattern[i % 32];
     if (in.byte() & 1) {
-        for (int i = 0; i < 256; ++i) widths.width[i] = widths.width[i] < 0 ? -widths.width[i] : widths.width[i];
+        for (int i = 0; i < 256; ++i)
+            widths.width[i] = widths.width[i] < 0 ? -widths.width[i] : widths.width[i];
     }
 
     auto length = uint32_t(in.size);

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool archive = in.size >= 4 && std::memcmp(in.data, "PK\3\4", 4) == 0;
     if (!ok) {
         FUZZ_CHECK(archive && failure != LoadOk && text.textBlock == nullptr);
-        FUZZ_CHECK(state.documentFormat == before.documentFormat && state.encodingChosen == before.encodingChosen &&
+        FUZZ_CHECK(state.documentFormat == before.documentFormat &&
+                   state.encodingChosen == before.encodingChosen &&
                    state.documentEncoding == before.documentEncoding && state.fileSize == before.fileSize);
         std::free(bytes);
         return 0;
@@ -51,17 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A text that converts to nothing shows as the empty document, in ANSI, or UTF-8 after a mark (an
     // archive's member may have one of its own).
     TextMark mark = textMarkOf(in.data, uint32_t(in.size));
-    bool emptyDocument = text.textLength == 2 && text.text[0] == '\r' && text.text[1] == '\n' &&
-                         (state.documentEncoding == ANSI || ((mark != NoMark || archive) && state.documentEncoding == UTF8));
+    bool emptyDocument =
+        text.textLength == 2 && text.text[0] == '\r' && text.text[1] == '\n' &&
+        (state.documentEncoding == ANSI || ((mark != NoMark || archive) && state.documentEncoding == UTF8));
     // An empty file, or an empty member of an archive, always shows as an empty plain text.
-    if (in.size == 0) FUZZ_CHECK(state.documentFormat == TXT);
-    else if (LOAD_FORMAT >= 0 && !(archive && emptyDocument)) FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
+    if (in.size == 0)
+        FUZZ_CHECK(state.documentFormat == TXT);
+    else if (LOAD_FORMAT >= 0 && !(archive && emptyDocument))
+        FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
     FUZZ_CHECK(state.documentEncoding >= ANSI && state.documentEncoding <= UTF8);
     // UTF-16 is UTF-8 once decoded, whatever was chosen; only the RTF reader's text is not. The
     // marks of an archive's member are not in view here.
     bool utf16 = (mark == Utf16LeMark || mark == Utf16BeMark) && state.documentFormat != RTF;
-    if (!archive && utf16) FUZZ_CHECK(state.documentEncoding == UTF8);
-    else if (!archive && chosen <= UTF8 && !emptyDocument) FUZZ_CHECK(state.documentEncoding == chosen);
+    if (!archive && utf16)
+        FUZZ_CHECK(state.documentEncoding == UTF8);
+    else if (!archive && chosen <= UTF8 && !emptyDocument)
+        FUZZ_CHECK(state.documentEncoding == chosen);
     FUZZ_CHECK(!state.encodingChosen);
     FUZZ_CHECK(state.markupLastBreak <= 2);
     // The longest growth: every byte a tab (four spaces), plus an indent and a paragraph end. An
@@ -69,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!archive) FUZZ_CHECK(uint64_t(text.textLength) <= 4 * uint64_t(in.size) + 8);
     touchAll(text.text, text.textLength);
 
-    uint32_t shown = convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
+    uint32_t shown =
+        convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
     FUZZ_CHECK(shown <= text.textLength);
     touchAll(text.text, shown);
 

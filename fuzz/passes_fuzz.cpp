@@ -27,7 +27,9 @@ struct Program : SettingsRecords {
     }
 };
 
-std::string contents(const MemoryFile& f) { return std::string(reinterpret_cast<const char*>(f.bytes), f.length); }
+std::string contents(const MemoryFile& f) {
+    return std::string(reinterpret_cast<const char*>(f.bytes), f.length);
+}
 
 }  // namespace
 
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Program first;
     first.fields.fileShown = shown;
     SettingsEffects effects;
-    FUZZ_CHECK(loadSettings(io, first.scope, &effects) == (size > 1)); // an empty file counts as none
+    FUZZ_CHECK(loadSettings(io, first.scope, &effects) == (size > 1));  // an empty file counts as none
     FUZZ_CHECK(effects.trackbarPosition <= 0xFFFFFFFFu);
     // What was read is in the program's range, whatever the file held.
     const ViewState& v = first.view;
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(v.logFont.width >= -largestFont && v.logFont.width <= largestFont);
     FUZZ_CHECK(usableWindowRect(first.placement.normalPosition));
     FUZZ_CHECK(first.recent.count <= kRecentSlots);
-    for (uint32_t i = 0; i < first.recent.count; ++i) FUZZ_CHECK(std::memchr(first.recent.slots[i], 0, kRecentSlotSize));
+    for (uint32_t i = 0; i < first.recent.count; ++i)
+        FUZZ_CHECK(std::memchr(first.recent.slots[i], 0, kRecentSlotSize));
     FUZZ_CHECK(std::memchr(first.view.logFont.faceName, 0, sizeof first.view.logFont.faceName));
     FUZZ_CHECK(std::memchr(first.fields.profileName, 0, sizeof first.fields.profileName));
     FUZZ_CHECK(first.save(io));
@@ -62,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Program second;
     second.fields.fileShown = shown;
     FUZZ_CHECK(loadSettings(io, second.scope, &effects));
-    FUZZ_CHECK(second.view.marginLeft == first.view.marginLeft && second.view.logFont.height == first.view.logFont.height);
-    FUZZ_CHECK(second.view.textColor == first.view.textColor && second.view.backColor == first.view.backColor);
+    FUZZ_CHECK(second.view.marginLeft == first.view.marginLeft &&
+               second.view.logFont.height == first.view.logFont.height);
+    FUZZ_CHECK(second.view.textColor == first.view.textColor &&
+               second.view.backColor == first.view.backColor);
     FUZZ_CHECK(second.view.scrollMode == first.view.scrollMode && second.view.speed == first.view.speed);
     FUZZ_CHECK(std::strcmp(second.view.logFont.faceName, first.view.logFont.faceName) == 0);
     FUZZ_CHECK(second.recent.count == first.recent.count);
@@ -74,9 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t i = 0;
         while (i < again.size() && i < saved.size() && again[i] == saved[i]) ++i;
         std::fprintf(stderr, "saves differ at %zu of %zu/%zu\nfirst: ", i, saved.size(), again.size());
-        for (unsigned char c : saved.substr(i > 40 ? i - 40 : 0, 80)) std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
+        for (unsigned char c : saved.substr(i > 40 ? i - 40 : 0, 80))
+            std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
         std::fprintf(stderr, "\nagain: ");
-        for (unsigned char c : again.substr(i > 40 ? i - 40 : 0, 80)) std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
+        for (unsigned char c : again.substr(i > 40 ? i - 40 : 0, 80))
+            std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
         std::fprintf(stderr, "\n");
     }
     FUZZ_CHECK(again == saved);

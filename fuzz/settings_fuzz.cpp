@@ -25,7 +25,8 @@ bool lineAt(const std::string& t, size_t start, size_t* end) {
 }
 
 // The model: the value of key in section, or false.
-bool modelValue(const std::string& t, const std::string& section, const std::string& key, std::string* value) {
+bool modelValue(const std::string& t, const std::string& section, const std::string& key,
+                std::string* value) {
     const std::string header = "[" + section + "]";
     size_t pos = 0, end = 0;
     bool inSection = false, found = false;
@@ -63,7 +64,8 @@ void checkAgainstModel(const SettingsText& text, const char* section, const char
     std::string got = readBack(text, section, key);
     if (got != expected) {
         std::string t = textOf(text);
-        std::fprintf(stderr, "[%s] %s: engine \"%s\", model \"%s\"\ntext:", section, key, got.c_str(), expected.c_str());
+        std::fprintf(stderr, "[%s] %s: engine \"%s\", model \"%s\"\ntext:", section, key, got.c_str(),
+                     expected.c_str());
         for (unsigned char c : t) std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
         std::fprintf(stderr, "\n");
     }
@@ -140,14 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string before = textOf(text);
             bool halfway = op & 0x80;
             file.failWriteHalfway = halfway;
-            std::string onDisk = file.exists ? std::string(reinterpret_cast<const char*>(file.bytes), file.length) : "";
+            std::string onDisk =
+                file.exists ? std::string(reinterpret_cast<const char*>(file.bytes), file.length) : "";
             bool existed = file.exists;
             bool saved = saveSettingsText(text);
             file.failWriteHalfway = false;
             if (halfway) {
                 FUZZ_CHECK(!saved);
                 FUZZ_CHECK(file.exists == existed);
-                if (existed) FUZZ_CHECK(std::string(reinterpret_cast<const char*>(file.bytes), file.length) == onDisk);
+                if (existed)
+                    FUZZ_CHECK(std::string(reinterpret_cast<const char*>(file.bytes), file.length) == onDisk);
             } else {
                 FUZZ_CHECK(saved);
             }
@@ -161,9 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        default:
-            checkAgainstModel(text, section, key);
-            break;
+        default: checkAgainstModel(text, section, key); break;
         }
     }
     for (const auto& entry : model) {
@@ -176,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string t = textOf(text);
         FUZZ_CHECK(t.size() < 2 || t.compare(t.size() - 2, 2, "\r\n") != 0);
         for (size_t i = 1; i < t.size(); ++i) {
-            if (t[i] == '[' && i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\r') FUZZ_CHECK(i >= 4 && t.compare(i - 4, 4, "\r\n\r\n") == 0);
+            if (t[i] == '[' && i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\r')
+                FUZZ_CHECK(i >= 4 && t.compare(i - 4, 4, "\r\n\r\n") == 0);
         }
     }
     releaseSettingsText(text);

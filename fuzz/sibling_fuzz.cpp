@@ -29,8 +29,7 @@ void walk(const uint8_t* data, uint32_t size) {
     RecentFiles recent;
     uint32_t taken = readSiblingRecentFiles(cursor, recent);
     FUZZ_CHECK(taken <= kRecentSlots && recent.count <= kRecentSlots);
-    for (uint32_t i = 0; i < recent.count; ++i)
-        FUZZ_CHECK(std::memchr(recent.slots[i], 0, kRecentSlotSize));
+    for (uint32_t i = 0; i < recent.count; ++i) FUZZ_CHECK(std::memchr(recent.slots[i], 0, kRecentSlotSize));
 }
 
 // The settings file the import should write, made as the record update makes records: once per
@@ -66,8 +65,10 @@ std::string importedByRecordUpdate(const uint8_t* data, size_t size) {
             updateDocumentRecord(text, r.scope);
         }
         releaseSettingsText(held.file);
-        if (entries <= 300 && saveSettingsText(text)) bytes.assign(reinterpret_cast<const char*>(own.bytes), own.length);
-        else releaseSettingsText(text);
+        if (entries <= 300 && saveSettingsText(text))
+            bytes.assign(reinterpret_cast<const char*>(own.bytes), own.length);
+        else
+            releaseSettingsText(text);
     }
     releaseMemoryFile(sibling);
     releaseMemoryFile(own);
@@ -119,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         releaseSettingsText(text);
         // The records as the record update makes them, byte for byte.
         std::string literal = importedByRecordUpdate(data, size);
-        FUZZ_CHECK(literal.empty() || literal == std::string(reinterpret_cast<const char*>(own.bytes), own.length));
+        FUZZ_CHECK(literal.empty() ||
+                   literal == std::string(reinterpret_cast<const char*>(own.bytes), own.length));
     }
     releaseMemoryFile(sibling);
     releaseMemoryFile(own);

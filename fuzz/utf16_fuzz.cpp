@@ -14,7 +14,9 @@ namespace {
 std::vector<uint32_t> codePoints(const uint8_t* in, size_t length, bool bigEndian, bool& whole) {
     std::vector<uint32_t> points;
     whole = length % 2 == 0;
-    auto unit = [&](size_t i) { return bigEndian ? uint32_t(in[i]) << 8 | in[i + 1] : uint32_t(in[i + 1]) << 8 | in[i]; };
+    auto unit = [&](size_t i) {
+        return bigEndian ? uint32_t(in[i]) << 8 | in[i + 1] : uint32_t(in[i + 1]) << 8 | in[i];
+    };
     for (size_t i = 0; i + 1 < length; i += 2) {
         uint32_t u = unit(i);
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < length && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {

@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(wellFormed == expected);
     if (wellFormed) {
         uint32_t multiByte = 0;
-        for (uint32_t c : points)
-            multiByte += c >= 0x80;
+        for (uint32_t c : points) multiByte += c >= 0x80;
         FUZZ_CHECK(forms == multiByte);
         if (forms >= kFewUtf8Forms) FUZZ_CHECK(guessEncoding(text, length) == UTF8);
     }

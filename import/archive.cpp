@@ -76,7 +76,8 @@ struct NameIndex {
     uint32_t* order = nullptr;
     bool build(const ZipArchive& archive) {
         zip = &archive;
-        order = static_cast<uint32_t*>(std::malloc(archive.count ? size_t(archive.count) * sizeof(uint32_t) : 1));
+        order =
+            static_cast<uint32_t*>(std::malloc(archive.count ? size_t(archive.count) * sizeof(uint32_t) : 1));
         if (!order) return false;
         for (uint32_t i = 0; i < archive.count; ++i) order[i] = i;
         const ZipEntry* entries = archive.entries;
@@ -122,7 +123,8 @@ ZipStatus readPackage(const ZipArchive& zip, char* path, uint32_t& pathLength, M
     ZipStatus status =
         container.read(zip, findZipEntry(zip, kContainerPath, sizeof kContainerPath - 1), kMaxPackageSize);
     if (status != ZipOk) return status;
-    if (!findPackagePath(container.bytes, container.size, path, kMaxArchivePath, &pathLength)) return ZipDamaged;
+    if (!findPackagePath(container.bytes, container.size, path, kMaxArchivePath, &pathLength))
+        return ZipDamaged;
     return package.read(zip, findZipEntry(zip, path, pathLength), kMaxPackageSize);
 }
 
@@ -138,7 +140,8 @@ bool appendPart(const MemberBytes& part, bool last, OutputBlock& out, uint8_t& l
     uint32_t end = out.length;
     while (end > start && out.data[end - 1] == ' ') --end;
     bool text = false;
-    for (uint32_t i = start; i < end && !text; ++i) text = out.data[i] != ' ' && out.data[i] != '\r' && out.data[i] != '\n';
+    for (uint32_t i = start; i < end && !text; ++i)
+        text = out.data[i] != ' ' && out.data[i] != '\r' && out.data[i] != '\n';
     if (!text) {
         out.length = start;
         return true;
@@ -155,7 +158,8 @@ struct Book {
     uint32_t packagePathLength = 0;
     MemberBytes package;
     EpubSpine spine;
-    uint32_t budget = kMaxMemberSize;  // what the spine documents may still inflate to (each at least kLeastPartCost)
+    uint32_t budget =
+        kMaxMemberSize;  // what the spine documents may still inflate to (each at least kLeastPartCost)
     explicit Book(const ZipArchive& archive) : zip(archive) {}
     ~Book() { releaseSpine(spine); }
 
@@ -213,7 +217,8 @@ bool loadBookAsFile(Book& book, DocumentState& state, DocumentText& text, LoadFa
     for (uint32_t i = 0; i < book.spine.count; ++i) {
         MemberBytes part;
         ZipStatus status = book.readPart(i, part);
-        if (status == ZipOk && !(putRun(joined, part.bytes, part.size) && putSmall(joined, kCrLf, sizeof kCrLf)))
+        if (status == ZipOk &&
+            !(putRun(joined, part.bytes, part.size) && putSmall(joined, kCrLf, sizeof kCrLf)))
             status = ZipNoMemory;
         if (status != ZipOk) {
             std::free(joined.data);
@@ -249,7 +254,8 @@ bool loadBook(const ZipArchive& zip, DocumentState& state, DocumentText& text, L
         return false;
     }
     if (!state.formatFixed) state.documentFormat = HTML;
-    if (state.documentFormat == HTML || state.documentFormat == FB2) return loadBookAsMarkup(book, state, text, failure);
+    if (state.documentFormat == HTML || state.documentFormat == FB2)
+        return loadBookAsMarkup(book, state, text, failure);
     return loadBookAsFile(book, state, text, failure);
 }
 
@@ -270,7 +276,9 @@ bool isEpub(const ZipArchive& zip) {
     MemberBytes mimetype;
     if (index < 0 || mimetype.read(zip, index, kMimetypeLimit) != ZipOk) return false;
     uint32_t n = mimetype.size;
-    while (n && (mimetype.bytes[n - 1] == ' ' || mimetype.bytes[n - 1] == '\r' || mimetype.bytes[n - 1] == '\n')) --n;
+    while (n &&
+           (mimetype.bytes[n - 1] == ' ' || mimetype.bytes[n - 1] == '\r' || mimetype.bytes[n - 1] == '\n'))
+        --n;
     return n == sizeof kEpubMimetype - 1 && std::memcmp(mimetype.bytes, kEpubMimetype, n) == 0;
 }
 
@@ -290,8 +298,7 @@ bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& t
         return false;
     }
     DocumentState loaded = state;
-    bool ok = isEpub(zip) ? loadBook(zip, loaded, text, result)
-                          : loadMember(zip, loaded, text, result);
+    bool ok = isEpub(zip) ? loadBook(zip, loaded, text, result) : loadMember(zip, loaded, text, result);
     closeZip(zip);
     if (!ok) return false;
     loaded.fileSize = uint32_t(file.size);

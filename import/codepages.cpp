@@ -121,7 +121,8 @@ inline void utf8Tail(const uint8_t*& read, const uint8_t* end, uint8_t*& write) 
 
 // One step with at least three bytes left: every form is whole, and the step needs no branch on the
 // kind of form.
-inline void utf8Step(const uint8_t*& read, const uint8_t* end, uint8_t*& write, bool entities, uint32_t& written) {
+inline void utf8Step(const uint8_t*& read, const uint8_t* end, uint8_t*& write, bool entities,
+                     uint32_t& written) {
     uint32_t b0 = read[0], b1 = read[1], b2 = read[2];
     if (b0 == '&' && entities && tryEntity(read, end, write, written)) return;
     // high: 1 from 80 on; wide: 1 for a three-byte form. Arithmetic, not branches: Russian text
@@ -135,7 +136,7 @@ inline void utf8Step(const uint8_t*& read, const uint8_t* end, uint8_t*& write, 
     read += step;
 }
 
-constexpr uint64_t kPairMask = 0xC0E0C0E0C0E0C0E0ull;     // lead 110xxxxx, trail 10xxxxxx, four times
+constexpr uint64_t kPairMask = 0xC0E0C0E0C0E0C0E0ull;  // lead 110xxxxx, trail 10xxxxxx, four times
 constexpr uint64_t kPairPattern = 0x80C080C080C080C0ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -172,8 +173,10 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
                 // The text is converted in place: once the writing lags the reading by a whole word,
                 // the word is stored at once (what lies past the n bytes taken is written again later);
                 // before that only the bytes taken are written, so that none still to be read is lost.
-                if (read - write >= 8) std::memcpy(write, &v, 8);
-                else for (uint32_t k = 0; k < n; ++k) write[k] = read[k];
+                if (read - write >= 8)
+                    std::memcpy(write, &v, 8);
+                else
+                    for (uint32_t k = 0; k < n; ++k) write[k] = read[k];
                 write += n;
                 read += n;
                 continue;
@@ -188,8 +191,10 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
                     auto lead = uint32_t(v >> (16 * k)) & 0x1F, trail = uint32_t(v >> (16 * k + 8)) & 0x3F;
                     letters |= uint32_t(unicodeTo1251(uint16_t(lead << 6 | trail))) << (8 * k);
                 }
-                if (read - write >= 4) std::memcpy(write, &letters, 4);
-                else for (uint32_t k = 0; k < m; ++k) write[k] = uint8_t(letters >> (8 * k));
+                if (read - write >= 4)
+                    std::memcpy(write, &letters, 4);
+                else
+                    for (uint32_t k = 0; k < m; ++k) write[k] = uint8_t(letters >> (8 * k));
                 write += m;
                 read += 2 * m;
                 continue;

@@ -2,7 +2,8 @@
 
 #include "settings/letter_case_1251.h"
 
-extern constexpr char kBasicEntities[] = "quot;,\x22,amp;,\x26,lt;,\x3C,gt;,\x3E,trade;,\x99,copy;,\xA9,reg;,\xAE,";
+extern constexpr char kBasicEntities[] =
+    "quot;,\x22,amp;,\x26,lt;,\x3C,gt;,\x3E,trade;,\x99,copy;,\xA9,reg;,\xAE,";
 
 // The ISO names carry their ISO 8859-1 code as the byte, whatever Windows-1251 shows there (Agrave is
 // the Cyrillic capital A on screen). The decimal references name the character Windows-1251 has at
@@ -47,8 +48,8 @@ namespace {
 // Each table is also looked up through an index made from it at compile time, so that an "&" costs
 // the same whatever the table's length: the bytes of the name up to its ";" (at most kLongestName of
 // them, and only bytes that occur in some name) are packed into one key and found in a hash table.
-constexpr uint32_t kLongestName = 8;  // ";" included; the tables' longest names have 7
-constexpr uint32_t kIndexSlots = 512; // a power of two, over twice the entries of the larger table
+constexpr uint32_t kLongestName = 8;   // ";" included; the tables' longest names have 7
+constexpr uint32_t kIndexSlots = 512;  // a power of two, over twice the entries of the larger table
 constexpr uint32_t kIndexShift = 64 - 9;
 
 struct EntitySlot {

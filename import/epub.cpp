@@ -42,8 +42,10 @@ bool nextStartTag(const uint8_t*& p, const uint8_t* end, Tag& tag) {
         p = static_cast<const uint8_t*>(std::memchr(p, '<', size_t(end - p)));
         if (!p) return false;
         const char* closer = nullptr;
-        if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) closer = "-->";
-        else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) closer = "]]>";
+        if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0)
+            closer = "-->";
+        else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
+            closer = "]]>";
         if (closer) {
             const uint8_t* stop = findText(p + 4, end, closer);
             if (!stop) return false;
@@ -53,8 +55,10 @@ bool nextStartTag(const uint8_t*& p, const uint8_t* end, Tag& tag) {
         const uint8_t* q = p + 1;
         uint8_t quote = 0;
         while (q < end && (quote || *q != '>')) {
-            if (quote && *q == quote) quote = 0;
-            else if (!quote && (*q == '"' || *q == '\'')) quote = *q;
+            if (quote && *q == quote)
+                quote = 0;
+            else if (!quote && (*q == '"' || *q == '\''))
+                quote = *q;
             ++q;
         }
         if (q == end) return false;
@@ -165,9 +169,9 @@ bool decodeEntities(const uint8_t* value, uint32_t length, char* out, uint32_t s
                 uint32_t j = i + (hex ? 3 : 2), code = 0, digits = 0;
                 for (; j < length && digits < 8; ++j, ++digits) {
                     uint8_t d = value[j];
-                    uint32_t v = d >= '0' && d <= '9' ? d - '0'
+                    uint32_t v = d >= '0' && d <= '9'                        ? d - '0'
                                  : hex && lower(d) >= 'a' && lower(d) <= 'f' ? lower(d) - 'a' + 10u
-                                                                            : 99u;
+                                                                             : 99u;
                     if (v == 99u) break;
                     code = code * (hex ? 16 : 10) + v;
                 }
@@ -205,8 +209,7 @@ struct ItemRef {
 };
 
 // A growing array of records, released with free.
-template <typename T>
-bool append(T*& array, uint32_t& count, uint32_t& capacity, const T& value) {
+template <typename T> bool append(T*& array, uint32_t& count, uint32_t& capacity, const T& value) {
     if (count == capacity) {
         uint32_t grown = capacity ? capacity * 2 : 64;
         void* bigger = std::realloc(array, size_t(grown) * sizeof(T));
@@ -229,7 +232,8 @@ bool readableType(const uint8_t* type, uint32_t length) {
     return false;
 }
 
-EpubStatus matchSpine(Item* items, uint32_t itemCount, const ItemRef* refs, uint32_t refCount, EpubSpine& spine) {
+EpubStatus matchSpine(Item* items, uint32_t itemCount, const ItemRef* refs, uint32_t refCount,
+                      EpubSpine& spine) {
     std::sort(items, items + itemCount, idLess);
     spine.parts = static_cast<EpubPart*>(std::malloc(refCount ? size_t(refCount) * sizeof(EpubPart) : 1));
     if (!spine.parts) return EpubNoMemory;
@@ -244,14 +248,16 @@ EpubStatus matchSpine(Item* items, uint32_t itemCount, const ItemRef* refs, uint
 
 }  // namespace
 
-bool findPackagePath(const uint8_t* container, uint32_t length, char* path, uint32_t pathSize, uint32_t* pathLength) {
+bool findPackagePath(const uint8_t* container, uint32_t length, char* path, uint32_t pathSize,
+                     uint32_t* pathLength) {
     const uint8_t* p = container;
     const uint8_t* end = container + length;
     Tag tag;
     while (nextStartTag(p, end, tag)) {
         const uint8_t* value;
         uint32_t n;
-        if (!sameWord(tag.name, tag.nameLength, "rootfile") || !attribute(tag, "full-path", &value, &n)) continue;
+        if (!sameWord(tag.name, tag.nameLength, "rootfile") || !attribute(tag, "full-path", &value, &n))
+            continue;
         while (n && *value == '/') {
             ++value;
             --n;
@@ -277,7 +283,8 @@ EpubStatus readSpine(const uint8_t* package, uint32_t length, EpubSpine& spine) 
             spineSeen = true;
         } else if (sameWord(tag.name, tag.nameLength, "item")) {
             Item item = {};
-            if (!attribute(tag, "id", &item.id, &item.idLength) || !attribute(tag, "href", &item.href, &item.hrefLength))
+            if (!attribute(tag, "id", &item.id, &item.idLength) ||
+                !attribute(tag, "href", &item.href, &item.hrefLength))
                 continue;
             item.readable = attribute(tag, "media-type", &value, &n) && readableType(value, n);
             ok = append(items, itemCount, itemCapacity, item);
@@ -288,7 +295,9 @@ EpubStatus readSpine(const uint8_t* package, uint32_t length, EpubSpine& spine) 
             ok = append(refs, refCount, refCapacity, ref);
         }
     }
-    EpubStatus status = !ok ? EpubNoMemory : !spineSeen ? EpubNoSpine : matchSpine(items, itemCount, refs, refCount, spine);
+    EpubStatus status = !ok          ? EpubNoMemory
+                        : !spineSeen ? EpubNoSpine
+                                     : matchSpine(items, itemCount, refs, refCount, spine);
     std::free(items);
     std::free(refs);
     if (status != EpubOk) releaseSpine(spine);

@@ -13,7 +13,8 @@ constexpr uint32_t kMaxArchivePath = 1024;
 // The path of the package document: the full-path of the container's first rootfile, its entities
 // and percent escapes decoded, leading "/" dropped. False when there is none, or it is empty or
 // longer than pathSize - 1 bytes; `path` is zero-terminated.
-bool findPackagePath(const uint8_t* container, uint32_t length, char* path, uint32_t pathSize, uint32_t* pathLength);
+bool findPackagePath(const uint8_t* container, uint32_t length, char* path, uint32_t pathSize,
+                     uint32_t* pathLength);
 
 struct EpubPart {
     const uint8_t* href;  // as written in the manifest, in the package's bytes
@@ -38,7 +39,7 @@ EpubStatus readSpine(const uint8_t* package, uint32_t length, EpubSpine& spine);
 void releaseSpine(EpubSpine& spine);
 
 // The archive path of an href relative to the package document at `base`: entities and percent
-// escapes decoded (%00 stays as written), the fragment dropped, "." and ".." taken out. False when it climbs above the
-// archive's root, is empty, or does not fit pathSize - 1 bytes; `path` is zero-terminated.
+// escapes decoded (%00 stays as written), the fragment dropped, "." and ".." taken out. False when it climbs
+// above the archive's root, is empty, or does not fit pathSize - 1 bytes; `path` is zero-terminated.
 bool resolveHref(const char* base, uint32_t baseLength, const uint8_t* href, uint32_t hrefLength, char* path,
                  uint32_t pathSize, uint32_t* pathLength);

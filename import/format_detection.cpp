@@ -6,9 +6,9 @@
 namespace {
 
 const uint8_t kRtfSignature[] = {'{', '\\', 'r', 't', 'f', '1'};
-constexpr uint32_t kDeclarationRoom = 7;   // "<?xml" and a white-space byte, and one more
-constexpr uint32_t kRootRoom = 12;         // "<FictionBook"
-constexpr uint32_t kHtmlTagRoom = 7;       // "<html" and two more
+constexpr uint32_t kDeclarationRoom = 7;  // "<?xml" and a white-space byte, and one more
+constexpr uint32_t kRootRoom = 12;        // "<FictionBook"
+constexpr uint32_t kHtmlTagRoom = 7;      // "<html" and two more
 
 // Whether `text` begins with `word`, letter case aside.
 bool sameNoCase(const uint8_t* text, const char* word) {
@@ -62,7 +62,8 @@ bool hasEndTag(const uint8_t* window, const uint8_t* end) {
 }  // namespace
 
 DocumentFormat detectFormat(const uint8_t* sample, uint32_t length) {
-    if (length >= sizeof kRtfSignature && std::memcmp(sample, kRtfSignature, sizeof kRtfSignature) == 0) return RTF;
+    if (length >= sizeof kRtfSignature && std::memcmp(sample, kRtfSignature, sizeof kRtfSignature) == 0)
+        return RTF;
     const uint8_t* end = sample + (length < kDetectionWindow ? length : kDetectionWindow);
     if (!findByte(sample, end, '<')) return TXT;
     if (isFictionBook(sample, end)) return FB2;

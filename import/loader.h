@@ -10,9 +10,9 @@
 #include "settings/document_types.h"
 #include "view/view_state.h"
 
-constexpr uint32_t kSamplePrefix = 30000;     // bytes sampled for detection and the layout hints
-constexpr uint32_t kDetectionWindow = 3000;   // bytes of the sample the format detection looks at
-constexpr uint32_t kBlockReserve = 20000;     // bytes the output and raw blocks get beyond the file size
+constexpr uint32_t kSamplePrefix = 30000;    // bytes sampled for detection and the layout hints
+constexpr uint32_t kDetectionWindow = 3000;  // bytes of the sample the format detection looks at
+constexpr uint32_t kBlockReserve = 20000;    // bytes the output and raw blocks get beyond the file size
 
 // The file being loaded, as the loader sees it: the shell passes an open file, tests pass memory.
 // read copies up to `count` bytes from `offset` into `buffer` and returns the number copied (fewer at
@@ -25,9 +25,9 @@ struct DocumentFile {
 
 enum LoadFailure : uint8_t {
     LoadOk = 0,
-    LoadTooLarge,   // the file does not fit the 32-bit text the program works with
-    LoadNoMemory,   // a block could not be allocated or grown
-    LoadBadArchive, // a zip archive or book that is damaged, refused, or holds no document
+    LoadTooLarge,    // the file does not fit the 32-bit text the program works with
+    LoadNoMemory,    // a block could not be allocated or grown
+    LoadBadArchive,  // a zip archive or book that is damaged, refused, or holds no document
 };
 
 // The format of a document from its first bytes (at most kSamplePrefix of them).

@@ -5,9 +5,9 @@
 #include "settings/letter_case_1251.h"
 
 constexpr char kLineBreakTags[] = "BR,EMPTY-LINE/";
-constexpr char kBlockTags[] =
-    "DIV,/DIV,V,/V,STANZA,/STANZA,P,/P,LI,/LI,TEXT-AUTHOR,/TEXT-AUTHOR,EPIGRAPH,/EPIGRAPH,SECTION,/SECTION,UL,/UL,"
-    "/TR";
+constexpr char kBlockTags[] = "DIV,/DIV,V,/V,STANZA,/STANZA,P,/P,LI,/LI,TEXT-AUTHOR,/TEXT-AUTHOR,EPIGRAPH,/"
+                              "EPIGRAPH,SECTION,/SECTION,UL,/UL,"
+                              "/TR";
 constexpr char kHeadingTags[] = "TITLE,/TITLE,H1,H2,H3,H4,H5,H6,/H1,/H2,/H3,/H4,/H5,/H6,OL,/OL";
 constexpr char kSkippedBlocks[] = "HEAD,STYLESHEET,BINARY,SCRIPT,DESCRIPTION";
 constexpr char kEndTags[] = "/HTML,/FICTIONBOOK";

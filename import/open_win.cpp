@@ -62,9 +62,8 @@ bool loadIntoView(HANDLE file) {
 
 void presentDocument(bool addToRecent) {
     claimBusy();
-    documentText.textLength =
-        convertToDisplay(documentText.text, documentText.textLength, documentState.documentEncoding,
-                         documentState.documentFormat);
+    documentText.textLength = convertToDisplay(documentText.text, documentText.textLength,
+                                               documentState.documentEncoding, documentState.documentFormat);
     releaseBusy();
     relayout(Relayout::Load);
     if (addToRecent) addRecentFile(appState.currentPath);
@@ -114,8 +113,8 @@ struct FilterFormat {
 // Books: every name the program opens, zipped and EPUB included; the format is detected.
 const wchar_t kBookPatterns[] = L"*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt";
 const FilterFormat kFilterFormats[] = {
-    {L"*.*", TXT, false}, {L"*.fb2", FB2, true}, {L"*.rtf", RTF, true}, {L"*.htm;*.html", HTML, true},
-    {L"*.txt", TXT, true}, {kBookPatterns, TXT, false},
+    {L"*.*", TXT, false},          {L"*.fb2", FB2, true}, {L"*.rtf", RTF, true},
+    {L"*.htm;*.html", HTML, true}, {L"*.txt", TXT, true}, {kBookPatterns, TXT, false},
 };
 // The custom filter buffer holds an empty description and the pattern in force: room for the longest
 // pattern of the list, and more than the 40 characters the dialog asks for at least.
@@ -230,7 +229,8 @@ void openCommand() {
     const DocumentState shown = doc;
     memcpy(doc.previousDocumentName, doc.documentName, sizeof doc.documentName);
     // The dialog notes the outgoing format itself, once it was not cancelled.
-    if (doc.commandLineRequest || doc.dropRequest || doc.recentFileRequest) doc.outgoingFormat = doc.documentFormat;
+    if (doc.commandLineRequest || doc.dropRequest || doc.recentFileRequest)
+        doc.outgoingFormat = doc.documentFormat;
     doc.formatFixed = false;
 
     if (doc.commandLineRequest)
@@ -284,7 +284,8 @@ void openCommand() {
     presentDocument(true);
     releaseReadingPosition();
     if (options.autoStart) SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
-    if (options.autoFullScreen) SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
+    if (options.autoFullScreen)
+        SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
 }
 
 void encodingCommand(Encoding encoding) {
@@ -329,7 +330,8 @@ INT_PTR CALLBACK formatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 void selectFormatCommand() {
     uint8_t before = documentState.documentFormat;
-    DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_FORMAT), appState.viewWindow, formatDialogProc, 0);
+    DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_FORMAT), appState.viewWindow, formatDialogProc,
+                    0);
     if (documentState.documentFormat == before) return;
     documentState.formatFixed = true;
     reloadDocument();

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr uint32_t kGrowthStep = 50000;     // bytes added to a full block
-constexpr uint32_t kGrowthHeadroom = 100;   // room that must stay free after every write
+constexpr uint32_t kGrowthStep = 50000;    // bytes added to a full block
+constexpr uint32_t kGrowthHeadroom = 100;  // room that must stay free after every write
 
 struct OutputBlock {
     uint8_t* data = nullptr;
@@ -71,7 +71,6 @@ inline bool putTabbedSegment(OutputBlock& out, const uint8_t* bytes, uint32_t co
 
 // The length of a segment without the spaces at its end.
 inline uint32_t withoutTrailingSpaces(const uint8_t* bytes, uint32_t count) {
-    while (count && bytes[count - 1] == ' ')
-        --count;
+    while (count && bytes[count - 1] == ' ') --count;
     return count;
 }

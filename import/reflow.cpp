@@ -87,7 +87,8 @@ TextLayoutHints computeLayoutHints(const uint8_t* sample, uint32_t length, uint3
 
     auto* counts = static_cast<uint32_t*>(std::calloc(size_t(longest) + 1, sizeof(uint32_t)));
     if (!counts) return hints;
-    for (SampleLines lines = {sample, end, limit}; lines.next(lineLength, indentFollows);) ++counts[lineLength];
+    for (SampleLines lines = {sample, end, limit}; lines.next(lineLength, indentFollows);)
+        ++counts[lineLength];
     uint32_t longer = 0;
     for (uint32_t l = longest; l >= 1; --l) {
         if (!counts[l]) continue;
@@ -103,7 +104,8 @@ TextLayoutHints computeLayoutHints(const uint8_t* sample, uint32_t length, uint3
     return hints;
 }
 
-uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHints& hints, OutputBlock& out) {
+uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHints& hints,
+                         OutputBlock& out) {
     const uint8_t* end = raw + length;
     const uint8_t* at = raw;
     while (!out.failed) {

@@ -1,4 +1,5 @@
 // Written by tools/make_codepages.py; do not edit.
+// clang-format off
 #include "import/rtf_codepages.h"
 
 const SingleByteCodePage kSingleByteCodePages[kSingleByteCodePageCount] = {

@@ -15,10 +15,10 @@ enum Destination : uint8_t { Text, Skip, FontTable, Object };
 // The code page of a group's text, as an index: the first few are handled apart, the rest index
 // kSingleByteCodePages from kCpTables on.
 enum : uint8_t {
-    kCp1251 = 0,      // bytes pass as they are
-    kCpSymbol,        // the symbol set: no character of it is in Windows-1251
+    kCp1251 = 0,       // bytes pass as they are
+    kCpSymbol,         // the symbol set: no character of it is in Windows-1251
     kCpDoubleByte932,  // Shift-JIS: lead bytes 81-9F and E0-FC
-    kCpDoubleByte,    // the other double-byte sets: lead bytes 81-FE
+    kCpDoubleByte,     // the other double-byte sets: lead bytes 81-FE
     kCpTables,
     kCpDefaultFont = 0xFF,  // the default font's, looked up when a character needs it
 };
@@ -48,14 +48,14 @@ struct Reader {
 
     Group group = {Text, kCpDefaultFont, 1};
     Group* stack = nullptr;
-    uint32_t depth = 0;     // groups on the stack
+    uint32_t depth = 0;      // groups on the stack
     uint32_t stackSize = 0;  // room on the stack
     uint64_t flattened = 0;  // groups entered when the stack could not grow: their state is shared
     bool documentIsFirstGroup = false;
     bool ended = false;
 
-    uint32_t fallbackLeft = 0;  // characters after a \uN still to pass over
-    bool starred = false;       // after \*: the next word is a destination to pass over unless known
+    uint32_t fallbackLeft = 0;   // characters after a \uN still to pass over
+    bool starred = false;        // after \*: the next word is a destination to pass over unless known
     bool afterLeadByte = false;  // the next byte is the second of a double-byte character
     bool afterHighSurrogate = false;
 
@@ -135,8 +135,7 @@ int32_t addFontNode(Reader& r) {
         r.fontRoom = room;
     }
     FontNode& node = r.fonts[r.fontCount];
-    for (int32_t& child : node.child)
-        child = -1;
+    for (int32_t& child : node.child) child = -1;
     node.codePage = kNoCodePage;
     node.fromCpg = false;
     return int32_t(r.fontCount++);
@@ -199,7 +198,7 @@ inline void put(Reader& r, uint8_t c) {
 void putParagraphEnd(Reader& r) {
     r.afterLeadByte = r.afterHighSurrogate = false;
     if (r.outEnd - r.out < 2) {  // a full text ends without half a paragraph end
-        r.outEnd = r.out;       // nothing more fits after it either
+        r.outEnd = r.out;        // nothing more fits after it either
         return;
     }
     *r.out++ = '\r';
@@ -396,8 +395,7 @@ constexpr Word kWords[] = {
 constexpr uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
 constexpr uint32_t kWordSlots = 256;  // a quarter or so in use, so that an unknown word ends soon
 
-template <typename Byte>
-constexpr uint32_t hashName(const Byte* name, uint32_t length) {
+template <typename Byte> constexpr uint32_t hashName(const Byte* name, uint32_t length) {
     uint32_t h = 2166136261u;
     for (uint32_t i = 0; i < length; ++i) h = (h ^ uint8_t(name[i])) * 16777619u;
     return h;
@@ -426,7 +424,8 @@ static_assert(kWordCount < kWordSlots / 2, "the index needs room to stay fast");
 const Word* findWord(const uint8_t* name, uint32_t length) {
     for (uint32_t at = hashName(name, length) % kWordSlots; kWordIndex.slot[at]; at = (at + 1) % kWordSlots) {
         uint32_t w = kWordIndex.slot[at] - 1u;
-        if (kWordIndex.length[w] == length && std::memcmp(kWords[w].name, name, length) == 0) return &kWords[w];
+        if (kWordIndex.length[w] == length && std::memcmp(kWords[w].name, name, length) == 0)
+            return &kWords[w];
     }
     return nullptr;
 }
@@ -522,12 +521,8 @@ void word(Reader& r, const uint8_t* name, uint32_t length, bool hasValue, int32_
     }
 }
 
-inline bool isLetter(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-inline bool isDigit(uint8_t c) {
-    return c >= '0' && c <= '9';
-}
+inline bool isLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 int hexValue(uint8_t c) {
     if (isDigit(c)) return c - '0';
@@ -553,8 +548,7 @@ void control(Reader& r) {
     uint8_t c = *r.at;
     if (isLetter(c)) {
         const uint8_t* name = r.at;
-        while (r.at < r.end && isLetter(*r.at))
-            ++r.at;
+        while (r.at < r.end && isLetter(*r.at)) ++r.at;
         auto length = uint32_t(r.at - name);
         bool negative = r.at + 1 < r.end && r.at[0] == '-' && isDigit(r.at[1]);
         if (negative) ++r.at;
@@ -612,8 +606,7 @@ constexpr StopTable makeStops(StopKind kind) {
     t.stop[uint8_t('\\')] = t.stop[uint8_t('{')] = t.stop[uint8_t('}')] = true;
     if (kind == PassedOver) return t;
     t.stop[uint8_t('\r')] = t.stop[uint8_t('\n')] = t.stop[0] = true;
-    for (int c = 0x80; c < 256; ++c)
-        t.stop[c] = kind == InOtherCodePage;
+    for (int c = 0x80; c < 256; ++c) t.stop[c] = kind == InOtherCodePage;
     return t;
 }
 constexpr StopTable kStopsIn1251 = makeStops(In1251);
@@ -621,8 +614,7 @@ constexpr StopTable kStopsElsewhere = makeStops(InOtherCodePage);
 constexpr StopTable kStopsPassedOver = makeStops(PassedOver);
 
 const uint8_t* runEnd(const uint8_t* at, const uint8_t* end, const StopTable& stops) {
-    while (at < end && !stops.stop[*at])
-        ++at;
+    while (at < end && !stops.stop[*at]) ++at;
     return at;
 }
 
@@ -631,7 +623,7 @@ void copyRun(Reader& r) {
     const uint8_t* from = r.at;
     r.at = runEnd(r.at, r.end, groupCodePage(r) == kCp1251 ? kStopsIn1251 : kStopsElsewhere);
     size_t n = size_t(r.at - from), room = size_t(r.outEnd - r.out);
-    if (n > room) n = room;       // the text is full: the rest is lost
+    if (n > room) n = room;        // the text is full: the rest is lost
     std::memmove(r.out, from, n);  // the text may be written over the document it comes from
     r.out += n;
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr uint32_t kLocalSignature = 0x04034B50;      // "PK\3\4"
-constexpr uint32_t kCentralSignature = 0x02014B50;    // "PK\1\2"
-constexpr uint32_t kEndSignature = 0x06054B50;        // "PK\5\6"
+constexpr uint32_t kLocalSignature = 0x04034B50;    // "PK\3\4"
+constexpr uint32_t kCentralSignature = 0x02014B50;  // "PK\1\2"
+constexpr uint32_t kEndSignature = 0x06054B50;      // "PK\5\6"
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr uint32_t kDescriptorSignature = 0x08074B50;
 constexpr uint32_t kEndSize = 22;
@@ -70,7 +70,8 @@ ZipStatus findEndRecord(const DocumentFile& file, EndRecord& end) {
         if (get32(p) != kEndSignature) continue;
         // Its comment must lie inside the file.
         if (i + kEndSize + get16(p + 20) > tailSize) continue;
-        uint32_t disk = get16(p + 4), directoryDisk = get16(p + 6), onDisk = get16(p + 8), total = get16(p + 10);
+        uint32_t disk = get16(p + 4), directoryDisk = get16(p + 6), onDisk = get16(p + 8),
+                 total = get16(p + 10);
         end.at = tailStart + i;
         end.count = total;
         end.directorySize = get32(p + 12);
@@ -165,7 +166,8 @@ struct Growing {
     }
 };
 
-ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataStart, Growing& out, uint32_t& length) {
+ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataStart, Growing& out,
+                        uint32_t& length) {
     // A small member needs no more than its own size: a block of the full piece would be mapped and
     // unmapped afresh for every chapter of a book.
     uint32_t pieceSize = e.compressedSize < kInputPiece ? e.compressedSize + 1 : kInputPiece;
@@ -218,7 +220,8 @@ ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataS
         // Without input left, inflate that stops short of filling the output, or makes no progress at
         // all, has a stream cut off before its end.
         bool starved = stream.avail_in == 0 && consumed == e.compressedSize;
-        if ((result != Z_OK && result != Z_BUF_ERROR) || (starved && (stream.avail_out != 0 || result == Z_BUF_ERROR))) {
+        if ((result != Z_OK && result != Z_BUF_ERROR) ||
+            (starved && (stream.avail_out != 0 || result == Z_BUF_ERROR))) {
             status = ZipDamaged;
             break;
         }
@@ -261,7 +264,9 @@ void closeZip(ZipArchive& zip) {
     zip = ZipArchive();
 }
 
-bool isZipFolder(const ZipEntry& entry) { return entry.nameLength && entry.name[entry.nameLength - 1] == '/'; }
+bool isZipFolder(const ZipEntry& entry) {
+    return entry.nameLength && entry.name[entry.nameLength - 1] == '/';
+}
 
 int32_t findZipEntry(const ZipArchive& zip, const char* name, uint32_t length) {
     for (uint32_t i = 0; i < zip.count; ++i) {
@@ -271,19 +276,22 @@ int32_t findZipEntry(const ZipArchive& zip, const char* name, uint32_t length) {
     return -1;
 }
 
-ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes, uint32_t* size) {
+ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes,
+                       uint32_t* size) {
     *bytes = nullptr;
     *size = 0;
     if (index >= zip.count) return ZipDamaged;
     const ZipEntry& e = zip.entries[index];
     if (e.flags & (kFlagEncrypted | kFlagStrongEncryption)) return ZipUnsupported;
     if (e.method != kMethodStored && e.method != kMethodDeflated) return ZipUnsupported;
-    if (e.size == 0xFFFFFFFF || e.compressedSize == 0xFFFFFFFF || e.localOffset == 0xFFFFFFFF) return ZipUnsupported;
+    if (e.size == 0xFFFFFFFF || e.compressedSize == 0xFFFFFFFF || e.localOffset == 0xFFFFFFFF)
+        return ZipUnsupported;
     if (e.size > limit) return ZipTooLarge;
     if (e.method == kMethodStored && e.compressedSize != e.size) return ZipDamaged;
     uint64_t dataStart = 0;
     ZipStatus status = locateData(zip, e, dataStart);
-    if (status == ZipOk && (e.flags & kFlagDescriptor)) status = checkDescriptor(zip, e, dataStart + e.compressedSize);
+    if (status == ZipOk && (e.flags & kFlagDescriptor))
+        status = checkDescriptor(zip, e, dataStart + e.compressedSize);
     if (status != ZipOk) return status;
 
     // The block starts no larger than the compressed data can plausibly give and grows as the data

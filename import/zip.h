@@ -60,4 +60,5 @@ int32_t findZipEntry(const ZipArchive& zip, const char* name, uint32_t length);
 
 // The bytes of entry `index`, its CRC-32 checked; *bytes is malloc'd (at least one byte) and *size is
 // its length. A member that declares more than `limit` bytes is refused before anything is inflated.
-ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes, uint32_t* size);
+ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes,
+                       uint32_t* size);

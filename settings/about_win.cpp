@@ -11,14 +11,12 @@ HFONT aboutLinkFont = nullptr;
 namespace {
 
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
-constexpr int kLinkTextSize = 255; // 254 characters and the terminator
+constexpr int kLinkTextSize = 255;  // 254 characters and the terminator
 const int kLinks[] = {IDC_ABOUT_WEB, IDC_ABOUT_MAIL};
 
 HCURSOR linkCursor = nullptr;
 
-bool isLink(int id) {
-    return id == IDC_ABOUT_WEB || id == IDC_ABOUT_MAIL;
-}
+bool isLink(int id) { return id == IDC_ABOUT_WEB || id == IDC_ABOUT_MAIL; }
 
 // Opens the link's own text, which comes from the dialog template: nothing from outside the program
 // ever reaches the shell through here. When no program is registered for it, nothing happens and
@@ -37,7 +35,7 @@ void openLink(HWND link) {
 
 LRESULT CALLBACK linkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCHITTEST: return HTCLIENT; // a plain static lets the mouse through to the dialog
+    case WM_NCHITTEST: return HTCLIENT;  // a plain static lets the mouse through to the dialog
     case WM_SETCURSOR: SetCursor(linkCursor); return 0;
     case WM_LBUTTONDOWN: openLink(link); return 0;
     }
@@ -67,8 +65,7 @@ void initialise(HWND dialog) {
     // A static control selects its own font after asking for its colours, so the links are given the
     // underlined font as theirs too; the colour request selects it as well.
     aboutLinkFont = makeLinkFont(GetDlgItem(dialog, IDC_ABOUT_WEB));
-    for (int id : kLinks)
-        SendDlgItemMessageA(dialog, id, WM_SETFONT, WPARAM(aboutLinkFont), FALSE);
+    for (int id : kLinks) SendDlgItemMessageA(dialog, id, WM_SETFONT, WPARAM(aboutLinkFont), FALSE);
 }
 
 INT_PTR linkColours(HDC dc) {
@@ -94,7 +91,7 @@ INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     return FALSE;
 }
 
-} // namespace
+}  // namespace
 
 void aboutCommand() {
     DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_ABOUT), appState.viewWindow, aboutProc, 0);

@@ -16,7 +16,7 @@ struct DocumentState {
     char previousDocumentName[kDocumentNameSize] = {};  // documentName when an open began
     uint8_t outgoingFormat = TXT;                       // format of the document being replaced
     uint8_t documentFormat = TXT;
-    bool formatFixed = false;     // the format was chosen by the user, not detected
+    bool formatFixed = false;  // the format was chosen by the user, not detected
     int32_t documentEncoding = EncodingNone;
     bool encodingChosen = false;  // one-shot: the next load takes documentEncoding instead of guessing
     uint32_t fileSize = 0;

@@ -5,9 +5,7 @@
 
 namespace {
 
-MemoryFile& fileOf(void* context) {
-    return *static_cast<MemoryFile*>(context);
-}
+MemoryFile& fileOf(void* context) { return *static_cast<MemoryFile*>(context); }
 
 FileOpenResult openForReading(void* context, uint64_t* size) {
     MemoryFile& f = fileOf(context);
@@ -35,7 +33,7 @@ void discardTemporary(void* context) {
 }
 
 bool createTemporary(void* context) {
-    discardTemporary(context); // a temporary file left over is truncated
+    discardTemporary(context);  // a temporary file left over is truncated
     fileOf(context).temporaryExists = true;
     return true;
 }
@@ -67,7 +65,7 @@ bool replaceWithTemporary(void* context) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool setMemoryFile(MemoryFile& file, const void* bytes, uint32_t length) {
     void* p = malloc(length ? length : 1);

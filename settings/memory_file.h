@@ -16,13 +16,13 @@ struct MemoryFile {
     uint8_t* temporary = nullptr;
     uint32_t temporaryLength = 0;
     // Faults a test can ask for.
-    bool openFails = false;    // the file exists but cannot be opened (locked)
-    bool readFails = false;    // it opens, but reading it fails
-    bool replaceFails = false; // the final replace step fails
+    bool openFails = false;     // the file exists but cannot be opened (locked)
+    bool readFails = false;     // it opens, but reading it fails
+    bool replaceFails = false;  // the final replace step fails
     // A full disk: a save writes only the first half of the text to the temporary file and fails, and
     // the temporary file is never put in the file's place.
     bool failWriteHalfway = false;
-    uint32_t saves = 0;        // completed replaces
+    uint32_t saves = 0;  // completed replaces
 };
 
 // Gives the file these bytes (it then exists); false when memory runs out.

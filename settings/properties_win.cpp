@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int kMarginDigits = 9; // the box's text is cut to this many characters before conversion
+constexpr int kMarginDigits = 9;  // the box's text is cut to this many characters before conversion
 constexpr int kUpDownMaximum = 32767;
 
 struct OptionBox {
     int id;
     uint8_t Options::*field;
-    bool onWhenNotZero; // autoFullScreen and autoStart count as on for any byte but 0, the rest only for 1
+    bool onWhenNotZero;  // autoFullScreen and autoStart count as on for any byte but 0, the rest only for 1
 };
 const OptionBox kOptionBoxes[] = {
     {IDC_PROP_AUTO_OPEN_LAST, &Options::autoOpenLastFile, false},
@@ -47,12 +47,8 @@ const MarginBox kMarginBoxes[] = {
 
 int32_t marginAt96(int32_t margin) { return scaleForDpi(margin, viewState.dpi, kBaseDpi); }
 
-void check(HWND dialog, int id, bool on) {
-    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-bool ticked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
+void check(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+bool ticked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 void initialise(HWND dialog) {
     ScrollMode mode = effectiveScrollMode(viewState.scrollMode);
@@ -65,7 +61,7 @@ void initialise(HWND dialog) {
         uint8_t value = options.*box.field;
         check(dialog, box.id, box.onWhenNotZero ? value != 0 : value == 1);
     }
-    check(dialog, IDC_PROP_SHOW_TOOLBAR, true); // ticked for the look of it; never read
+    check(dialog, IDC_PROP_SHOW_TOOLBAR, true);  // ticked for the look of it; never read
     for (const MarginBox& box : kMarginBoxes) {
         char text[12];
         marginToText(marginAt96(viewState.*box.field), text);
@@ -76,14 +72,13 @@ void initialise(HWND dialog) {
 }
 
 int32_t readMargin(HWND dialog, int id) {
-    char text[kMarginDigits + 2] = {}; // a minus sign, nine digits, the terminator
+    char text[kMarginDigits + 2] = {};  // a minus sign, nine digits, the terminator
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return marginFromText(text);
 }
 
 void confirm(HWND dialog) {
-    for (const OptionBox& box : kOptionBoxes)
-        options.*box.field = ticked(dialog, box.id) ? 1 : 0;
+    for (const OptionBox& box : kOptionBoxes) options.*box.field = ticked(dialog, box.id) ? 1 : 0;
     viewState.scrollMode = ticked(dialog, IDC_PROP_SMOOTH)       ? Smooth
                            : ticked(dialog, IDC_PROP_HALFSCREEN) ? HalfScreen
                                                                  : Wave;
@@ -110,7 +105,7 @@ void confirm(HWND dialog) {
 
 INT_PTR CALLBACK propertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG: initialise(dialog); return TRUE; // the platform focuses the first control
+    case WM_INITDIALOG: initialise(dialog); return TRUE;  // the platform focuses the first control
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             confirm(dialog);
@@ -126,17 +121,15 @@ INT_PTR CALLBACK propertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return FALSE;
 }
 
-} // namespace
+}  // namespace
 
-void marginToText(int32_t margin, char* out) {
-    wsprintfA(out, "%d", margin < 0 ? 0 : margin);
-}
+void marginToText(int32_t margin, char* out) { wsprintfA(out, "%d", margin < 0 ? 0 : margin); }
 
 int32_t marginFromText(const char* text) {
-    if (text[0] == '-') return 0; // pasted past the digits-only box
+    if (text[0] == '-') return 0;  // pasted past the digits-only box
     char digits[kMarginDigits + 1] = {};
     lstrcpynA(digits, text, sizeof digits);
-    return int32_t(textToNumber(digits)); // at most nine digits: below 2^31
+    return int32_t(textToNumber(digits));  // at most nine digits: below 2^31
 }
 
 void holdSidesAtZero(int32_t& left, int32_t& right) {

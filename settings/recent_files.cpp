@@ -7,8 +7,7 @@ namespace {
 // Length of a zero-terminated text, looking at no more than `limit` bytes.
 uint32_t boundedLength(const char* text, uint32_t limit) {
     uint32_t n = 0;
-    while (n < limit && text[n])
-        ++n;
+    while (n < limit && text[n]) ++n;
     return n;
 }
 
@@ -16,7 +15,7 @@ bool sameSlot(const char* slot, const char* path, uint32_t pathLength) {
     return boundedLength(slot, kRecentSlotSize) == pathLength && memcmp(slot, path, pathLength) == 0;
 }
 
-} // namespace
+}  // namespace
 
 void addRecentFile(RecentFiles& list, const char* path) {
     // The form the slot will hold, so that a path longer than that is still found again.
@@ -27,7 +26,7 @@ void addRecentFile(RecentFiles& list, const char* path) {
     stored[length] = 0;
 
     if (list.count > kRecentSlots) list.count = kRecentSlots;
-    uint32_t moved = list.count; // slots 0 .. moved - 1 go one place down
+    uint32_t moved = list.count;  // slots 0 .. moved - 1 go one place down
     for (uint32_t i = 0; i < list.count; ++i) {
         if (sameSlot(list.slots[i], stored, length)) {
             if (i == 0) return;
@@ -39,8 +38,7 @@ void addRecentFile(RecentFiles& list, const char* path) {
         if (list.count == kRecentSlots) moved = kRecentSlots - 1;
         list.count = moved + 1;
     }
-    for (uint32_t i = moved; i > 0; --i)
-        memcpy(list.slots[i], list.slots[i - 1], kRecentSlotSize);
+    for (uint32_t i = moved; i > 0; --i) memcpy(list.slots[i], list.slots[i - 1], kRecentSlotSize);
     memcpy(list.slots[0], stored, length + 1);
 }
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 constexpr uint32_t kRecentSlots = 10;
-constexpr uint32_t kRecentSlotSize = 300;    // the settings may fill a slot with 299 characters
-constexpr uint32_t kRecentStoredChars = 256; // what addRecentFile stores of a path
+constexpr uint32_t kRecentSlotSize = 300;     // the settings may fill a slot with 299 characters
+constexpr uint32_t kRecentStoredChars = 256;  // what addRecentFile stores of a path
 
 struct RecentFiles {
-    char slots[kRecentSlots][kRecentSlotSize] = {}; // slot 0 the most recent; zero-terminated paths
-    uint32_t count = 0;                             // slots 0 .. count - 1 are in use
+    char slots[kRecentSlots][kRecentSlotSize] = {};  // slot 0 the most recent; zero-terminated paths
+    uint32_t count = 0;                              // slots 0 .. count - 1 are in use
 };
 
 // Puts `path` (zero-terminated; at most 256 characters of it are kept) at the top: a path already at

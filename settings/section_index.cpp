@@ -9,14 +9,13 @@ namespace {
 
 constexpr uint32_t kFirstEntries = 64;
 constexpr uint32_t kFirstSlots = 64;
-constexpr uint32_t kShallowEntries = 32;    // a lookup that compares more names than this is deep
-constexpr uint32_t kDeepLookupsUnhashed = 4; // deep lookups in a pass before the names are hashed
+constexpr uint32_t kShallowEntries = 32;      // a lookup that compares more names than this is deep
+constexpr uint32_t kDeepLookupsUnhashed = 4;  // deep lookups in a pass before the names are hashed
 
 // Built in a register: a word assembled in memory from byte stores and read back whole stalls.
 uint64_t nameWordOf(const uint8_t* name, uint32_t length) {
     uint64_t w = 0;
-    for (uint32_t k = 0; k < length && k < 8; ++k)
-        w |= uint64_t(name[k]) << (8 * k);
+    for (uint32_t k = 0; k < length && k < 8; ++k) w |= uint64_t(name[k]) << (8 * k);
     return w;
 }
 
@@ -54,7 +53,8 @@ bool sameName(const SectionIndex& x, const TextBytes& t, uint32_t e, const uint8
 }
 
 // The slot of a name: the one holding its first header, or the free one where it would go.
-uint32_t slotOf(const SectionIndex& x, const TextBytes& t, const uint8_t* name, uint32_t length, uint64_t word) {
+uint32_t slotOf(const SectionIndex& x, const TextBytes& t, const uint8_t* name, uint32_t length,
+                uint64_t word) {
     uint32_t i = hashName(word, length) & x.slotMask;
     for (;;) {
         uint32_t e = x.slots[i];
@@ -65,7 +65,7 @@ uint32_t slotOf(const SectionIndex& x, const TextBytes& t, const uint8_t* name, 
 
 void hashEntry(SectionIndex& x, const TextBytes& t, uint32_t e) {
     uint32_t i = slotOf(x, t, t.bytes + x.start[e] + 1, x.nameLength[e], x.nameWord[e]);
-    if (x.slots[i] == 0) x.slots[i] = e + 1; // an earlier header with the name keeps it
+    if (x.slots[i] == 0) x.slots[i] = e + 1;  // an earlier header with the name keeps it
 }
 
 // Indexes the rest of the text and hashes every name, the table at most half full.
@@ -88,7 +88,7 @@ bool hashIndex(SectionIndex& x, const TextBytes& t) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void clearIndex(SectionIndex& x) {
     free(x.start);
@@ -118,7 +118,7 @@ bool extendIndex(SectionIndex& x, const TextBytes& t) {
     uint32_t nameLength = header ? end - i - 2 : kNoHeader;
     uint64_t word = 0;
     if (header && t.length - (i + 1) >= 8) {
-        memcpy(&word, b + i + 1, 8); // one load; the bytes after a short name are masked off
+        memcpy(&word, b + i + 1, 8);  // one load; the bytes after a short name are masked off
         if (nameLength < 8) word &= (uint64_t(1) << (8 * nameLength)) - 1;
     } else if (header) {
         word = nameWordOf(b + i + 1, nameLength);
@@ -127,7 +127,7 @@ bool extendIndex(SectionIndex& x, const TextBytes& t) {
         x.unavailable = true;
         return false;
     }
-    x.scanned = end; // no line starts inside this line
+    x.scanned = end;  // no line starts inside this line
     if (x.slots && header) {
         // Hashed already (a section appended after the hash was made): keep the table at most half
         // full, or give it up until deep lookups ask for it again.
@@ -156,8 +156,8 @@ uint32_t lookupEntry(SectionIndex& x, const TextBytes& t, const uint8_t* name, u
             uint32_t e = x.count - 1;
             if (x.nameLength[e] != kNoHeader && sameName(x, t, e, name, length, word)) found = e;
         }
-        if ((found == kNoEntry ? x.count : found) > kShallowEntries && ++x.deepLookups > kDeepLookupsUnhashed &&
-            !hashIndex(x, t))
+        if ((found == kNoEntry ? x.count : found) > kShallowEntries &&
+            ++x.deepLookups > kDeepLookupsUnhashed && !hashIndex(x, t))
             x.unavailable = true;
     }
     if (found != kNoEntry) x.memo = found;
@@ -172,10 +172,11 @@ void moveIndexEntries(SectionIndex& x, uint32_t at, uint32_t removed, uint32_t i
     uint32_t lo = 0, hi = x.count;
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        if (x.start[mid] < from) lo = mid + 1;
-        else hi = mid;
+        if (x.start[mid] < from)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    for (uint32_t e = lo; e < x.count; ++e)
-        x.start[e] = uint32_t(int64_t(x.start[e]) + delta);
+    for (uint32_t e = lo; e < x.count; ++e) x.start[e] = uint32_t(int64_t(x.start[e]) + delta);
     x.walkOffset = UINT32_MAX;
 }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-constexpr uint32_t kNoHeader = UINT32_MAX; // SectionIndex::nameLength of a "[" line that is no header
-constexpr uint32_t kNoEntry = UINT32_MAX;  // no entry: what lookupEntry gives for a name not there
+constexpr uint32_t kNoHeader = UINT32_MAX;  // SectionIndex::nameLength of a "[" line that is no header
+constexpr uint32_t kNoEntry = UINT32_MAX;   // no entry: what lookupEntry gives for a name not there
 
 // Every "[" that opens a line, in text order, and for those that are section headers the length of
 // the name and its first bytes. A header line is "[" name "]" up to its CR LF or the end of the text:
@@ -16,17 +16,17 @@ constexpr uint32_t kNoEntry = UINT32_MAX;  // no entry: what lookupEntry gives f
 // text is found by comparing the stored name words; after a few such lookups in one pass the names
 // are hashed, so that no pattern of lookups costs more than the size of the file allows.
 struct SectionIndex {
-    bool unavailable = false; // memory ran out: the pass scans as before
-    uint32_t scanned = 0;     // every line start before this offset is indexed
+    bool unavailable = false;  // memory ran out: the pass scans as before
+    uint32_t scanned = 0;      // every line start before this offset is indexed
     uint32_t count = 0, capacity = 0;
     uint32_t* start = nullptr;
-    uint32_t* nameLength = nullptr; // kNoHeader for a "[" line that is no header
-    uint64_t* nameWord = nullptr;   // the name's first bytes, up to eight, the rest zero
-    uint32_t* slots = nullptr;      // once hashed: entry + 1 of the first header of a name; 0 free
+    uint32_t* nameLength = nullptr;  // kNoHeader for a "[" line that is no header
+    uint64_t* nameWord = nullptr;    // the name's first bytes, up to eight, the rest zero
+    uint32_t* slots = nullptr;       // once hashed: entry + 1 of the first header of a name; 0 free
     uint32_t slotMask = 0;
     uint32_t deepLookups = 0;
-    uint32_t memo = kNoEntry;       // the entry the last lookup found
-    uint32_t walkOffset = UINT32_MAX, walkEntry = 0; // where the last nextSection stopped
+    uint32_t memo = kNoEntry;                         // the entry the last lookup found
+    uint32_t walkOffset = UINT32_MAX, walkEntry = 0;  // where the last nextSection stopped
 };
 
 // The bytes an index is made over: the text's bytes and length as they are now.

@@ -11,7 +11,7 @@ namespace {
 
 // Extra room for a text whose file could not be opened.
 constexpr uint32_t kEmptyTextExtra = 3000;
-constexpr uint32_t kNumberBuffer = 12; // what getNumber reads a value into
+constexpr uint32_t kNumberBuffer = 12;  // what getNumber reads a value into
 
 struct Piece {
     const char* bytes;
@@ -32,9 +32,7 @@ uint32_t findBodyEnd(const uint8_t* b, uint32_t length, uint32_t start) {
     return i == start ? start : i - 2;
 }
 
-uint64_t newStamp(SettingsCache* cache) {
-    return cache ? ++cache->lastStamp : 0;
-}
+uint64_t newStamp(SettingsCache* cache) { return cache ? ++cache->lastStamp : 0; }
 
 // A text just read takes the saved index over when its bytes are the saved ones.
 void takeSavedIndex(SettingsText& t) {
@@ -49,9 +47,7 @@ void takeSavedIndex(SettingsText& t) {
     saved.index = nullptr;
 }
 
-TextBytes bytesOf(const SettingsText& t) {
-    return {t.bytes, t.length};
-}
+TextBytes bytesOf(const SettingsText& t) { return {t.bytes, t.length}; }
 
 // The index to look up in; null when the text has none or memory ran out.
 SectionIndex* usableIndex(const SettingsText& t) {
@@ -97,7 +93,7 @@ bool hasLineByte(const uint8_t* text, uint32_t length) {
 
 struct Section {
     uint32_t bodyStart, bodyEnd;
-    bool headerEndsText; // "[name]" is the last thing in the text, without CR LF
+    bool headerEndsText;  // "[name]" is the last thing in the text, without CR LF
 };
 
 // The section of header entry e: its body runs to the CR LF before the next "[" that opens a line.
@@ -130,7 +126,7 @@ bool findSection(const SettingsText& t, const char* name, uint32_t nameLength, S
     for (uint32_t i = findSectionStart(b, 0, t.length); i < t.length;
          i = findSectionStart(b, i + 1, t.length)) {
         uint32_t from = i + 1;
-        if (t.length - from < nameLength + 1) return false; // no later header fits either
+        if (t.length - from < nameLength + 1) return false;  // no later header fits either
         if (memcmp(b + from, name, nameLength) != 0 || b[from + nameLength] != ']') continue;
         uint32_t j = from + nameLength + 1;
         if (j == t.length) {
@@ -149,7 +145,7 @@ struct KeyLine {
     bool found;
     uint32_t valueStart, valueEnd;
     bool hasNonEmpty;
-    uint32_t lastNonEmptyEnd; // end of the last non-empty line of the body (before its CR LF)
+    uint32_t lastNonEmptyEnd;  // end of the last non-empty line of the body (before its CR LF)
 };
 
 KeyLine findKey(const SettingsText& t, const Section& s, const char* key, uint32_t keyLength) {
@@ -190,8 +186,7 @@ bool ensureCapacity(SettingsText& t, uint64_t needed) {
 // Replaces `removed` bytes at `at` with the pieces, moving the tail.
 bool splice(SettingsText& t, uint32_t at, uint32_t removed, const Piece* pieces, int count) {
     uint64_t inserted = 0;
-    for (int i = 0; i < count; ++i)
-        inserted += pieces[i].length;
+    for (int i = 0; i < count; ++i) inserted += pieces[i].length;
     uint64_t newLength = uint64_t(t.length) - removed + inserted;
     if (!ensureCapacity(t, newLength)) return false;
     uint32_t tail = t.length - at - removed;
@@ -237,11 +232,11 @@ void startEmpty(SettingsText& t, uint32_t room) {
     uint64_t capacity = uint64_t(room) + kEmptyTextExtra;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
     t.bytes = static_cast<uint8_t*>(malloc(size_t(capacity)));
-    t.capacity = t.bytes ? uint32_t(capacity) : 0; // a later change grows it, or fails
+    t.capacity = t.bytes ? uint32_t(capacity) : 0;  // a later change grows it, or fails
     t.length = 0;
 }
 
-} // namespace
+}  // namespace
 
 bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room, SettingsCache* cache) {
     text = SettingsText{};
@@ -289,7 +284,7 @@ bool saveSettingsText(SettingsText& text) {
         if (written) replaced = io->replaceWithTemporary(io->context);
         if (!replaced && io->discardTemporary) io->discardTemporary(io->context);
     }
-    if (replaced) text.asRead = true; // the file now holds these bytes
+    if (replaced) text.asRead = true;  // the file now holds these bytes
     releaseSettingsText(text);
     return replaced;
 }
@@ -415,8 +410,7 @@ char* numberToText(uint32_t number, char* out) {
         reversed[n++] = char('0' + number % 10);
         number /= 10;
     } while (number);
-    for (int i = 0; i < n; ++i)
-        out[i] = reversed[n - 1 - i];
+    for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
     out[n] = 0;
     return out;
 }
@@ -433,10 +427,8 @@ char* makeKeyName(char* out, uint32_t outCapacity, const char* prefix, uint32_t 
     char digits[kNumberTextSize];
     numberToText(number, digits);
     uint32_t n = 0;
-    for (const char* p = prefix; *p && n + 1 < outCapacity; ++p)
-        out[n++] = *p;
-    for (const char* p = digits; *p && n + 1 < outCapacity; ++p)
-        out[n++] = *p;
+    for (const char* p = prefix; *p && n + 1 < outCapacity; ++p) out[n++] = *p;
+    for (const char* p = digits; *p && n + 1 < outCapacity; ++p) out[n++] = *p;
     out[n] = 0;
     return out;
 }
@@ -517,7 +509,8 @@ uint32_t getSectionNumber(const SettingsText& text, const SectionView& section, 
     KeyLine k = findKey(text, s, key, keyLength);
     if (!k.found) return 0;
     // As getNumber reads it: the value cut to its buffer of kNumberBuffer bytes, up to a zero byte.
-    uint32_t end = k.valueEnd - k.valueStart < kNumberBuffer - 1 ? k.valueEnd : k.valueStart + kNumberBuffer - 1;
+    uint32_t end =
+        k.valueEnd - k.valueStart < kNumberBuffer - 1 ? k.valueEnd : k.valueStart + kNumberBuffer - 1;
     uint32_t value = 0;
     for (uint32_t i = k.valueStart; i < end && text.bytes[i]; ++i)
         if (text.bytes[i] >= '0' && text.bytes[i] <= '9') value = value * 10u + uint32_t(text.bytes[i] - '0');

@@ -17,8 +17,8 @@
 // step, so a crash or a full disk during the write leaves the old file whole.
 enum FileOpenResult : uint8_t {
     kFileOpened = 0,
-    kFileMissing = 1,    // there is no such file: a save creates it
-    kFileUnreadable = 2, // it exists but cannot be opened (locked, no access): a save leaves it alone
+    kFileMissing = 1,     // there is no such file: a save creates it
+    kFileUnreadable = 2,  // it exists but cannot be opened (locked, no access): a save leaves it alone
 };
 
 struct SettingsFileIo {
@@ -53,7 +53,7 @@ struct DocumentRecordEntry {
 };
 
 struct DocumentRecordTable {
-    uint64_t stamp = 0; // 0: holds nothing
+    uint64_t stamp = 0;  // 0: holds nothing
     uint32_t profileNumber = 0, recordCount = 0;
     uint32_t count = 0, capacity = 0;
     DocumentRecordEntry* entries = nullptr;
@@ -84,21 +84,21 @@ struct SettingsCache {
 
 // The in-memory copy of the settings file during one pass.
 struct SettingsText {
-    uint8_t* bytes = nullptr; // no terminator
+    uint8_t* bytes = nullptr;  // no terminator
     uint32_t length = 0;
     uint32_t capacity = 0;
     const SettingsFileIo* io = nullptr;
     // The file exists but could not be opened or read whole (locked, read error, no memory): a save of
     // this text would lose its contents, so saveSettingsText leaves the file alone.
     bool unreadable = false;
-    SectionIndex* index = nullptr; // null: lookups scan the text (a text loaded without a cache)
-    SettingsCache* cache = nullptr; // where the text's pass keeps what the next pass takes over
+    SectionIndex* index = nullptr;   // null: lookups scan the text (a text loaded without a cache)
+    SettingsCache* cache = nullptr;  // where the text's pass keeps what the next pass takes over
     // Names the text's present bytes: every change gives the text a new stamp, and a text read from a
     // file whose bytes equal those of the last text saved gets that text's stamp back. A caller may
     // keep what it has worked out from a text under its stamp and use it again while the stamp holds.
     // Stamps come from the text's cache; a text without one keeps stamp 0, which names nothing.
     uint64_t stamp = 0;
-    bool asRead = false; // the bytes are those of the file: read from it, unchanged, or just saved to it
+    bool asRead = false;  // the bytes are those of the file: read from it, unchanged, or just saved to it
 };
 
 // Section and key names are at most this long (F4294967295-4294967295), terminator included.
@@ -166,7 +166,8 @@ uint32_t getValue(const SettingsText& text, const char* section, const char* key
 uint32_t getNumber(const SettingsText& text, const char* section, const char* key);
 
 // Replaces or inserts the key line, creating the section at the end when it is absent. A value is
-// cut at its first CR LF, so that it never adds lines to the file. The buffer grows as needed; false only when memory for that runs out, with the text unchanged.
+// cut at its first CR LF, so that it never adds lines to the file. The buffer grows as needed; false only
+// when memory for that runs out, with the text unchanged.
 bool setValue(SettingsText& text, const char* section, const char* key, const char* value);
 
 // setValue with the number's decimal text.

@@ -20,8 +20,7 @@ constexpr uint32_t kRecordNameSize = 256;
 
 uint32_t boundedLength(const char* text, uint32_t limit) {
     uint32_t n = 0;
-    while (n < limit && text[n])
-        ++n;
+    while (n < limit && text[n]) ++n;
     return n;
 }
 
@@ -81,10 +80,8 @@ void readFont(const SettingsText& text, const char* profile, int32_t pixelsPerIn
     getValue(text, profile, "FN", "", face, sizeof face);
     memcpy(f.faceName, face, sizeof f.faceName);
     f.height = heightFromPoints(getNumber(text, profile, "FH"), pixelsPerInch);
-    for (const auto& k : kFontSignedKeys)
-        f.*k.field = getSigned(text, profile, k.key);
-    for (const auto& k : kFontByteKeys)
-        f.*k.field = getByte(text, profile, k.key);
+    for (const auto& k : kFontSignedKeys) f.*k.field = getSigned(text, profile, k.key);
+    for (const auto& k : kFontByteKeys) f.*k.field = getByte(text, profile, k.key);
     f.width = scaleForDpi(f.width, kBaseDpi, uint32_t(pixelsPerInch));  // a pixel width, stored at 96 dpi
     f.height = usableFontSize(f.height, pixelsPerInch);
     f.width = usableFontSize(f.width, pixelsPerInch);
@@ -95,9 +92,9 @@ void writeFont(SettingsText& text, const char* profile, int32_t pixelsPerInch, c
     setNumber(text, profile, "FH", pointsFromHeight(f.height, pixelsPerInch));
     for (const auto& k : kFontSignedKeys)
         setSigned(text, profile, k.key,
-                  k.field == &FontSpec::width ? scaleForDpi(f.width, uint32_t(pixelsPerInch), kBaseDpi) : f.*k.field);
-    for (const auto& k : kFontByteKeys)
-        setNumber(text, profile, k.key, f.*k.field);
+                  k.field == &FontSpec::width ? scaleForDpi(f.width, uint32_t(pixelsPerInch), kBaseDpi)
+                                              : f.*k.field);
+    for (const auto& k : kFontByteKeys) setNumber(text, profile, k.key, f.*k.field);
 }
 
 constexpr FieldKey<Options, uint8_t> kOptionKeys[] = {
@@ -160,8 +157,7 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     v.speed = f.speedByMode[effectiveScrollMode(v.scrollMode)];
     setSpeedEffects(v, effects);
 
-    for (const auto& o : kOptionKeys)
-        s.options->*o.field = getByte(text, profile, o.key);
+    for (const auto& o : kOptionKeys) s.options->*o.field = getByte(text, profile, o.key);
 
     f.windowMaximized = getByte(text, profile, "MW");
     Rect normal;
@@ -171,7 +167,8 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     normal.bottom = getSigned(text, profile, "WB");
     // The window's rectangle is stored at 96 dpi, as the margins are.
     auto ppi = uint32_t(s.pixelsPerInch);
-    setPlacement(*s.placement, usableWindowRect(normal) ? rectForDpi(normal, kBaseDpi, ppi) : s.placement->normalPosition,
+    setPlacement(*s.placement,
+                 usableWindowRect(normal) ? rectForDpi(normal, kBaseDpi, ppi) : s.placement->normalPosition,
                  f.windowMaximized);
     effects->applyPlacement = !v.fullScreen;
 
@@ -185,7 +182,7 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     f.recordCount = getNumber(text, profile, "SFN");
 }
 
-} // namespace
+}  // namespace
 
 void setStandardProfileName(SettingsFields& fields) {
     if (fields.profileName[0] == 0)
@@ -200,13 +197,9 @@ uint32_t pointsFromHeight(int32_t height, int32_t pixelsPerInch) {
     return uint32_t(-mulDiv(height, 72, pixelsPerInch));
 }
 
-uint32_t usableScrollMode(uint32_t stored) {
-    return stored > Wave ? uint32_t(Wave) : stored;
-}
+uint32_t usableScrollMode(uint32_t stored) { return stored > Wave ? uint32_t(Wave) : stored; }
 
-int32_t usableMargin(int32_t stored) {
-    return stored < 0 ? 0 : stored > kMaxMargin ? kMaxMargin : stored;
-}
+int32_t usableMargin(int32_t stored) { return stored < 0 ? 0 : stored > kMaxMargin ? kMaxMargin : stored; }
 
 int32_t usableFontSize(int32_t pixels, int32_t pixelsPerInch) {
     int32_t limit = mulDiv(kMaxFontPoints, pixelsPerInch > 0 ? pixelsPerInch : 96, 72);
@@ -215,9 +208,7 @@ int32_t usableFontSize(int32_t pixels, int32_t pixelsPerInch) {
     return pixels;
 }
 
-bool usableWindowRect(const Rect& r) {
-    return r.right > r.left && r.bottom > r.top;
-}
+bool usableWindowRect(const Rect& r) { return r.right > r.left && r.bottom > r.top; }
 
 namespace {
 
@@ -232,7 +223,7 @@ void fitSpan(int64_t& start, int64_t& length, int64_t areaStart, int64_t areaLen
     if (start + length > areaStart + areaLength) start = areaStart + areaLength - length;
 }
 
-} // namespace
+}  // namespace
 
 Rect fitWindowRect(const Rect& rect, const Rect& area) {
     int64_t areaWidth = int64_t(area.right) - area.left, areaHeight = int64_t(area.bottom) - area.top;
@@ -335,7 +326,7 @@ bool recordNamed(const SettingsText& text, uint32_t profileNumber, uint32_t k, c
     return compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0;
 }
 
-} // namespace
+}  // namespace
 
 // The records are found by their headers, not by counting to recordCount: record numbers are not
 // dense in a damaged or hand-edited file (SFN may say 5 while only records 1 and 5 are there). One
@@ -374,11 +365,12 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
         if (k <= highest && !isFirstSection(text, s)) continue;
         if (k > highest) highest = k;
         uint32_t size = getSectionNumber(text, s, "L");
-        if (filling && !addRecord(*table, k, size)) filling = false; // no memory: walk next time too
+        if (filling && !addRecord(*table, k, size)) filling = false;  // no memory: walk next time too
         if (size != fileSize || (best != 0 && k >= best)) continue;
         char value[kRecordNameSize];
         uint32_t n = getSectionValue(text, s, "N", "", value, sizeof value);
-        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0) best = k;
+        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(value), n, wanted, wantedLength) == 0)
+            best = k;
     }
     if (filling) {
         table->stamp = text.stamp;
@@ -430,8 +422,7 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
     setNumber(text, profile, "HAP", f.speedByMode[1]);
     setNumber(text, profile, "WAP", f.speedByMode[2]);
 
-    for (const auto& o : kOptionKeys)
-        setNumber(text, profile, o.key, s.options->*o.field);
+    for (const auto& o : kOptionKeys) setNumber(text, profile, o.key, s.options->*o.field);
 
     Placement& p = *s.placement;
     p.length = kPlacementLength;
@@ -468,8 +459,8 @@ void updateDocumentRecord(SettingsText& text, SettingsScope& s) {
     profileSectionName(profile, f.profileNumber);
     f.recordCount = getNumber(text, profile, "SFN");
     writeDocumentRecord(text, s,
-                        findDocumentRecord(text, f.profileNumber, f.recordCount, s.document->previousDocumentName,
-                                           s.document->fileSize));
+                        findDocumentRecord(text, f.profileNumber, f.recordCount,
+                                           s.document->previousDocumentName, s.document->fileSize));
 }
 
 void writeDocumentRecord(SettingsText& text, SettingsScope& s, uint32_t k) {

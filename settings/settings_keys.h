@@ -24,29 +24,29 @@ constexpr uint32_t kPlacementLength = 44;
 
 // The program's records a pass reads and writes. None of them is owned by the scope.
 struct SettingsScope {
-    ViewState* view = nullptr; // font, colours, margins, scrollMode, speed, topLineOffset, fullScreen
+    ViewState* view = nullptr;  // font, colours, margins, scrollMode, speed, topLineOffset, fullScreen
     Options* options = nullptr;
     RecentFiles* recent = nullptr;
-    Placement* placement = nullptr;    // the main window's placement (AppState::windowPlacement)
-    DocumentState* document = nullptr; // names, formats, encoding, fileSize
-    SettingsFields* fields = nullptr;  // profile, version, counts, speedByMode, windowMaximized, fileShown
-    int32_t pixelsPerInch = 96;        // the view's dots per inch: font points and 96-dpi margins to pixels
-    SettingsCache* cache = nullptr;    // what the passes keep between them; null: nothing, every lookup scans
+    Placement* placement = nullptr;     // the main window's placement (AppState::windowPlacement)
+    DocumentState* document = nullptr;  // names, formats, encoding, fileSize
+    SettingsFields* fields = nullptr;   // profile, version, counts, speedByMode, windowMaximized, fileShown
+    int32_t pixelsPerInch = 96;         // the view's dots per inch: font points and 96-dpi margins to pixels
+    SettingsCache* cache = nullptr;  // what the passes keep between them; null: nothing, every lookup scans
 };
 
 // What a load pass found in the settings file.
 enum SettingsSource : uint8_t {
-    kSettingsMissing = 0,    // no file, or an empty one: nothing to read, and a save may create it
-    kSettingsRead = 1,       // the settings were read
-    kSettingsUnreadable = 2, // the file exists but could not be read (locked, no access, no memory)
+    kSettingsMissing = 0,     // no file, or an empty one: nothing to read, and a save may create it
+    kSettingsRead = 1,        // the settings were read
+    kSettingsUnreadable = 2,  // the file exists but could not be read (locked, no access, no memory)
 };
 
 // What the caller has to do on the platform after loadSettings or the sibling import.
 struct SettingsEffects {
     SettingsSource source = kSettingsMissing;
-    bool applyPlacement = false;   // apply *placement to the main window (SetWindowPlacement)
-    bool wideSpeedRange = false;   // the panel's speed trackbar gets the range 1 to 61
-    uint32_t trackbarPosition = 0; // then its position becomes this, redrawn (always done)
+    bool applyPlacement = false;    // apply *placement to the main window (SetWindowPlacement)
+    bool wideSpeedRange = false;    // the panel's speed trackbar gets the range 1 to 61
+    uint32_t trackbarPosition = 0;  // then its position becomes this, redrawn (always done)
 };
 
 // An empty profile name becomes the standard one ("Standard" in Russian), as before every save.
@@ -64,7 +64,7 @@ uint32_t pointsFromHeight(int32_t height, int32_t pixelsPerInch);
 // - an empty or inverted window rectangle keeps the window's own; the caller then brings the
 //   rectangle onto the nearest monitor (fitWindowRect).
 constexpr int32_t kMaxMargin = 32767;
-constexpr int32_t kMaxFontPoints = 1000; // about 14 inches: taller than a line on any screen
+constexpr int32_t kMaxFontPoints = 1000;  // about 14 inches: taller than a line on any screen
 uint32_t usableScrollMode(uint32_t stored);
 int32_t usableMargin(int32_t stored);
 int32_t usableFontSize(int32_t pixels, int32_t pixelsPerInch);

@@ -55,7 +55,7 @@ constexpr DWORD kSettingsLockWaitMs = 10000;
 // One settings file on disk: the file being read, and the temporary file a save writes beside it.
 struct DiskFile {
     const char* path;
-    bool leftAlone = false; // reads as a file that cannot be opened, and so is never written
+    bool leftAlone = false;  // reads as a file that cannot be opened, and so is never written
     // A save could not create its temporary file or put it in the file's place: the folder cannot be
     // written (no access, a read-only medium). Not set for a read-only settings file, which the user
     // keeps as it is on purpose, nor for a write that failed halfway.
@@ -74,11 +74,12 @@ FileOpenResult diskOpen(void* context, uint64_t* size) {
     auto* f = static_cast<DiskFile*>(context);
     if (f->leftAlone) return kFileUnreadable;
     if (!f->path[0]) return kFileMissing;  // a place the program cannot name has no file
-    f->reading = CreateFileA(f->path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    f->reading = CreateFileA(f->path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f->reading == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kFileMissing : kFileUnreadable;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kFileMissing
+                                                                              : kFileUnreadable;
     }
     LARGE_INTEGER length = {};
     GetFileSizeEx(f->reading, &length);
@@ -112,8 +113,8 @@ bool diskCreateTemporary(void* context) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     static DWORD saves = 0;
     wsprintfA(f->temporaryPath, "%s.%lu-%lu.tmp", f->path, GetCurrentProcessId(), ++saves);
-    f->temporary = CreateFileA(f->temporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+    f->temporary = CreateFileA(f->temporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     f->cannotPlace = f->temporary == INVALID_HANDLE_VALUE;
     return f->temporary != INVALID_HANDLE_VALUE;
 }
@@ -124,7 +125,8 @@ bool diskWriteTemporary(void* context, const uint8_t* bytes, uint32_t length) {
     uint32_t total = 0;
     while (total < length) {
         DWORD wrote = 0;
-        if (!WriteFile(f->temporary, bytes + total, length - total, &wrote, nullptr) || wrote == 0) return false;
+        if (!WriteFile(f->temporary, bytes + total, length - total, &wrote, nullptr) || wrote == 0)
+            return false;
         total += wrote;
     }
     return !f->failWriteHalfway;
@@ -132,13 +134,14 @@ bool diskWriteTemporary(void* context, const uint8_t* bytes, uint32_t length) {
 
 bool diskReplace(void* context) {
     auto* f = static_cast<DiskFile*>(context);
-    if (f->failWriteHalfway) return false; // the engine discards the temporary file
+    if (f->failWriteHalfway) return false;  // the engine discards the temporary file
     bool flushed = FlushFileBuffers(f->temporary) != 0;
     CloseHandle(f->temporary);
     f->temporary = INVALID_HANDLE_VALUE;
     // On failure the engine discards the temporary file (diskDiscard deletes it).
     if (!flushed) return false;
-    f->cannotPlace = !MoveFileExA(f->temporaryPath, f->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    f->cannotPlace =
+        !MoveFileExA(f->temporaryPath, f->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return !f->cannotPlace;
 }
 
@@ -229,12 +232,11 @@ HANDLE lockSettingsFile(const char* path) {
     lstrcpynA(lower, path, sizeof lower);
     CharLowerBuffA(lower, DWORD(lstrlenA(lower)));
     uint64_t hash = 0xCBF29CE484222325ull;
-    for (const char* p = lower; *p; ++p)
-        hash = (hash ^ uint8_t(*p)) * 0x100000001B3ull;
+    for (const char* p = lower; *p; ++p) hash = (hash ^ uint8_t(*p)) * 0x100000001B3ull;
     char name[64];
     wsprintfA(name, "Tevrano.settings.%08lx%08lx", DWORD(hash >> 32), DWORD(hash));
     HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
-    if (mutex) WaitForSingleObject(mutex, kSettingsLockWaitMs); // an abandoned lock is taken over
+    if (mutex) WaitForSingleObject(mutex, kSettingsLockWaitMs);  // an abandoned lock is taken over
     return mutex;
 }
 
@@ -317,9 +319,7 @@ bool importSibling() {
 
 }  // namespace
 
-bool loadSettingsPass() {
-    return loadPass().source == kSettingsRead;
-}
+bool loadSettingsPass() { return loadPass().source == kSettingsRead; }
 
 // A file that cannot be placed where the settings live goes to the other place (beside the program,
 // or %APPDATA%\Tevrano), and the settings live there from then on. When neither can be written the

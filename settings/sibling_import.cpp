@@ -31,9 +31,7 @@ uint32_t read32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-int32_t readSigned(const uint8_t* p) {
-    return int32_t(read32(p));
-}
+int32_t readSigned(const uint8_t* p) { return int32_t(read32(p)); }
 
 void readFont(const uint8_t* p, FontSpec& f) {
     f.height = readSigned(p);
@@ -57,13 +55,14 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
     ViewState& v = *s.view;
     SettingsFields& f = *s.fields;
     v.logFont = h.logFont;
-    v.logFont.height = usableFontSize(scaleForDpi(v.logFont.height, kBaseDpi, uint32_t(s.pixelsPerInch)), s.pixelsPerInch);
-    v.logFont.width = usableFontSize(scaleForDpi(v.logFont.width, kBaseDpi, uint32_t(s.pixelsPerInch)), s.pixelsPerInch);
+    v.logFont.height =
+        usableFontSize(scaleForDpi(v.logFont.height, kBaseDpi, uint32_t(s.pixelsPerInch)), s.pixelsPerInch);
+    v.logFont.width =
+        usableFontSize(scaleForDpi(v.logFont.width, kBaseDpi, uint32_t(s.pixelsPerInch)), s.pixelsPerInch);
     v.textColor = h.textColor;
     v.backColor = h.backColor;
     v.scrollMode = usableScrollMode(h.scrollMode);
-    for (int i = 0; i < 3; ++i)
-        f.speedByMode[i] = h.speedByMode[i];
+    for (int i = 0; i < 3; ++i) f.speedByMode[i] = h.speedByMode[i];
     v.speed = f.speedByMode[effectiveScrollMode(v.scrollMode)];
     setSpeedEffects(v, effects);
 
@@ -85,20 +84,19 @@ void applyHeader(const SiblingHeader& h, SettingsScope& s, SettingsEffects* effe
 // record: the import makes each record once and updates it for every later entry of its document.
 // The text holds no other records (the import writes only a missing or empty settings file).
 struct MadeRecord {
-    uint64_t key; // 0: a free slot
+    uint64_t key;  // 0: a free slot
     uint32_t size, number;
 };
 
 struct MadeRecords {
     MadeRecord* slots = nullptr;
     uint32_t mask = 0, count = 0;
-    bool failed = false; // memory ran out: the record lookup finds the records instead
+    bool failed = false;  // memory ran out: the record lookup finds the records instead
 };
 
 uint64_t nameKey(const uint8_t* name, uint32_t length, uint32_t size) {
     uint64_t h = 0xCBF29CE484222325ull ^ size;
-    for (uint32_t i = 0; i < length; ++i)
-        h = (h ^ toLower1251(name[i])) * 0x100000001B3ull;
+    for (uint32_t i = 0; i < length; ++i) h = (h ^ toLower1251(name[i])) * 0x100000001B3ull;
     return h ? h : 1;
 }
 
@@ -130,9 +128,10 @@ uint32_t findMadeRecord(const MadeRecords& m, const SettingsText& text, uint32_t
         const MadeRecord& r = m.slots[j];
         if (r.key != key || r.size != size) continue;
         char section[kNameSize], stored[kSiblingNameSize];
-        uint32_t n = getValue(text, recordSectionName(section, profileNumber, r.number), "N", "", stored, sizeof stored);
-        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n, reinterpret_cast<const uint8_t*>(name),
-                              nameLength) == 0)
+        uint32_t n = getValue(text, recordSectionName(section, profileNumber, r.number), "N", "", stored,
+                              sizeof stored);
+        if (compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n,
+                              reinterpret_cast<const uint8_t*>(name), nameLength) == 0)
             return r.number;
     }
     return 0;
@@ -147,7 +146,8 @@ void addMadeRecord(MadeRecords& m, const SettingsText& text, uint32_t profileNum
         return;
     }
     char section[kNameSize], stored[kSiblingNameSize];
-    uint32_t n = getValue(text, recordSectionName(section, profileNumber, number), "N", "", stored, sizeof stored);
+    uint32_t n =
+        getValue(text, recordSectionName(section, profileNumber, number), "N", "", stored, sizeof stored);
     uint64_t key = nameKey(reinterpret_cast<const uint8_t*>(stored), n, size);
     uint32_t j = uint32_t(key) & m.mask;
     while (m.slots[j].key) j = (j + 1) & m.mask;
@@ -181,12 +181,13 @@ void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, Settin
         uint32_t k = findMadeRecord(made, text, f.profileNumber, key, d.previousDocumentName, d.fileSize);
         uint32_t before = f.recordCount;
         writeDocumentRecord(text, s, k);
-        if (k == 0 && f.recordCount != before) addMadeRecord(made, text, f.profileNumber, f.recordCount, d.fileSize);
+        if (k == 0 && f.recordCount != before)
+            addMadeRecord(made, text, f.profileNumber, f.recordCount, d.fileSize);
     }
     free(made.slots);
 }
 
-} // namespace
+}  // namespace
 
 bool parseSiblingHeader(const uint8_t* data, uint32_t size, SiblingHeader* h) {
     if (!data || size < kSiblingHeaderSize) return false;
@@ -194,8 +195,7 @@ bool parseSiblingHeader(const uint8_t* data, uint32_t size, SiblingHeader* h) {
     h->textColor = read32(data + kTextColorOffset);
     h->backColor = read32(data + kBackColorOffset);
     h->scrollMode = data[kScrollModeOffset];
-    for (int i = 0; i < 3; ++i)
-        h->speedByMode[i] = data[kSpeedsOffset + i];
+    for (int i = 0; i < 3; ++i) h->speedByMode[i] = data[kSpeedsOffset + i];
     h->optionBits = read32(data + kOptionBitsOffset);
     h->normalPosition.left = readSigned(data + kWindowOffset);
     h->normalPosition.top = readSigned(data + kWindowOffset + 4);
@@ -271,7 +271,8 @@ bool readSiblingSettings(const SettingsFileIo& sibling, SettingsScope& s, Settin
     *held = SiblingImport{};
     SettingsText& file = held->file;
     SiblingHeader header;
-    if (!loadSettingsText(file, sibling, 0, nullptr) || !parseSiblingHeader(file.bytes, file.length, &header)) {
+    if (!loadSettingsText(file, sibling, 0, nullptr) ||
+        !parseSiblingHeader(file.bytes, file.length, &header)) {
         releaseSettingsText(file);
         return false;
     }

@@ -12,7 +12,7 @@
 #include "settings/settings_keys.h"
 
 constexpr uint32_t kSiblingHeaderSize = 189;
-constexpr uint32_t kSiblingNameSize = 256; // a document name is kept to 255 characters
+constexpr uint32_t kSiblingNameSize = 256;  // a document name is kept to 255 characters
 
 // Option bits of the header.
 constexpr uint32_t kSiblingReopenLast = 1;
@@ -21,7 +21,7 @@ constexpr uint32_t kSiblingInstantHalfShift = 4;
 constexpr uint32_t kSiblingMaximized = 8;
 
 struct SiblingHeader {
-    FontSpec logFont; // a pixel height; the face name is always terminated
+    FontSpec logFont;  // a pixel height; the face name is always terminated
     uint32_t textColor = 0, backColor = 0;
     uint8_t scrollMode = 0;
     uint8_t speedByMode[3] = {};
@@ -35,7 +35,7 @@ bool parseSiblingHeader(const uint8_t* data, uint32_t size, SiblingHeader* heade
 struct SiblingDocument {
     uint32_t readingPosition = 0;
     uint32_t fileSize = 0;
-    const uint8_t* name = nullptr; // inside the data, no terminator
+    const uint8_t* name = nullptr;  // inside the data, no terminator
     uint32_t nameLength = 0;
 };
 
@@ -43,9 +43,9 @@ struct SiblingDocument {
 struct SiblingCursor {
     const uint8_t* data = nullptr;
     uint32_t size = 0;
-    uint32_t offset = 0;  // next entry
-    uint32_t left = 0;    // document entries still to come
-    bool damaged = false; // an entry ran past the data: the walk ended early
+    uint32_t offset = 0;   // next entry
+    uint32_t left = 0;     // document entries still to come
+    bool damaged = false;  // an entry ran past the data: the walk ended early
 };
 
 // Starts at the document count after the header (no count: an empty list).
@@ -76,7 +76,7 @@ uint32_t readSiblingRecentFiles(SiblingCursor& cursor, RecentFiles& recent);
 // cannot be read, is left as it is (false). A sibling file damaged past its header keeps everything
 // read up to the damage.
 struct SiblingImport {
-    SettingsText file; // the sibling file's bytes
+    SettingsText file;  // the sibling file's bytes
 };
 bool readSiblingSettings(const SettingsFileIo& sibling, SettingsScope& scope, SettingsEffects* effects,
                          SiblingImport* held);

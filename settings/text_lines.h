@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr uint32_t kShortWords = 8; // findLineEnd looks at this many words before it calls memchr
+constexpr uint32_t kShortWords = 8;  // findLineEnd looks at this many words before it calls memchr
 
 inline bool isLineStart(const uint8_t* b, uint32_t i) {
     return i == 0 || (i >= 2 && b[i - 2] == '\r' && b[i - 1] == '\n');
@@ -24,7 +24,7 @@ inline uint32_t findLineEnd(const uint8_t* b, uint32_t from, uint32_t limit) {
         if (found) {
             uint32_t i = from + uint32_t(__builtin_ctzll(found) / 8);
             if (i + 1 < limit && b[i + 1] == '\n') return i;
-            from = i + 1; // a CR alone: go on after it
+            from = i + 1;  // a CR alone: go on after it
             continue;
         }
         from += 8;

@@ -14,8 +14,8 @@ struct ZipMemberSpec {
     std::string name;
     std::string bytes;
     bool deflate = true;
-    bool descriptor = false;           // sizes and CRC after the data, the local header's zeroed
-    bool descriptorSignature = true;   // the descriptor's optional signature
+    bool descriptor = false;          // sizes and CRC after the data, the local header's zeroed
+    bool descriptorSignature = true;  // the descriptor's optional signature
 };
 
 struct ZipImage {

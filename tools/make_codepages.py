@@ -32,6 +32,7 @@ def main():
     path = sys.argv[1] if len(sys.argv) > 1 else "import/rtf_codepages.cpp"
     lines = [
         "// Written by tools/make_codepages.py; do not edit.",
+        "// clang-format off",
         '#include "import/rtf_codepages.h"',
         "",
         "const SingleByteCodePage kSingleByteCodePages[kSingleByteCodePageCount] = {",

@@ -93,8 +93,8 @@ uint32_t speedAfterThumbTrack(uint32_t oldSpeed, uint32_t position, uint32_t scr
     return speed;
 }
 
-AutoscrollCommandAction autoscrollCommandAction(uint32_t clientHeight, uint32_t lineHeight, uint32_t visibleLines,
-                                                uint32_t lineCount) {
+AutoscrollCommandAction autoscrollCommandAction(uint32_t clientHeight, uint32_t lineHeight,
+                                                uint32_t visibleLines, uint32_t lineCount) {
     if (clientHeight / 2 <= lineHeight) return kAutoscrollWarnLowWindow;
     if (visibleLines >= lineCount) return kAutoscrollNothing;
     return kAutoscrollToggle;

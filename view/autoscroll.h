@@ -11,8 +11,8 @@
 
 constexpr uint32_t kSpeedMinimum = 1;
 constexpr uint32_t kSmoothSpeedMaximum = 20;
-constexpr uint32_t kOtherSpeedMaximum = 61;    // HalfScreen and Wave
-constexpr uint32_t kRateWindowMs = 2000;       // the ticks-per-second display counts over two seconds
+constexpr uint32_t kOtherSpeedMaximum = 61;  // HalfScreen and Wave
+constexpr uint32_t kRateWindowMs = 2000;     // the ticks-per-second display counts over two seconds
 
 // The mode a stored scrollMode value stands for: Smooth, HalfScreen, or Wave for 2 and anything
 // larger (a damaged settings file), the reading the properties dialog gives such a value too.
@@ -80,9 +80,9 @@ uint32_t speedAfterThumbTrack(uint32_t oldSpeed, uint32_t position, uint32_t scr
 
 // What the autoscroll command (menu, Insert) is to do.
 enum AutoscrollCommandAction : uint8_t {
-    kAutoscrollToggle = 0,      // post the panel's command 107
-    kAutoscrollWarnLowWindow,   // the window is lower than two lines: the warning, nothing else
-    kAutoscrollNothing,         // the whole text is in view
+    kAutoscrollToggle = 0,     // post the panel's command 107
+    kAutoscrollWarnLowWindow,  // the window is lower than two lines: the warning, nothing else
+    kAutoscrollNothing,        // the whole text is in view
 };
-AutoscrollCommandAction autoscrollCommandAction(uint32_t clientHeight, uint32_t lineHeight, uint32_t visibleLines,
-                                                uint32_t lineCount);
+AutoscrollCommandAction autoscrollCommandAction(uint32_t clientHeight, uint32_t lineHeight,
+                                                uint32_t visibleLines, uint32_t lineCount);

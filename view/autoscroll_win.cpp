@@ -56,7 +56,8 @@ void setRateText(uint32_t shown) {
 void tick() {
     if (IsIconic(appState.mainWindow)) return;
     uint8_t idle = kIdle;
-    if (!viewState.busy.compare_exchange_strong(idle, kStepping)) return;  // a paint runs: skipped, not queued
+    if (!viewState.busy.compare_exchange_strong(idle, kStepping))
+        return;  // a paint runs: skipped, not queued
     autoscrollTick(viewState);
     viewState.wrapped = false;
     uint32_t shown = 0;
@@ -96,7 +97,9 @@ UINT startTickTimer(UINT period) {
     return timeSetEvent(period, kTickResolution, autoscrollTick, 0, TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
 }
 
-void redrawAutoscrollButton() { InvalidateRect(GetDlgItem(appState.panelWindow, IDC_PANEL_AUTOSCROLL), nullptr, FALSE); }
+void redrawAutoscrollButton() {
+    InvalidateRect(GetDlgItem(appState.panelWindow, IDC_PANEL_AUTOSCROLL), nullptr, FALSE);
+}
 
 void stepSpeedBy(int direction) {
     HWND trackbar = GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
@@ -153,7 +156,8 @@ void updateDisplayRequest() { holdDisplay(viewState.autoscrollOn && !IsIconic(ap
 void stopAutoscroll() {
     killAutoscrollTimer();
     SetDlgItemTextA(appState.panelWindow, IDC_PANEL_RATE, "");
-    if (effectiveScrollMode(viewState.scrollMode) == Wave) InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    if (effectiveScrollMode(viewState.scrollMode) == Wave)
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
     redrawAutoscrollButton();
     SetFocus(appState.mainWindow);
 }
@@ -167,7 +171,8 @@ void autoscrollCommand() {
     switch (autoscrollCommandAction(uint32_t(client.bottom), viewState.lineHeight, viewState.visibleLines,
                                     viewState.lineCount)) {
     case kAutoscrollWarnLowWindow:
-        MessageBoxA(appState.mainWindow, "Автопрокрутка при высоте окна меньшем, чем 2 строки работает некорректно!",
+        MessageBoxA(appState.mainWindow,
+                    "Автопрокрутка при высоте окна меньшем, чем 2 строки работает некорректно!",
                     kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     case kAutoscrollNothing: return;
@@ -188,7 +193,8 @@ void fasterCommand() {
 void restartIdleTimer() {
     UINT pending = liveIdleTimer.exchange(0);
     if (pending) timeKillEvent(pending);  // only a timer that has not fired: a spent one was taken out
-    UINT timer = timeSetEvent(kIdleDelay, kIdleResolution, idleTimerFired, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
+    UINT timer =
+        timeSetEvent(kIdleDelay, kIdleResolution, idleTimerFired, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
     viewState.idleTimer = timer;
     liveIdleTimer.store(timer);
 }

@@ -121,7 +121,8 @@ void rescaleView(UINT dpi) {
     viewState.dpi = dpi;
     // Margins go through their 96-dpi value, as stored, so that moving between monitors never lets
     // them creep; the font's pixel size goes straight, keeping its point size as near as pixels can.
-    for (int32_t* margin : {&viewState.marginLeft, &viewState.marginRight, &viewState.marginTop, &viewState.marginBottom})
+    for (int32_t* margin :
+         {&viewState.marginLeft, &viewState.marginRight, &viewState.marginTop, &viewState.marginBottom})
         *margin = scaleForDpi(scaleForDpi(*margin, old, kBaseDpi), kBaseDpi, dpi);
     viewState.firstLineY = viewState.marginTop;
     viewState.logFont.height = scaleForDpi(viewState.logFont.height, old, dpi);
@@ -145,7 +146,8 @@ void onMainWindowSize(int width, int height) {
     if (viewState.documentReady) {
         fetchClientRect();
         if (!IsIconic(appState.mainWindow))
-            fitMargins(viewState, uint32_t(viewState.clientRect.right), uint32_t(viewState.clientRect.bottom));
+            fitMargins(viewState, uint32_t(viewState.clientRect.right),
+                       uint32_t(viewState.clientRect.bottom));
         viewState.firstLineY = viewState.marginTop;
         relayout(Relayout::Size);
     }

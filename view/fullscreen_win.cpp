@@ -13,7 +13,7 @@ UINT fullScreenDelay = 20000;
 
 namespace {
 
-constexpr int kMenuStripReach = 3; // pixels at 96 dpi from the view's top edge that bring the menu out
+constexpr int kMenuStripReach = 3;  // pixels at 96 dpi from the view's top edge that bring the menu out
 constexpr int kMaxMonitors = 64;
 
 // The strip and the holder hand every menu choice (and the holder the scroll bar's notifications)
@@ -23,7 +23,7 @@ INT_PTR CALLBACK menuStripProc(HWND strip, UINT message, WPARAM wParam, LPARAM l
     case WM_INITDIALOG:
         menuStrip = strip;
         SetFocus(appState.mainWindow);
-        return FALSE; // the focus is set
+        return FALSE;  // the focus is set
     case WM_COMMAND:
         SendMessageA(appState.mainWindow, WM_COMMAND, wParam, lParam);
         SetFocus(appState.mainWindow);
@@ -120,7 +120,7 @@ void restoreWindowedFrame() {
     CheckMenuItem(appState.mainMenu, CMD_FULL_SCREEN, MF_BYCOMMAND | MF_UNCHECKED);
     SetWindowLongA(appState.mainWindow, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     if (menuStrip) {
-        SetMenu(menuStrip, nullptr); // the menu must outlive the strip
+        SetMenu(menuStrip, nullptr);  // the menu must outlive the strip
         DestroyWindow(menuStrip);
         menuStrip = nullptr;
     }
@@ -136,7 +136,7 @@ void restoreWindowedFrame() {
     }
 }
 
-} // namespace
+}  // namespace
 
 int pickMonitor(const RECT* monitors, int count, POINT centre) {
     int nearest = -1;
@@ -181,7 +181,7 @@ void trackMenuStrip(int y) {
 }
 
 void CALLBACK fullScreenTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-    if (viewState.fullScreen) return; // the timer stays and tries again at its next expiry
+    if (viewState.fullScreen) return;  // the timer stays and tries again at its next expiry
     toggleFullScreen();
     KillTimer(appState.mainWindow, kFullScreenTimer);
 }

@@ -6,12 +6,12 @@
 
 #include <windows.h>
 
-extern HWND menuStrip;       // null outside full screen
-extern HWND scrollBarHolder; // null outside full screen
+extern HWND menuStrip;        // null outside full screen
+extern HWND scrollBarHolder;  // null outside full screen
 
 // Timer 10 of the main window: full screen this long after an open with the auto-full-screen option.
 constexpr UINT_PTR kFullScreenTimer = 10;
-extern UINT fullScreenDelay; // milliseconds, 20000; tests shorten it
+extern UINT fullScreenDelay;  // milliseconds, 20000; tests shorten it
 
 // Command 137 / 337: enter when not in full screen, leave when in it.
 void toggleFullScreen();

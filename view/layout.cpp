@@ -4,12 +4,12 @@
 
 namespace {
 
-constexpr int32_t kDefaultWeight = 400; // normal
+constexpr int32_t kDefaultWeight = 400;  // normal
 constexpr uint8_t kCyrillicCharSet = 204;
 constexpr uint8_t kTrueTypeOnly = 7;
 constexpr uint8_t kSwissDefaultPitch = 32;
 
-} // namespace
+}  // namespace
 
 void fitMargins(ViewState& view, uint32_t width, uint32_t height) {
     uint32_t sides = uint32_t(view.marginLeft) + uint32_t(view.marginRight) + 50;
@@ -42,7 +42,8 @@ uint32_t lineForOffset(const LineTable& table, uint32_t offset) {
     return low;
 }
 
-uint32_t visibleLinesFor(uint32_t clientHeight, int32_t marginTop, int32_t marginBottom, uint32_t lineHeight) {
+uint32_t visibleLinesFor(uint32_t clientHeight, int32_t marginTop, int32_t marginBottom,
+                         uint32_t lineHeight) {
     if (lineHeight == 0) return 0;
     return (clientHeight - uint32_t(marginTop) - uint32_t(marginBottom)) / lineHeight;
 }
@@ -100,9 +101,8 @@ Rect rectForDpi(const Rect& rect, uint32_t fromDpi, uint32_t toDpi) {
     return r;
 }
 
-const char kBannerText[] =
-    "Tevrano 1.1 beta\r\n"
-    "Program for endless cyclic scrolling of text files\r\n"
-    "Copyright (c) 2026 the Tevrano developers\r\n"
-    "Free to use, copy and share\r\n";
+const char kBannerText[] = "Tevrano 1.1 beta\r\n"
+                           "Program for endless cyclic scrolling of text files\r\n"
+                           "Copyright (c) 2026 the Tevrano developers\r\n"
+                           "Free to use, copy and share\r\n";
 const uint32_t kBannerLength = sizeof kBannerText - 1;

@@ -42,7 +42,8 @@ bool growLineTable(LineTable& table, uint32_t used) {
 bool appendLineStart(LineTable& table, uint32_t offset) {
     uint32_t used = table.words[0];
     // The zero word after the last entry lives in the headroom, so it is never counted here.
-    if (uint64_t(used) + 4 + kLineTableHeadroom >= table.capacity && !growLineTable(table, used)) return false;
+    if (uint64_t(used) + 4 + kLineTableHeadroom >= table.capacity && !growLineTable(table, used))
+        return false;
     table.words[used / 4] = offset;
     table.words[used / 4 + 1] = 0;
     table.words[0] = used + 4;

@@ -69,10 +69,11 @@ PaintedView currentView() {
 bool sameApartFromPosition(const PaintedView& a, const PaintedView& b) {
     return a.lineWords == b.lineWords && a.lineCount == b.lineCount && a.text == b.text &&
            a.textLength == b.textLength && a.client.left == b.client.left && a.client.top == b.client.top &&
-           a.client.right == b.client.right && a.client.bottom == b.client.bottom && a.marginLeft == b.marginLeft &&
-           a.marginTop == b.marginTop && a.marginRight == b.marginRight && a.marginBottom == b.marginBottom &&
-           a.lineHeight == b.lineHeight && a.textColor == b.textColor && a.backColor == b.backColor &&
-           a.font == b.font && a.scrollMode == b.scrollMode && a.autoscrollOn == b.autoscrollOn;
+           a.client.right == b.client.right && a.client.bottom == b.client.bottom &&
+           a.marginLeft == b.marginLeft && a.marginTop == b.marginTop && a.marginRight == b.marginRight &&
+           a.marginBottom == b.marginBottom && a.lineHeight == b.lineHeight && a.textColor == b.textColor &&
+           a.backColor == b.backColor && a.font == b.font && a.scrollMode == b.scrollMode &&
+           a.autoscrollOn == b.autoscrollOn;
 }
 
 // The text band: between the top and the bottom margin, where the lines move.
@@ -118,14 +119,16 @@ bool reserveAdvances(uint32_t count) {
 const char* justified(uint32_t start, uint32_t end) {
     const uint8_t* line = documentText.text + start;
     viewState.lineLength = end - start;
-    if (viewState.lineLength >= 2 && line[viewState.lineLength - 2] == 13 && line[viewState.lineLength - 1] == 10) {
+    if (viewState.lineLength >= 2 && line[viewState.lineLength - 2] == 13 &&
+        line[viewState.lineLength - 1] == 10) {
         viewState.lineLength -= 2;
         viewState.paragraphEnd = true;
     }
     if (!reserveAdvances(viewState.lineLength)) viewState.lineLength = viewState.advancesCapacity;
     const Rect& client = viewState.clientRect;
     int32_t textWidth = client.right - viewState.marginLeft - viewState.marginRight;
-    justifyLine(line, viewState.lineLength, viewState.paragraphEnd, charWidths, textWidth, viewState.advances);
+    justifyLine(line, viewState.lineLength, viewState.paragraphEnd, charWidths, textWidth,
+                viewState.advances);
     return reinterpret_cast<const char*>(line);
 }
 
@@ -241,7 +244,8 @@ HBRUSH backgroundBrush(HDC dc) {
 // tick paint can draw without holding busy while the ticks go on stepping.
 void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, int32_t firstLineY) {
     const Rect& client = viewState.clientRect;
-    uint32_t height = uint32_t(client.bottom) - uint32_t(viewState.marginTop) - uint32_t(viewState.marginBottom);
+    uint32_t height =
+        uint32_t(client.bottom) - uint32_t(viewState.marginTop) - uint32_t(viewState.marginBottom);
     viewState.visibleLines = viewState.lineHeight ? height / viewState.lineHeight : 0;
     uint32_t n = viewState.scrollMode == Wave ? viewState.visibleLines : viewState.visibleLines + 2;
     if (viewState.visibleLines == 0) {
@@ -324,7 +328,8 @@ void drawLine(uint32_t start, uint32_t end, int32_t y) {
 
 void paintView() {
     uint8_t idle = kIdle;
-    if (!viewState.busy.compare_exchange_strong(idle, kPainting)) return;  // stays invalid; painted after the step
+    if (!viewState.busy.compare_exchange_strong(idle, kPainting))
+        return;  // stays invalid; painted after the step
     forgetPainted();
     if (!viewState.documentReady) {
         releaseBusy();

@@ -34,8 +34,8 @@ constexpr int kPositionFieldTop = 5, kPositionFieldWidth = 50, kPositionFieldHei
 
 void placeControls(HWND panel) {
     for (const ControlPlace& place : kPlaces)
-        MoveWindow(GetDlgItem(panel, place.id), viewPixels(place.left), viewPixels(place.top), viewPixels(place.width),
-                   viewPixels(place.height), TRUE);
+        MoveWindow(GetDlgItem(panel, place.id), viewPixels(place.left), viewPixels(place.top),
+                   viewPixels(place.width), viewPixels(place.height), TRUE);
 }
 
 void placePositionField(HWND panel, int panelWidth) {
@@ -47,8 +47,10 @@ void placePositionField(HWND panel, int panelWidth) {
 
 // The bitmap a button shows now, or 0 for an item that is not drawn.
 int imageFor(const DRAWITEMSTRUCT& item) {
-    if (item.CtlID == IDC_PANEL_AUTOSCROLL) return viewState.autoscrollOn ? IDB_AUTOSCROLL_ON : IDB_AUTOSCROLL_OFF;
-    if (item.CtlType != ODT_BUTTON || item.CtlID < IDC_PANEL_OPEN || item.CtlID > IDC_PANEL_PROPERTIES) return 0;
+    if (item.CtlID == IDC_PANEL_AUTOSCROLL)
+        return viewState.autoscrollOn ? IDB_AUTOSCROLL_ON : IDB_AUTOSCROLL_OFF;
+    if (item.CtlType != ODT_BUTTON || item.CtlID < IDC_PANEL_OPEN || item.CtlID > IDC_PANEL_PROPERTIES)
+        return 0;
     int image = IDB_BUTTON_FIRST + 2 * int(item.CtlID - IDC_PANEL_OPEN);
     return (item.itemState & ODS_SELECTED) ? image + 1 : image;
 }

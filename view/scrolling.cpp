@@ -20,8 +20,8 @@ int32_t rowTop(uint32_t row, uint32_t lineHeight, int32_t marginTop) {
 
 }  // namespace
 
-ScrollTarget scrollTarget(ScrollOperation operation, uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines,
-                          int32_t trackPosition) {
+ScrollTarget scrollTarget(ScrollOperation operation, uint32_t firstLine, uint32_t lineCount,
+                          uint32_t visibleLines, int32_t trackPosition) {
     // 64-bit throughout: visibleLines is huge when the window is lower than its margins.
     const uint64_t rows = visibleLines ? visibleLines : 1;
     const uint64_t first = firstLine;
@@ -45,8 +45,7 @@ ScrollTarget scrollTarget(ScrollOperation operation, uint32_t firstLine, uint32_
     case kScrollThumbTrack:
         if (trackPosition < 0) return to(0);
         return to(uint32_t(trackPosition) > lineCount ? lineCount : uint32_t(trackPosition));
-    case kScrollHome:
-        return to(0);
+    case kScrollHome: return to(0);
     case kScrollEnd:
         if (count <= rows) return {};
         return to(uint32_t(count - rows + 1));
@@ -54,8 +53,8 @@ ScrollTarget scrollTarget(ScrollOperation operation, uint32_t firstLine, uint32_
     return {};
 }
 
-uint32_t positionPercent(const LineTable& table, uint32_t lineCount, uint32_t firstLine, uint32_t visibleLines,
-                         uint32_t textLength) {
+uint32_t positionPercent(const LineTable& table, uint32_t lineCount, uint32_t firstLine,
+                         uint32_t visibleLines, uint32_t textLength) {
     if (uint64_t(firstLine) + visibleLines > lineCount) return 100;
     if (textLength == 0 || firstLine >= ::lineCount(table)) return 100;
     uint64_t percent = uint64_t(lineStart(table, firstLine)) * 100 / textLength;

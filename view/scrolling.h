@@ -30,8 +30,8 @@ struct ScrollTarget {
 // the scroll bar's range 0 .. lineCount). Down and End keep the bottom row free at the end: the first
 // line goes at most to lineCount - visibleLines + 1. A view without a whole row (visibleLines 0)
 // counts as one row, so no step ever passes the end. The Wave mode's line steps are not here.
-ScrollTarget scrollTarget(ScrollOperation operation, uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines,
-                          int32_t trackPosition = 0);
+ScrollTarget scrollTarget(ScrollOperation operation, uint32_t firstLine, uint32_t lineCount,
+                          uint32_t visibleLines, int32_t trackPosition = 0);
 
 inline ScrollTarget lineUp(uint32_t firstLine) { return scrollTarget(kScrollLineUp, firstLine, 0, 0); }
 inline ScrollTarget lineDown(uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines) {
@@ -54,8 +54,8 @@ inline ScrollTarget goEnd(uint32_t lineCount, uint32_t visibleLines) {
 // The position display: 100 when firstLine + visibleLines > lineCount (the end is in view);
 // otherwise the start of line firstLine x 100 / textLength, rounded down, never above 100. The table
 // is read only at a line it holds; an empty text or a line outside the table reads 100.
-uint32_t positionPercent(const LineTable& table, uint32_t lineCount, uint32_t firstLine, uint32_t visibleLines,
-                         uint32_t textLength);
+uint32_t positionPercent(const LineTable& table, uint32_t lineCount, uint32_t firstLine,
+                         uint32_t visibleLines, uint32_t textLength);
 
 // The percentage as the field shows it, "N%", terminated; out holds at least 12 bytes. The length.
 uint32_t formatPercent(uint32_t percent, char* out);
@@ -69,7 +69,7 @@ struct WaveStep {
     bool drawLine = false;     // line exists and is to be drawn at rowY (topLineOffset = its start)
     uint32_t line = 0;
     int32_t rowY = 0;
-    int32_t markerY = 0;       // the new marker runs from (3, markerY) to (client width - 3, markerY)
+    int32_t markerY = 0;  // the new marker runs from (3, markerY) to (client width - 3, markerY)
 };
 
 // Line down. With the end in view firstLine goes on by two (at most lineCount - 1) and endReached is
@@ -86,4 +86,6 @@ WaveStep waveLineUp(uint32_t& firstLine, uint32_t& waveRow, uint32_t& waveNextLi
                     uint32_t visibleLines, uint32_t lineHeight, int32_t marginTop);
 
 // Where the next Wave line step writes after a start or a page move: the row under the last one.
-inline uint32_t waveNextLineAfterMove(uint32_t firstLine, uint32_t visibleLines) { return firstLine + visibleLines; }
+inline uint32_t waveNextLineAfterMove(uint32_t firstLine, uint32_t visibleLines) {
+    return firstLine + visibleLines;
+}

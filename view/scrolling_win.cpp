@@ -56,8 +56,9 @@ void showWaveStep(const WaveStep& step) {
 
 void waveLineDownStep() {
     beginWaveStep();
-    WaveStep step = waveLineDown(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
-                                 viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
+    WaveStep step =
+        waveLineDown(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
+                     viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
     if (step.endReached) {
         releaseBusy();
         setScrollBar(viewState.visibleLines);
@@ -71,8 +72,9 @@ void waveLineDownStep() {
 
 void waveLineUpStep() {
     beginWaveStep();
-    WaveStep step = waveLineUp(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
-                               viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
+    WaveStep step =
+        waveLineUp(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
+                   viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
     if (step.backAtStart) {
         strokeMarker(viewState.backColor);
         releaseBusy();
@@ -94,10 +96,11 @@ void scrollView(ScrollOperation operation, int32_t trackPosition) {
     claimBusy();
     viewState.firstLineY = viewState.marginTop;
     bool page = operation == kScrollPageUp || operation == kScrollPageDown;
-    if (waveMode() && (operation == kScrollPageDown || (operation == kScrollPageUp && viewState.firstLine != 0)))
+    if (waveMode() &&
+        (operation == kScrollPageDown || (operation == kScrollPageUp && viewState.firstLine != 0)))
         viewState.waveRow = 1;
-    ScrollTarget target =
-        scrollTarget(operation, viewState.firstLine, viewState.lineCount, viewState.visibleLines, trackPosition);
+    ScrollTarget target = scrollTarget(operation, viewState.firstLine, viewState.lineCount,
+                                       viewState.visibleLines, trackPosition);
     if (target.moved) {
         viewState.firstLine = target.firstLine;
         if (page) viewState.waveNextLine = waveNextLineAfterMove(viewState.firstLine, viewState.visibleLines);

@@ -45,7 +45,7 @@ void paintIndicator(HWND window) {
 LRESULT CALLBACK indicatorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: paintIndicator(window); return 0;
-    case WM_ERASEBKGND: return 1;  // the paint fills every pixel
+    case WM_ERASEBKGND: return 1;             // the paint fills every pixel
     case WM_NCHITTEST: return HTTRANSPARENT;  // clicks go to the view below
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_TIMER:
@@ -85,9 +85,11 @@ bool createIndicator() {
     wc.lpszClassName = kIndicatorClassName;
     WNDCLASSEXA known = {};
     known.cbSize = sizeof known;
-    if (!GetClassInfoExA(appState.instance, kIndicatorClassName, &known) && !RegisterClassExA(&wc)) return false;
-    indicator = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kIndicatorClassName, "",
-                                WS_POPUP, 0, 0, 0, 0, appState.mainWindow, nullptr, appState.instance, nullptr);
+    if (!GetClassInfoExA(appState.instance, kIndicatorClassName, &known) && !RegisterClassExA(&wc))
+        return false;
+    indicator =
+        CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kIndicatorClassName, "",
+                        WS_POPUP, 0, 0, 0, 0, appState.mainWindow, nullptr, appState.instance, nullptr);
     if (!indicator) return false;
     indicatorFont = makeIndicatorFont();
     return true;
@@ -106,7 +108,8 @@ SIZE indicatorSize(const char* text) {
 
 }  // namespace
 
-void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size) {
+void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out,
+                        size_t size) {
     uint32_t step = clampSpeed(speed, scrollMode);
     uint32_t period = tickPeriodFor(scrollMode, step, maxTimerPeriod);
     if (period <= 1000)

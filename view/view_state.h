@@ -60,7 +60,7 @@ enum : uint8_t { kIdle = 0, kPainting = 1, kStepping = 2 };
 constexpr int32_t kDefaultMargin = 5;
 constexpr uint32_t kDefaultSpeed = 20;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int32_t kScrollBarWidth = 16;   // at kBaseDpi
+constexpr int32_t kScrollBarWidth = 16;  // at kBaseDpi
 // The resolution every stored size is counted at: margins, the scroll bar's strip, the panel's places.
 constexpr uint32_t kBaseDpi = 96;
 
@@ -109,6 +109,6 @@ struct ViewState {
     bool wrapped = false;
     bool paragraphEnd = false;
     uint32_t lineLength = 0;
-    int32_t* advances = nullptr;      // one entry per byte of the line being drawn
-    uint32_t advancesCapacity = 0;    // entries in advances
+    int32_t* advances = nullptr;    // one entry per byte of the line being drawn
+    uint32_t advancesCapacity = 0;  // entries in advances
 };

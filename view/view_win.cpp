@@ -28,8 +28,8 @@ void onDropFiles(HDROP drop) {
     UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count != 1) {
         DragFinish(drop);  // released on this way out too: the handle is the program's to free
-        MessageBoxA(appState.mainWindow, "Программа может открыть одновременно только один файл!", kMessageCaption,
-                    MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxA(appState.mainWindow, "Программа может открыть одновременно только один файл!",
+                    kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // currentPath holds 255 characters; a longer path is refused before it reaches currentPath, which
@@ -76,7 +76,10 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: paintView(); return 0;
     case kTickPaintMessage: paintTicks(); return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
-    case WM_MOUSEMOVE: onViewMouseMove(); trackMenuStrip(short(HIWORD(lParam))); return 0;
+    case WM_MOUSEMOVE:
+        onViewMouseMove();
+        trackMenuStrip(short(HIWORD(lParam)));
+        return 0;
     case WM_LBUTTONDOWN: onViewClick(short(HIWORD(lParam))); return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     }

@@ -92,7 +92,8 @@ std::string longDocument() {
     DocumentState state;
     DocumentText text;
     if (!loadDocument(file, state, text, nullptr)) return raw;
-    uint32_t length = convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
+    uint32_t length =
+        convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
     std::string shown(reinterpret_cast<const char*>(text.text), length);
     free(text.textBlock);
     return shown;
@@ -131,8 +132,7 @@ double percentile(std::vector<double> values, double share) {
 }
 
 // The median time of `run`, repeated; `before` runs untimed ahead of each.
-template <typename Before, typename Run>
-double medianMs(int repetitions, Before before, Run run) {
+template <typename Before, typename Run> double medianMs(int repetitions, Before before, Run run) {
     std::vector<double> times;
     for (int i = 0; i < repetitions; ++i) {
         before();
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
         if (strcmp(argv[i], "--smoke") == 0) {
             smoke = true;
         } else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
-                   sscanf(argv[i + 1], "%ldx%ld", &wantWidth, &wantHeight) == 2 && wantWidth > 0 && wantHeight > 0) {
+                   sscanf(argv[i + 1], "%ldx%ld", &wantWidth, &wantHeight) == 2 && wantWidth > 0 &&
+                   wantHeight > 0) {
             ++i;
         } else {
             fprintf(stderr, "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] | --widths\n");
@@ -163,8 +164,8 @@ int main(int argc, char** argv) {
     // Full screen covers the monitor: the size asked for has to be the screen's.
     long screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (wantWidth && (screenWidth != wantWidth || screenHeight != wantHeight)) {
-        fprintf(stderr, "paint_bench: the screen is %ldx%ld, not %ldx%ld\n", screenWidth, screenHeight, wantWidth,
-                wantHeight);
+        fprintf(stderr, "paint_bench: the screen is %ldx%ld, not %ldx%ld\n", screenWidth, screenHeight,
+                wantWidth, wantHeight);
         return 2;
     }
     QueryPerformanceFrequency(&frequency);
@@ -208,11 +209,13 @@ int main(int argc, char** argv) {
     double expected = std::floor(elapsed / kPeriodMs);
     double skipped = expected - double(stepped);
     printf("screen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", screenWidth, screenHeight,
-           long(client.right), long(client.bottom), viewState.lineCount, viewState.lineHeight, viewState.tickPeriod);
+           long(client.right), long(client.bottom), viewState.lineCount, viewState.lineHeight,
+           viewState.tickPeriod);
     printf("ticks/s %.1f  paints/s %.1f  paint median %.2f ms  p95 %.2f ms  paint share %.1f %%  "
            "skipped %.0f of %.0f\n",
-           double(stepped) * 1000.0 / elapsed, double(paints.size()) * 1000.0 / elapsed, percentile(paints, 0.5),
-           percentile(paints, 0.95), total * 100.0 / elapsed, skipped < 0 ? 0 : skipped, expected);
+           double(stepped) * 1000.0 / elapsed, double(paints.size()) * 1000.0 / elapsed,
+           percentile(paints, 0.5), percentile(paints, 0.95), total * 100.0 / elapsed,
+           skipped < 0 ? 0 : skipped, expected);
     SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(viewProc));
 
     // The band's pixels, 32 bits each as the window surface holds them, moved up by one row.
@@ -234,11 +237,12 @@ int main(int argc, char** argv) {
     DeleteObject(uncovered);
     printf("band %ldx%ld, %.1f MB moved one row: in the cache ScrollDC %.2f ms, memmove %.2f ms; "
            "from memory ScrollDC %.2f ms, memmove %.2f ms\n",
-           long(band.right), long(band.bottom - band.top), double(bytes) / 1e6, scrollHot, moveHot, scrollCold,
-           moveCold);
+           long(band.right), long(band.bottom - band.top), double(bytes) / 1e6, scrollHot, moveHot,
+           scrollCold, moveCold);
     // Between two ticks the pixels go out of the cache (see above): the move from memory is what a
     // tick's paint cannot go below.
-    printf("paint median / memmove from memory %.2f\n", moveCold > 0 ? percentile(paints, 0.5) / moveCold : 0.0);
+    printf("paint median / memmove from memory %.2f\n",
+           moveCold > 0 ? percentile(paints, 0.5) / moveCold : 0.0);
     closeMainWindow();
     if (smoke && (stepped <= 0 || paints.empty())) {
         fprintf(stderr, "paint_bench: the run stepped %lld pixels in %u paints\n", (long long)stepped,

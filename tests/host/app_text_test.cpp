@@ -33,11 +33,14 @@ TEST(CommandLine, Cases) {
         {"unclosed quote runs to the end", quoted + " \"D:\\a b.txt", kPathTaken, "D:\\a b.txt"},
         {"two names are one path", quoted + " a.txt b.txt", kPathTaken, "C:\\Prog\\a.txt b.txt"},
         {"complete path of 255 characters", quoted + " C:" + fits, kPathTaken, "C:" + fits},
-        {"relative path of 255 characters", quoted + " " + fitsRelative, kPathTaken, "C:\\Prog\\" + fitsRelative},
-        {"complete path of 256 characters refused", quoted + " C:" + fits + "y", kPathTooLong, "C:" + fits + "y"},
+        {"relative path of 255 characters", quoted + " " + fitsRelative, kPathTaken,
+         "C:\\Prog\\" + fitsRelative},
+        {"complete path of 256 characters refused", quoted + " C:" + fits + "y", kPathTooLong,
+         "C:" + fits + "y"},
         {"relative path of 256 characters refused", quoted + " " + fitsRelative + "y", kPathTooLong,
          "C:\\Prog\\" + fitsRelative + "y"},
-        {"quoted over-long path refused", quoted + " \"C:" + fits + "yz\" tail", kPathTooLong, "C:" + fits + "yz"},
+        {"quoted over-long path refused", quoted + " \"C:" + fits + "yz\" tail", kPathTooLong,
+         "C:" + fits + "yz"},
         {"shorter than the program path", "C:\\P", kNoPath, ""},
     };
     // The UTF-16 form the program reads from the system follows the same rules unit for unit.
@@ -47,7 +50,8 @@ TEST(CommandLine, Cases) {
         memset(path, 0x55, sizeof path);
         path[0] = 0;
         char refused[1024] = {};
-        CommandLinePath result = parseCommandLine(c.line.c_str(), exe.c_str(), "C:\\Prog", path, refused, sizeof refused);
+        CommandLinePath result =
+            parseCommandLine(c.line.c_str(), exe.c_str(), "C:\\Prog", path, refused, sizeof refused);
         EXPECT_EQ(result, c.result) << c.name;
         if (result == kPathTaken) {
             EXPECT_EQ(std::string(path), c.path) << c.name;
@@ -60,8 +64,8 @@ TEST(CommandLine, Cases) {
         wchar_t widePath[kPathSize];
         wchar_t wideRefused[1024] = {};
         widePath[0] = 0;
-        CommandLinePath wideResult = parseCommandLine(widen(c.line).c_str(), widen(exe).c_str(), L"C:\\Prog", widePath,
-                                                      wideRefused, 1024);
+        CommandLinePath wideResult = parseCommandLine(widen(c.line).c_str(), widen(exe).c_str(), L"C:\\Prog",
+                                                      widePath, wideRefused, 1024);
         EXPECT_EQ(wideResult, c.result) << c.name << " (UTF-16)";
         if (wideResult == kPathTaken) {
             EXPECT_EQ(std::wstring(widePath), widen(c.path)) << c.name << " (UTF-16)";
@@ -90,7 +94,8 @@ TEST(CommandLine, WideNamesOutsideTheCodePage) {
     };
     for (const Case& c : cases) {
         wchar_t path[kPathSize];
-        ASSERT_EQ(parseCommandLine(c.line.c_str(), exe.c_str(), dir.c_str(), path, static_cast<wchar_t*>(nullptr), 0),
+        ASSERT_EQ(parseCommandLine(c.line.c_str(), exe.c_str(), dir.c_str(), path,
+                                   static_cast<wchar_t*>(nullptr), 0),
                   kPathTaken)
             << c.name;
         EXPECT_EQ(std::wstring(path), c.path) << c.name;
@@ -106,10 +111,12 @@ TEST(CommandLine, LongProgramFolderNeverOverruns) {
     memset(path, 0x55, sizeof path);
     char refused[16 + 8];
     memset(refused, 0x55, sizeof refused);
-    ASSERT_EQ(parseCommandLine((exe + " book.txt").c_str(), exe.c_str(), dir.c_str(), path, refused, 16), kPathTooLong);
+    ASSERT_EQ(parseCommandLine((exe + " book.txt").c_str(), exe.c_str(), dir.c_str(), path, refused, 16),
+              kPathTooLong);
     for (size_t i = 0; i < sizeof path; ++i) EXPECT_EQ(path[i], 0x55) << "currentPath byte " << i;
     EXPECT_EQ(std::string(refused), (dir + "\\book.txt").substr(0, 15));
-    for (size_t i = 16; i < sizeof refused; ++i) EXPECT_EQ(refused[i], 0x55) << "byte past the message buffer";
+    for (size_t i = 16; i < sizeof refused; ++i)
+        EXPECT_EQ(refused[i], 0x55) << "byte past the message buffer";
 }
 
 TEST(ComposeMessage, Markers) {
@@ -119,13 +126,29 @@ TEST(ComposeMessage, Markers) {
         std::string tmpl, path, expected;
     };
     const Case cases[] = {
-        {"marker at the start", "\x01" "f cannot be opened", "C:\\a.txt", "C:\\a.txt cannot be opened"},
-        {"two markers in a row", "x\x01" "f\x01" "fy", "P", "xPPy"},
+        {"marker at the start",
+         "\x01"
+         "f cannot be opened",
+         "C:\\a.txt", "C:\\a.txt cannot be opened"},
+        {"two markers in a row",
+         "x\x01"
+         "f\x01"
+         "fy",
+         "P", "xPPy"},
         {"no marker", "plain text", "C:\\a.txt", "plain text"},
         {"0x01 without f stays", "a\x01g", "P", "a\x01g"},
-        {"empty path", "[\x01" "f]", "", "[]"},
-        {"255-character path", "File \x01" "f: no.", longPath, "File " + longPath + ": no."},
-        {"marker at the end", "end \x01" "f", "Z", "end Z"},
+        {"empty path",
+         "[\x01"
+         "f]",
+         "", "[]"},
+        {"255-character path",
+         "File \x01"
+         "f: no.",
+         longPath, "File " + longPath + ": no."},
+        {"marker at the end",
+         "end \x01"
+         "f",
+         "Z", "end Z"},
     };
     for (const Case& c : cases) {
         char* text = composeMessage(c.tmpl.c_str(), c.path.c_str());

@@ -20,7 +20,8 @@ TEST(TickPeriod, SmoothTableForEverySpeed) {
 TEST(TickPeriod, HalfScreenAndWaveWithoutALimit) {
     for (uint32_t speed = 1; speed <= 61; ++speed) {
         uint32_t steps = 61 - speed;
-        EXPECT_EQ(tickPeriodFor(HalfScreen, speed, 1000000), steps ? steps * 3000 : 3000) << "speed " << speed;
+        EXPECT_EQ(tickPeriodFor(HalfScreen, speed, 1000000), steps ? steps * 3000 : 3000)
+            << "speed " << speed;
         EXPECT_EQ(tickPeriodFor(Wave, speed, 1000000), steps ? steps * 200 : 100) << "speed " << speed;
     }
     EXPECT_EQ(tickPeriodFor(HalfScreen, 1, 1000000), 180000u);
@@ -52,7 +53,7 @@ TEST(TickPeriod, DividedAgainstTheLargestTimerPeriod) {
     EXPECT_EQ(tickPeriodFor(HalfScreen, 1, 65535), 60000u);  // k = 3
     EXPECT_EQ(tickPeriodFor(Wave, 60, 200), 100u);
     EXPECT_EQ(tickPeriodFor(Wave, 60, 201), 200u);
-    EXPECT_EQ(tickPeriodFor(Wave, 56, 999), 500u);            // 1000 / 2
+    EXPECT_EQ(tickPeriodFor(Wave, 56, 999), 500u);  // 1000 / 2
 }
 
 TEST(TickPeriod, SpeedOutOfRangeAndUnknownModes) {
@@ -118,9 +119,14 @@ TEST(TickPixels, DpiOver96OnAverageInWholePixelsSpreadEvenly) {
         std::vector<uint32_t> firstSteps;
     };
     const Case cases[] = {
-        {96, {1, 1, 1, 1}},       {120, {1, 1, 1, 2, 1, 1, 1, 2}}, {144, {1, 2, 1, 2}},
-        {168, {1, 2, 2, 2, 1, 2, 2, 2}}, {192, {2, 2, 2, 2}},     {288, {3, 3}},
-        {72, {0, 1, 1, 1, 0, 1, 1, 1}},  {0, {1, 1}},  // no resolution known: as at 96
+        {96, {1, 1, 1, 1}},
+        {120, {1, 1, 1, 2, 1, 1, 1, 2}},
+        {144, {1, 2, 1, 2}},
+        {168, {1, 2, 2, 2, 1, 2, 2, 2}},
+        {192, {2, 2, 2, 2}},
+        {288, {3, 3}},
+        {72, {0, 1, 1, 1, 0, 1, 1, 1}},
+        {0, {1, 1}},  // no resolution known: as at 96
     };
     for (const Case& c : cases) {
         uint32_t phase = 0;
@@ -244,10 +250,10 @@ struct SpeedStepCase {
 
 TEST(SpeedStep, FasterAndSlowerWithinTheRange) {
     const SpeedStepCase cases[] = {
-        {5, +1, Smooth, true, 6},      {19, +1, Smooth, true, 20},  {20, +1, Smooth, false, 20},
-        {20, +1, Wave, true, 21},      {61, +1, HalfScreen, false, 61}, {1, -1, Smooth, false, 1},
-        {2, -1, Smooth, true, 1},      {61, -1, Wave, true, 60},    {30, +1, Smooth, false, 20},
-        {0, -1, Smooth, false, 1},     {0, +1, Wave, true, 2},
+        {5, +1, Smooth, true, 6},  {19, +1, Smooth, true, 20},      {20, +1, Smooth, false, 20},
+        {20, +1, Wave, true, 21},  {61, +1, HalfScreen, false, 61}, {1, -1, Smooth, false, 1},
+        {2, -1, Smooth, true, 1},  {61, -1, Wave, true, 60},        {30, +1, Smooth, false, 20},
+        {0, -1, Smooth, false, 1}, {0, +1, Wave, true, 2},
     };
     for (const SpeedStepCase& c : cases) {
         uint32_t speed = 777;

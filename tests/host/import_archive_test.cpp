@@ -214,7 +214,8 @@ TEST(Epub, CorpusBooks) {
     EXPECT_EQ(r.display.find("<"), std::string::npos) << "no markup left";
     // The title page is a picture and adds nothing: the brief contents come first, under their heading's
     // empty lines, then the front matter, then the chapters in order.
-    EXPECT_EQ(r.display.rfind("    \r\n    \r\n    \r\n    Brief Contents\r\n", 0), 0u) << r.display.substr(0, 200);
+    EXPECT_EQ(r.display.rfind("    \r\n    \r\n    \r\n    Brief Contents\r\n", 0), 0u)
+        << r.display.substr(0, 200);
     size_t at = r.display.find("Original Transcriber");
     EXPECT_NE(at, std::string::npos);
     for (int chapter = 1; chapter <= 135; ++chapter) {
@@ -285,10 +286,12 @@ TEST(Archive, RefusalsLeaveTheStateAsItWas) {
     // One short chapter named by the spine again and again, more often than the book's budget allows
     // documents; the same spine a few times is read.
     auto repeating = [](int times) {
-        std::string package = "<package><manifest><item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                              "</manifest><spine>";
+        std::string package =
+            "<package><manifest><item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "</manifest><spine>";
         for (int i = 0; i < times; ++i) package += "<itemref idref=\"c\"/>";
-        return makeZip({{"META-INF/container.xml", epubContainer("p.opf")}, {"p.opf", package + "</spine></package>"},
+        return makeZip({{"META-INF/container.xml", epubContainer("p.opf")},
+                        {"p.opf", package + "</spine></package>"},
                         {"c.xhtml", xhtml("<p>again</p>")}})
             .bytes;
     };
@@ -307,7 +310,8 @@ TEST(Archive, RefusalsLeaveTheStateAsItWas) {
         {"book without its package", bookWithout("OPS/package.opf"), LoadBadArchive},
         {"book without a container", bookWithout("META-INF/container.xml"), LoadBadArchive},
         {"container naming nothing", bookWith("META-INF/container.xml", "<container/>"), LoadBadArchive},
-        {"package without a spine", bookWith("OPS/package.opf", "<package><manifest/></package>"), LoadBadArchive},
+        {"package without a spine", bookWith("OPS/package.opf", "<package><manifest/></package>"),
+         LoadBadArchive},
         {"spine naming no item",
          bookWith("OPS/package.opf", "<package><manifest/><spine><itemref idref=\"x\"/></spine></package>"),
          LoadBadArchive},
@@ -357,13 +361,14 @@ TEST(Epub, PackagePathAndHrefs) {
     std::string longHref(2000, 'a');
     char path[kMaxArchivePath];
     uint32_t length = 0;
-    EXPECT_FALSE(resolveHref("", 0, reinterpret_cast<const uint8_t*>(longHref.data()), uint32_t(longHref.size()),
-                             path, sizeof path, &length));
+    EXPECT_FALSE(resolveHref("", 0, reinterpret_cast<const uint8_t*>(longHref.data()),
+                             uint32_t(longHref.size()), path, sizeof path, &length));
 
     const char* containers[][2] = {
         {"<container><rootfiles><rootfile media-type='x' full-path='/EPUB/p.opf'/></rootfiles></container>",
          "EPUB/p.opf"},
-        {"<!-- <rootfile full-path=\"no.opf\"/> --><ocf:rootfile full-path = \"a &amp; b.opf\" >", "a & b.opf"},
+        {"<!-- <rootfile full-path=\"no.opf\"/> --><ocf:rootfile full-path = \"a &amp; b.opf\" >",
+         "a & b.opf"},
         {"<rootfile media-type=\"application/oebps-package+xml\"/>", nullptr},
         {"<rootfile full-path=\"\"/>", nullptr},
     };

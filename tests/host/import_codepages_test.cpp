@@ -89,7 +89,8 @@ TEST(CodePageTables, Koi8rMatchesIconvBesideTheLookAlikes) {
 }
 
 std::string display(std::string text, int32_t encoding, uint8_t format = TXT) {
-    uint32_t n = convertToDisplay(reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size()), encoding, format);
+    uint32_t n =
+        convertToDisplay(reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size()), encoding, format);
     text.resize(n);
     return text;
 }
@@ -112,17 +113,23 @@ TEST(ConvertToDisplay, Cases) {
         {"ASCII entity byte skips the table", "&#1040;\x80", ASCII, TXT, "\xC0\xC0"},
         {"ASCII lone ampersand", "a & b &", ASCII, TXT, "a & b &"},
         {"KOI8R letters", "\xF0\xD2\xC9\xD7\xC5\xD4", KOI8R, TXT, "\xCF\xF0\xE8\xE2\xE5\xF2"},
-        {"KOI8R no-break space", "a\x9A" "b", KOI8R, TXT, "a b"},
+        {"KOI8R no-break space",
+         "a\x9A"
+         "b",
+         KOI8R, TXT, "a b"},
         {"KOI8R entity", "&mdash;&#8230;", KOI8R, FB2, "\x97\x85"},
         {"UTF8 Russian", u8"Привет, мир", UTF8, TXT, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0"},
         {"UTF8 signs", u8"«№ – €»", UTF8, HTML, "\xAB\xB9 \x96 \x88\xBB"},
         {"UTF8 lacking character", u8"a\u4E2Db", UTF8, TXT, "a?b"},
-        {"UTF8 accented letters as their plain ones", u8"caf\u00E9 \u00C0 \u0151\u00F1\u00E7\u00FC", UTF8, TXT,
-         "cafe A oncu"},
+        {"UTF8 accented letters as their plain ones", u8"caf\u00E9 \u00C0 \u0151\u00F1\u00E7\u00FC", UTF8,
+         TXT, "cafe A oncu"},
         {"UTF8 byte order mark", "\xEF\xBB\xBFx", UTF8, TXT, "?x"},
         // F0 9F 98 is U+07D8 ("?"); then 80 and "z" read as a two-byte form: U+003A.
         {"UTF8 four-byte form read as three bytes", "\xF0\x9F\x98\x80z", UTF8, TXT, "?:"},
-        {"UTF8 no validation", "\xD0" "A", UTF8, TXT, "\xA8"},  // (0x10 << 6) | 0x01 = U+0401
+        {"UTF8 no validation",
+         "\xD0"
+         "A",
+         UTF8, TXT, "\xA8"},  // (0x10 << 6) | 0x01 = U+0401
         {"UTF8 cut-off two-byte form", "ab\xD0", UTF8, TXT, "ab\xD0"},
         {"UTF8 cut-off three-byte form", "ab\xE2\x80", UTF8, TXT, "ab\xE2\x80"},
         {"UTF8 entity in plain text stays", "&amp;", UTF8, TXT, "&amp;"},
@@ -135,11 +142,14 @@ TEST(ConvertToDisplay, Cases) {
     for (const DisplayCase& c : cases) EXPECT_EQ(display(c.input, c.encoding, c.format), c.output) << c.name;
 }
 
-Encoding guess(const std::string& s) { return guessEncoding(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size())); }
+Encoding guess(const std::string& s) {
+    return guessEncoding(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()));
+}
 
 // The same Russian sentence in each code page.
-const char* const kRussian1251 = "\xCE\xED\xE0 \xEE\xF2\xEA\xF0\xFB\xEB\xE0 \xEE\xEA\xED\xEE \xE8 \xF3\xE2\xE8\xE4\xE5\xEB\xE0 "
-                                 "\xF1\xE0\xE4, \xE0 \xE7\xE0 \xED\xE8\xEC \xE1\xE5\xEB\xFB\xE5 \xE3\xEE\xF0\xFB.";
+const char* const kRussian1251 =
+    "\xCE\xED\xE0 \xEE\xF2\xEA\xF0\xFB\xEB\xE0 \xEE\xEA\xED\xEE \xE8 \xF3\xE2\xE8\xE4\xE5\xEB\xE0 "
+    "\xF1\xE0\xE4, \xE0 \xE7\xE0 \xED\xE8\xEC \xE1\xE5\xEB\xFB\xE5 \xE3\xEE\xF0\xFB.";
 
 std::string recode(const std::string& text, const char* to) {
     iconv_t cd = iconv_open(to, "CP1251");
@@ -193,8 +203,8 @@ TEST(GuessEncoding, WellFormedUtf8) {
         {"typographic punctuation", english, UTF8},
         {"three forms are enough", std::string(u8"\u2014a\u2014b\u2014") + std::string(400, 'c'), UTF8},
         {"two are not", std::string(u8"\u2014a\u2014") + std::string(400, 'c'), ASCII},
-        {"two-, three- and four-byte forms", std::string(u8"caf\u00E9 \u2014 \U0001F600 ") + std::string(50, 'x'),
-         UTF8},
+        {"two-, three- and four-byte forms",
+         std::string(u8"caf\u00E9 \u2014 \U0001F600 ") + std::string(50, 'x'), UTF8},
         {"a form cut off by the end", english + "\xE2\x80", UTF8},
         {"a lead byte alone at the end", english + "\xE2", UTF8},
         {"a form cut off in the middle", english + "\xE2\x80" + "x", ASCII},
@@ -225,8 +235,9 @@ TEST(GuessEncoding, RankingTiesGoToTheSmallerByteAndTheEarlierEncoding) {
 // The eight-byte shortcuts of the real routine must give the bytes of the conversion form by form.
 TEST(ConvertToDisplay, MatchesAStepByStepDecoderOnRandomText) {
     // Pieces that make Russian words, ASCII, cut and odd forms and entities in every mix.
-    const char* const pieces[] = {u8"\u043f", u8"\u0401", "a", " ", "&amp;", "&nbsp;", "&#1072;", "&", "\xE2\x80\x94",
-                                  "\xF0\x9F\x98\x80", "\xD0", "\x80", "\xBF", "\xC3", "\r\n", "<p>"};
+    const char* const pieces[] = {
+        u8"\u043f",     u8"\u0401",         "a",    " ",    "&amp;", "&nbsp;", "&#1072;", "&",
+        "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\xD0", "\x80", "\xBF",  "\xC3",   "\r\n",    "<p>"};
     uint32_t seed = 12345;
     for (int round = 0; round < 2000; ++round) {
         std::string text;

@@ -44,17 +44,45 @@ TEST(DecodeEntity, Cases) {
         std::string expected;
     };
     const Case cases[] = {
-        {"&Amp;", "&"}, {"&AMP;", "&"}, {"&quot;", "\""}, {"&LT;&gT;", "<>"},
-        {"&trade;&TRADE;", "\x99\x99"}, {"&copy;", "\xA9"}, {"&#169;", "\xA9"}, {"&Reg;", "\xAE"},
-        {"&Agrave;", "\xC0"}, {"&AGRAVE;", "&AGRAVE;"}, {"&agrave;", "\xE0"}, {"&THORN;&thorn;", "\xDE\xFE"},
-        {"&nbsp;", "\xA0"}, {"&NBSP;", "&NBSP;"}, {"&sup1;", "\xB9"}, {"&yuml;", "\xFF"},
-        {"&sbquo;&bdquo;", "\x82\x84"}, {"&lsquo;&rsquo;&ldquo;&rdquo;", "\x91\x92\x93\x94"},
+        {"&Amp;", "&"},
+        {"&AMP;", "&"},
+        {"&quot;", "\""},
+        {"&LT;&gT;", "<>"},
+        {"&trade;&TRADE;", "\x99\x99"},
+        {"&copy;", "\xA9"},
+        {"&#169;", "\xA9"},
+        {"&Reg;", "\xAE"},
+        {"&Agrave;", "\xC0"},
+        {"&AGRAVE;", "&AGRAVE;"},
+        {"&agrave;", "\xE0"},
+        {"&THORN;&thorn;", "\xDE\xFE"},
+        {"&nbsp;", "\xA0"},
+        {"&NBSP;", "&NBSP;"},
+        {"&sup1;", "\xB9"},
+        {"&yuml;", "\xFF"},
+        {"&sbquo;&bdquo;", "\x82\x84"},
+        {"&lsquo;&rsquo;&ldquo;&rdquo;", "\x91\x92\x93\x94"},
         {"&ndash;&mdash;", "\x96\x97"},
-        {"&#1072;", "\xE0"}, {"&#1026;", "\x80"}, {"&#8218;", "\x82"}, {"&#1040;", "\xC0"}, {"&#1103;", "\xFF"},
-        {"&#136;&#152;", "\x88\x98"}, {"&#8364;", "&#8364;"}, {"&#8230;", "\x85"}, {"&#8470;", "\xB9"},
-        {"&#x430;", "&#x430;"}, {"&#01072;", "&#01072;"}, {"&#65;", "&#65;"}, {"&#20013;", "&#20013;"},
-        {"&amp", "&amp"}, {"&amp x", "&amp x"}, {"&", "&"}, {"&&amp;", "&&"}, {"&unknown;", "&unknown;"},
-        {"a&lt;", "a<"}, {"&lt;b", "<b"},
+        {"&#1072;", "\xE0"},
+        {"&#1026;", "\x80"},
+        {"&#8218;", "\x82"},
+        {"&#1040;", "\xC0"},
+        {"&#1103;", "\xFF"},
+        {"&#136;&#152;", "\x88\x98"},
+        {"&#8364;", "&#8364;"},
+        {"&#8230;", "\x85"},
+        {"&#8470;", "\xB9"},
+        {"&#x430;", "&#x430;"},
+        {"&#01072;", "&#01072;"},
+        {"&#65;", "&#65;"},
+        {"&#20013;", "&#20013;"},
+        {"&amp", "&amp"},
+        {"&amp x", "&amp x"},
+        {"&", "&"},
+        {"&&amp;", "&&"},
+        {"&unknown;", "&unknown;"},
+        {"a&lt;", "a<"},
+        {"&lt;b", "<b"},
     };
     for (const Case& c : cases) EXPECT_EQ(decoded(c.text), c.expected) << c.text;
 }
@@ -159,7 +187,8 @@ TEST(DecodeEntity, AnyOtherTableIsWalkedInOrder) {
     const char table[] = "ab;,\x01,ab;,\x02,Cd;,\x03,";
     EXPECT_EQ(lookUp(table, false, "&ab;").byte, 1);
     EXPECT_TRUE(lookUp(table, false, "&Cd;").matched);
-    EXPECT_FALSE(lookUp(table, true, "&Cd;").matched) << "a capital in the table never matches a lowered text";
+    EXPECT_FALSE(lookUp(table, true, "&Cd;").matched)
+        << "a capital in the table never matches a lowered text";
     EXPECT_FALSE(lookUp(table, false, "&ab").matched);
 }
 

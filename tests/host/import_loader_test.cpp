@@ -40,8 +40,9 @@ Loaded load(const std::string& bytes, DocumentState& state) {
     return result;
 }
 
-const char kRussian1251[] = "\xCE\xED\xE0 \xEE\xF2\xEA\xF0\xFB\xEB\xE0 \xEE\xEA\xED\xEE\r\n\xE8 \xF3\xE2\xE8\xE4\xE5\xEB\xE0 "
-                            "\xF1\xE0\xE4.\r\n";
+const char kRussian1251[] =
+    "\xCE\xED\xE0 \xEE\xF2\xEA\xF0\xFB\xEB\xE0 \xEE\xEA\xED\xEE\r\n\xE8 \xF3\xE2\xE8\xE4\xE5\xEB\xE0 "
+    "\xF1\xE0\xE4.\r\n";
 
 TEST(LoadDocument, EmptyFileAndSpacesOnly) {
     for (const std::string& bytes : {std::string(), std::string(2048, ' ')}) {
@@ -68,8 +69,9 @@ TEST(LoadDocument, DetectsReflowsAndGuesses) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(state.documentFormat, TXT);
     EXPECT_EQ(state.documentEncoding, ANSI);
-    EXPECT_EQ(r.text, "\xCE\xED\xE0 \xEE\xF2\xEA\xF0\xFB\xEB\xE0 \xEE\xEA\xED\xEE \xE8 \xF3\xE2\xE8\xE4\xE5\xEB\xE0 "
-                      "\xF1\xE0\xE4.\r\n");
+    EXPECT_EQ(r.text,
+              "\xCE\xED\xE0 \xEE\xF2\xEA\xF0\xFB\xEB\xE0 \xEE\xEA\xED\xEE \xE8 \xF3\xE2\xE8\xE4\xE5\xEB\xE0 "
+              "\xF1\xE0\xE4.\r\n");
     EXPECT_EQ(state.fileSize, sizeof kRussian1251 - 1);
 
     DocumentState html;
@@ -250,9 +252,8 @@ TEST(LoadDocument, CorpusDisplayTexts) {
     };
     const Case cases[] = {
         // lib.ru layout: indented paragraphs, hard-wrapped lines joined.
-        {"txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt",
-         "     ТОМ 1\r\n     ЧАСТЬ ПЕРВАЯ\r\n"
-         "     На самом деле тут нет"},
+        {"txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt", "     ТОМ 1\r\n     ЧАСТЬ ПЕРВАЯ\r\n"
+                                                           "     На самом деле тут нет"},
         // FictionBook: the description is gone, the titles stand between empty lines.
         {"fb2/fbsample.fb2", "    \r\n    \r\n    ТОМ 1\r\n    \r\n    \r\n    ЧАСТЬ "
                              "ПЕРВАЯ\r\n    \r\n    На самом"},
@@ -275,11 +276,16 @@ TEST(LoadDocument, CorpusDisplayTexts) {
 // hints of the shorter forms come from the lines of the CR LF form's sample.
 TEST(LoadDocument, CorpusLineEndFormsAgree) {
     const char* const texts[] = {
-        "txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt", "txt/fortunes-ru_love.cp1251.crlf.txt",
-        "txt/mc.hint.ru.cp1251.crlf.txt",                 "txt/vimtutor.ru.cp1251.crlf.txt",
-        "txt/vimtutor.ru.cp866.crlf.txt",                 "odd/bom_mc.hint.ru.crlf.txt",
-        "txt/vimtutor.ru.koi8-r.txt",                     "txt/vimtutor.ru.utf-8.txt",
-        "txt/debian-faq-ru_basic-defs.fmt72.koi8-r.txt",  "odd/cr-only_fortunes-ru_haiku.koi8-r.txt",
+        "txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt",
+        "txt/fortunes-ru_love.cp1251.crlf.txt",
+        "txt/mc.hint.ru.cp1251.crlf.txt",
+        "txt/vimtutor.ru.cp1251.crlf.txt",
+        "txt/vimtutor.ru.cp866.crlf.txt",
+        "odd/bom_mc.hint.ru.crlf.txt",
+        "txt/vimtutor.ru.koi8-r.txt",
+        "txt/vimtutor.ru.utf-8.txt",
+        "txt/debian-faq-ru_basic-defs.fmt72.koi8-r.txt",
+        "odd/cr-only_fortunes-ru_haiku.koi8-r.txt",
     };
     for (const char* path : texts) {
         std::string bytes = readCorpus(path);
@@ -297,7 +303,8 @@ TEST(LoadDocument, CorpusLineEndFormsAgree) {
         EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), 10) << path;
         for (const char* lineEnd : {"\n", "\r"}) {
             DocumentState state;
-            EXPECT_TRUE(displayOfBytes(withLineEnds(crlf, lineEnd), state) == shown) << path << " " << int(lineEnd[0]);
+            EXPECT_TRUE(displayOfBytes(withLineEnds(crlf, lineEnd), state) == shown)
+                << path << " " << int(lineEnd[0]);
             EXPECT_EQ(state.documentEncoding, crlfState.documentEncoding) << path;
         }
     }
@@ -332,7 +339,8 @@ TEST(LoadDocument, Utf16ShowsAsItsUtf8Twin) {
         {"the same text in UTF-16BE", "\xFE\xFF" + recoded(amurUtf8, "UTF-8", "UTF-16BE"), amurUtf8, TXT},
         {"a UTF-16LE FictionBook", "\xFF\xFE" + recoded(fb2, "UTF-8", "UTF-16LE"), fb2, FB2},
         {"a character outside the first plane",
-         "\xFF\xFE" + recoded(u8"Привет, \U0001F600 мир", "UTF-8", "UTF-16LE"), u8"Привет, \U0001F600 мир", TXT},
+         "\xFF\xFE" + recoded(u8"Привет, \U0001F600 мир", "UTF-8", "UTF-16LE"), u8"Привет, \U0001F600 мир",
+         TXT},
     };
     for (const Case& c : cases) {
         DocumentState twinState, state;
@@ -396,7 +404,8 @@ TEST(LoadDocument, Utf8MarkSettlesTheEncoding) {
 
     // The RTF reader reads the file after its mark, and gives Windows-1251 text back whatever the file
     // was: that text is guessed as any RTF document's is.
-    const std::string russian = "{\\rtf1\\ansicpg1251 \\'cf\\'e5\\'f0\\'e2\\'fb\\'e9 \\'ee\\'f2\\'e2\\'e5\\'f2}";
+    const std::string russian =
+        "{\\rtf1\\ansicpg1251 \\'cf\\'e5\\'f0\\'e2\\'fb\\'e9 \\'ee\\'f2\\'e2\\'e5\\'f2}";
     DocumentState rtf, unmarked;
     Loaded plain = load(russian, unmarked);
     r = load(mark + russian, rtf);
@@ -476,12 +485,14 @@ TEST(LoadDocument, CorpusGuessesKeepTheirResults) {
             DocumentState state;
             Loaded r = load(bytes, state);
             ASSERT_TRUE(r.ok) << d.path << " in " << target.name;
-            EXPECT_EQ(state.documentEncoding, twoByteTestAndRanking(r.text)) << d.path << " in " << target.name;
+            EXPECT_EQ(state.documentEncoding, twoByteTestAndRanking(r.text))
+                << d.path << " in " << target.name;
             EXPECT_EQ(state.documentEncoding, target.encoding) << d.path << " in " << target.name;
             uint32_t forms = 0;
             if (target.encoding != UTF8) {
                 const auto* text = reinterpret_cast<const uint8_t*>(r.text.data());
-                EXPECT_FALSE(isWellFormedUtf8(text, uint32_t(r.text.size()), forms)) << d.path << " in " << target.name;
+                EXPECT_FALSE(isWellFormedUtf8(text, uint32_t(r.text.size()), forms))
+                    << d.path << " in " << target.name;
             }
         }
     }
@@ -499,7 +510,8 @@ TEST(LoadDocument, EnglishUtf8WithTypographicPunctuation) {
     EXPECT_EQ(twoByteTestAndRanking(r.text), ASCII) << "the two-byte test alone missed it";
     EXPECT_EQ(state.documentEncoding, UTF8);
     std::string shown = displayOfBytes(bytes, state);
-    EXPECT_NE(shown.find("\x93We\x92ll have to finish it tomorrow,\x94 she said"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x93We\x92ll have to finish it tomorrow,\x94 she said"), std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("landing \x97 slow"), std::string::npos);
     EXPECT_NE(shown.find("empty\x85 or nearly"), std::string::npos);
 }

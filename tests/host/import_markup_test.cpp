@@ -17,7 +17,8 @@ std::string expand(const std::string& s) {
 std::string convert(const std::string& markup, uint8_t& lastBreak) {
     OutputBlock out;
     EXPECT_TRUE(openOutput(out, uint32_t(markup.size()) + 20000));
-    uint32_t n = convertMarkup(reinterpret_cast<const uint8_t*>(markup.data()), uint32_t(markup.size()), out, lastBreak);
+    uint32_t n = convertMarkup(reinterpret_cast<const uint8_t*>(markup.data()), uint32_t(markup.size()), out,
+                               lastBreak);
     EXPECT_FALSE(out.failed);
     std::string text(reinterpret_cast<const char*>(out.data), n);
     std::free(out.data);
@@ -58,7 +59,8 @@ TEST(FindTag, Cases) {
     };
     for (const Case& c : cases) {
         std::string tag = c.tag;
-        const char* found = findTag(reinterpret_cast<const uint8_t*>(tag.data()), c.list, uint32_t(tag.size()));
+        const char* found =
+            findTag(reinterpret_cast<const uint8_t*>(tag.data()), c.list, uint32_t(tag.size()));
         if (!c.entry) {
             EXPECT_EQ(found, nullptr) << c.tag;
             continue;
@@ -126,7 +128,8 @@ TEST(ConvertMarkup, GrowsPastTheFirstBlock) {
     OutputBlock out;
     ASSERT_TRUE(openOutput(out, 100));
     uint8_t lastBreak = 0;
-    uint32_t n = convertMarkup(reinterpret_cast<const uint8_t*>(markup.data()), uint32_t(markup.size()), out, lastBreak);
+    uint32_t n = convertMarkup(reinterpret_cast<const uint8_t*>(markup.data()), uint32_t(markup.size()), out,
+                               lastBreak);
     EXPECT_EQ(n, 4u + 20000u * 6u);
     EXPECT_GT(out.capacity, n + 100);
     EXPECT_EQ(out.data[n - 6], '\r');

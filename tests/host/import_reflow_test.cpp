@@ -18,7 +18,8 @@ TextLayoutHints hintsOf(const std::string& s, uint32_t limit = UINT32_MAX) {
 
 std::string lines(uint32_t count, uint32_t length, const char* prefix = "") {
     std::string out;
-    for (uint32_t i = 0; i < count; ++i) out += prefix + std::string(length - std::strlen(prefix), 'x') + "\r\n";
+    for (uint32_t i = 0; i < count; ++i)
+        out += prefix + std::string(length - std::strlen(prefix), 'x') + "\r\n";
     return out;
 }
 
@@ -39,14 +40,15 @@ TEST(ComputeLayoutHints, Cases) {
         {"a tab indents too", lines(15, 60) + "\tx\r\n", true, true, 60},
         {"five longer lines allowed", lines(5, 90) + lines(40, 72) + lines(10, 20), false, true, 72},
         {"six longer lines are too many", lines(6, 90) + lines(40, 72) + lines(10, 20), false, false, 0},
-        {"longer lines of different lengths", lines(1, 91) + lines(1, 92) + lines(1, 93) + lines(1, 94) +
-                                                  lines(1, 95) + lines(1, 96) + lines(40, 72),
+        {"longer lines of different lengths",
+         lines(1, 91) + lines(1, 92) + lines(1, 93) + lines(1, 94) + lines(1, 95) + lines(1, 96) +
+             lines(40, 72),
          false, false, 0},
         {"half of the lines is enough", lines(20, 72) + lines(20, 30), false, true, 72},
         {"half rounded down is enough", lines(20, 72) + lines(21, 30), false, true, 72},
         {"less than half is not", lines(20, 72) + lines(22, 30), false, false, 0},
-        {"empty lines count as lines of the histogram only", lines(10, 72) + lines(30, 0) + lines(10, 30), false,
-         true, 72},
+        {"empty lines count as lines of the histogram only", lines(10, 72) + lines(30, 0) + lines(10, 30),
+         false, true, 72},
         {"last piece is no line", lines(4, 10) + std::string(500, 'y'), true, true, 10},
     };
     for (const Case& c : cases) {
@@ -89,7 +91,8 @@ TEST(ComputeLayoutHints, OneByteLineEndsCountAsTheirTwinsSample) {
 std::string reflow(const std::string& raw, const TextLayoutHints& hints) {
     OutputBlock out;
     EXPECT_TRUE(openOutput(out, uint32_t(raw.size()) + 20000));
-    uint32_t n = reflowPlainText(reinterpret_cast<const uint8_t*>(raw.data()), uint32_t(raw.size()), hints, out);
+    uint32_t n =
+        reflowPlainText(reinterpret_cast<const uint8_t*>(raw.data()), uint32_t(raw.size()), hints, out);
     std::string text(reinterpret_cast<const char*>(out.data), n);
     std::free(out.data);
     return text;
@@ -113,18 +116,21 @@ TEST(ReflowPlainText, Cases) {
          "one two three four five.\r\nNext"},
         {"every sentence byte ends a paragraph", "a.\r\nb!\r\nc?\r\nd\x85\r\ne:\r\nf;\r\ng,\r\nh", clear,
          "a.\r\nb!\r\nc?\r\nd\x85\r\ne:\r\nf;\r\ng, h"},
-        {"code page 866 Ie (85) keeps its break too", "\x8F\xE0\xA8\x85\r\nnext", clear, "\x8F\xE0\xA8\x85\r\nnext"},
+        {"code page 866 Ie (85) keeps its break too", "\x8F\xE0\xA8\x85\r\nnext", clear,
+         "\x8F\xE0\xA8\x85\r\nnext"},
         {"empty line between paragraphs", "a\r\n\r\nb", clear, "a\r\n\r\nb"},
-        {"indented paragraphs: a period inside a paragraph is joined", "     First line.\r\nsecond.\r\n     Next",
-         indented, "     First line. second.\r\n     Next"},
+        {"indented paragraphs: a period inside a paragraph is joined",
+         "     First line.\r\nsecond.\r\n     Next", indented, "     First line. second.\r\n     Next"},
         {"an indented next line ends a paragraph whatever the hints", "a\r\n b", clear, "a\r\n b"},
         {"fixed width: shorter lines end paragraphs", "aaaaaaaaaa\r\nbbb\r\ncccccccccc\r\ndd", fixed,
          "aaaaaaaaaa bbb\r\ncccccccccc dd"},
         {"fixed width: trailing spaces do not count", "aaaaaaaaa \r\nb", fixed, "aaaaaaaaa\r\nb"},
         {"tab at the line end keeps the break", "abc\t\r\ndef", clear, "abc    \r\ndef"},
         {"tab inside a line: spaces before it stay", "a\tb \t c", clear, "a    b      c"},
-        {"LF line ends", "one\ntwo  \nthree.\n\nfour\n five\n", clear, "one two three.\r\n\r\nfour\r\n five "},
-        {"CR line ends", "one\rtwo  \rthree.\r\rfour\r five\r", clear, "one two three.\r\n\r\nfour\r\n five "},
+        {"LF line ends", "one\ntwo  \nthree.\n\nfour\n five\n", clear,
+         "one two three.\r\n\r\nfour\r\n five "},
+        {"CR line ends", "one\rtwo  \rthree.\r\rfour\r five\r", clear,
+         "one two three.\r\n\r\nfour\r\n five "},
         {"mixed line ends", "a\rb\r\nc\nd", clear, "a b c d"},
         {"LF CR is two line ends", "a\n\rb", clear, "a\r\n\r\nb"},
         {"CR CR LF is two line ends", "a\r\r\nb", clear, "a\r\n\r\nb"},
@@ -143,14 +149,16 @@ TEST(ReflowPlainText, Cases) {
         // The same text with LF or CR line ends gives the same output.
         if (!onlyCrLf(c.raw)) continue;
         for (const char* lineEnd : {"\n", "\r"})
-            EXPECT_EQ(reflow(withLineEnds(c.raw, lineEnd), c.hints), c.text) << c.name << ", line ends " << int(lineEnd[0]);
+            EXPECT_EQ(reflow(withLineEnds(c.raw, lineEnd), c.hints), c.text)
+                << c.name << ", line ends " << int(lineEnd[0]);
     }
 }
 
 std::string layoutRtf(const std::string& plain) {
     OutputBlock out;
     EXPECT_TRUE(openOutput(out, uint32_t(plain.size()) + 20000));
-    uint32_t n = layoutRtfPlainText(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size()), out);
+    uint32_t n =
+        layoutRtfPlainText(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size()), out);
     std::string text(reinterpret_cast<const char*>(out.data), n);
     std::free(out.data);
     return text;
@@ -183,7 +191,7 @@ TEST(GrowBuffer, Rule) {
         {1000, 800, 100, 51000},    // 1000 reaches the capacity
         {1000, 0, 120000, 151000},  // several steps at once
         {0, 0, 0, 50000},
-        {200000, 199950, 100, 300000},  // a large block grows by half its size, in whole steps
+        {200000, 199950, 100, 300000},     // a large block grows by half its size, in whole steps
         {200000, 199950, 160000, 400000},  // more than half is needed: the steps needed
     };
     for (const Case& c : cases) {

@@ -28,9 +28,7 @@ std::string readRtf(const std::string& rtf, uint64_t* steps = nullptr) {
 }
 
 // The Windows-1251 byte the system's conversion gives for a character the code page lacks.
-std::string lacking(uint16_t unit) {
-    return std::string(1, char(unicodeTo1251(unit)));
-}
+std::string lacking(uint16_t unit) { return std::string(1, char(unicodeTo1251(unit))); }
 
 struct Case {
     const char* name;
@@ -38,8 +36,7 @@ struct Case {
 };
 
 void expectCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases)
-        EXPECT_EQ(readRtf(c.rtf), c.text) << c.name << ": " << c.rtf;
+    for (const Case& c : cases) EXPECT_EQ(readRtf(c.rtf), c.text) << c.name << ": " << c.rtf;
 }
 
 TEST(RtfReader, ParagraphsAndWhitespace) {
@@ -196,8 +193,7 @@ TEST(RtfReader, BinaryDataIsPassedOverWhateverItHolds) {
 TEST(RtfReader, CraftedUnicodeNesting) {
     auto repeat = [](const std::string& s, int n) {
         std::string out;
-        for (int i = 0; i < n; ++i)
-            out += s;
+        for (int i = 0; i < n; ++i) out += s;
         return out;
     };
     const std::string a17 = repeat("\xE0", 17);
@@ -222,15 +218,12 @@ TEST(RtfReader, NestingOfAnyDepthKeepsTextAndState) {
     // back, at every depth on the way out.
     std::string fonts = "{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}\\f0 ";
     std::string expected;
-    for (int i = 0; i < depth; ++i)
-        fonts += "{\\f1\\uc2 ";
+    for (int i = 0; i < depth; ++i) fonts += "{\\f1\\uc2 ";
     fonts += "\\'e0\\u1073??";
     expected += lacking(0xE0) + "\xE1";
-    for (int i = 1; i <= depth; ++i)
-        fonts += i % 10000 ? "}" : "}\\'e0";
+    for (int i = 1; i <= depth; ++i) fonts += i % 10000 ? "}" : "}\\'e0";
     fonts += "\\u1074?}";
-    for (int i = 10000; i <= depth; i += 10000)
-        expected += i < depth ? lacking(0xE0) : "\xE0";
+    for (int i = 10000; i <= depth; i += 10000) expected += i < depth ? lacking(0xE0) : "\xE0";
     expected += "\xE2";
     uint64_t steps = 0;
     EXPECT_EQ(readRtf(fonts, &steps), expected);
@@ -243,8 +236,7 @@ TEST(RtfReader, StepsStayLinear) {
     for (int i = 0; i < 20000; ++i)
         manyFonts += "{\\f" + std::to_string(i * 7919 % 1000003) + "\\fcharset204 A;}";
     manyFonts += "}";
-    for (int i = 0; i < 20000; ++i)
-        manyFonts += "\\f" + std::to_string(i * 7919 % 1000003) + "\\'e0";
+    for (int i = 0; i < 20000; ++i) manyFonts += "\\f" + std::to_string(i * 7919 % 1000003) + "\\'e0";
     manyFonts += "}";
     const std::string cases[] = {
         std::string(200000, '{'),
@@ -305,8 +297,7 @@ TEST(RtfReader, CorpusDocuments) {
         std::string golden = readFile(std::string(TEVRANO_FIXTURES_DIR) + "/import/rtf/" + name + ".txt");
         ASSERT_FALSE(golden.empty()) << name;
         std::string expected;
-        for (char c : golden)
-            c == '\n' ? expected += "\r\n" : expected += c;
+        for (char c : golden) c == '\n' ? expected += "\r\n" : expected += c;
         expected.resize(
             convertToDisplay(reinterpret_cast<uint8_t*>(&expected[0]), uint32_t(expected.size()), UTF8, RTF));
         std::string text = readRtf(readCorpus((std::string("rtf/") + name + ".rtf").c_str()));

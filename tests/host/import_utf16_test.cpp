@@ -10,8 +10,8 @@ namespace {
 
 std::string decoded(const std::string& bytes, bool bigEndian) {
     std::vector<uint8_t> out(size_t(utf8Capacity(uint32_t(bytes.size()))) + 1);
-    uint32_t n = utf16ToUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), bigEndian,
-                             out.data());
+    uint32_t n = utf16ToUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()),
+                             bigEndian, out.data());
     EXPECT_LE(n, utf8Capacity(uint32_t(bytes.size())));
     return std::string(reinterpret_cast<const char*>(out.data()), n);
 }
@@ -23,12 +23,20 @@ TEST(TextMark, Marks) {
         uint32_t length;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBFtext", Utf8Mark, 3}, {"\xEF\xBB", NoMark, 0},       {"\xFF\xFE", Utf16LeMark, 2},
-        {"\xFE\xFF\x00" "a", Utf16BeMark, 2}, {"\xFF", NoMark, 0},         {"", NoMark, 0},
-        {"\xFE\xFE", NoMark, 0},           {"a\xEF\xBB\xBF", NoMark, 0},
+        {"\xEF\xBB\xBFtext", Utf8Mark, 3},
+        {"\xEF\xBB", NoMark, 0},
+        {"\xFF\xFE", Utf16LeMark, 2},
+        {"\xFE\xFF\x00"
+         "a",
+         Utf16BeMark, 2},
+        {"\xFF", NoMark, 0},
+        {"", NoMark, 0},
+        {"\xFE\xFE", NoMark, 0},
+        {"a\xEF\xBB\xBF", NoMark, 0},
     };
     for (const Case& c : cases) {
-        TextMark mark = textMarkOf(reinterpret_cast<const uint8_t*>(c.bytes.data()), uint32_t(c.bytes.size()));
+        TextMark mark =
+            textMarkOf(reinterpret_cast<const uint8_t*>(c.bytes.data()), uint32_t(c.bytes.size()));
         EXPECT_EQ(mark, c.mark) << c.bytes;
         EXPECT_EQ(markLength(mark), c.length) << c.bytes;
     }
@@ -49,7 +57,11 @@ TEST(Utf16ToUtf8, Cases) {
         {"a surrogate pair", std::string("\x3D\xD8\x00\xDE", 4), false, "\xF0\x9F\x98\x80"},
         {"a surrogate pair, big-endian", std::string("\xD8\x3D\xDE\x00", 4), true, "\xF0\x9F\x98\x80"},
         {"the last plane's last character", "\xFF\xDB\xFF\xDF", false, "\xF4\x8F\xBF\xBF"},
-        {"a high surrogate before a letter", std::string("\x3D\xD8" "a\0", 4), false, replacement + "a"},
+        {"a high surrogate before a letter",
+         std::string("\x3D\xD8"
+                     "a\0",
+                     4),
+         false, replacement + "a"},
         {"a low surrogate alone", std::string("\x00\xDE", 2), false, replacement},
         {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), false, "a" + replacement},
         {"two high surrogates and a low one", std::string("\x3D\xD8\x3D\xD8\x00\xDE", 6), false,

@@ -19,7 +19,8 @@ struct OpenedZip {
     ZipArchive zip;
     ZipStatus status;
     explicit OpenedZip(const std::string& bytes)
-        : memory{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, file(memoryDocumentFile(memory)) {
+        : memory{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+          file(memoryDocumentFile(memory)) {
         status = openZip(file, zip);
     }
     ~OpenedZip() { closeZip(zip); }
@@ -130,7 +131,8 @@ struct DamageCase {
     ZipStatus read;  // when it opened
 };
 
-void setBoth32(const ZipImage& image, std::string& s, uint32_t localField, uint32_t centralField, uint32_t value) {
+void setBoth32(const ZipImage& image, std::string& s, uint32_t localField, uint32_t centralField,
+               uint32_t value) {
     zipSet32(s, image.localOffsets[0] + localField, value);
     zipSet32(s, image.centralOffsets[0] + centralField, value);
 }
@@ -138,12 +140,14 @@ void setBoth32(const ZipImage& image, std::string& s, uint32_t localField, uint3
 const DamageCase kDamage[] = {
     {"nothing", [](const ZipImage&, std::string&) {}, ZipOk, ZipOk},
     {"cut in half", [](const ZipImage&, std::string& s) { s.resize(s.size() / 2); }, ZipNoDirectory, ZipOk},
-    {"cut inside the end record", [](const ZipImage&, std::string& s) { s.resize(s.size() - 3); }, ZipNoDirectory,
-     ZipOk},
+    {"cut inside the end record", [](const ZipImage&, std::string& s) { s.resize(s.size() - 3); },
+     ZipNoDirectory, ZipOk},
     {"directory beyond the file",
-     [](const ZipImage& image, std::string& s) { zipSet32(s, image.endOffset + 16, 0x7FFFFFF0); }, ZipDamaged, ZipOk},
+     [](const ZipImage& image, std::string& s) { zipSet32(s, image.endOffset + 16, 0x7FFFFFF0); }, ZipDamaged,
+     ZipOk},
     {"directory longer than the file",
-     [](const ZipImage& image, std::string& s) { zipSet32(s, image.endOffset + 12, 0xFFFFFF00); }, ZipDamaged, ZipOk},
+     [](const ZipImage& image, std::string& s) { zipSet32(s, image.endOffset + 12, 0xFFFFFF00); }, ZipDamaged,
+     ZipOk},
     {"more entries than the directory holds",
      [](const ZipImage& image, std::string& s) {
          zipSet16(s, image.endOffset + 8, 2);
@@ -151,27 +155,33 @@ const DamageCase kDamage[] = {
      },
      ZipDamaged, ZipOk},
     {"entry's name beyond the directory",
-     [](const ZipImage& image, std::string& s) { zipSet16(s, image.centralOffsets[0] + 28, 4000); }, ZipDamaged, ZipOk},
+     [](const ZipImage& image, std::string& s) { zipSet16(s, image.centralOffsets[0] + 28, 4000); },
+     ZipDamaged, ZipOk},
     {"ZIP64 counts",
      [](const ZipImage& image, std::string& s) {
          zipSet16(s, image.endOffset + 8, 0xFFFF);
          zipSet16(s, image.endOffset + 10, 0xFFFF);
      },
      ZipUnsupported, ZipOk},
-    {"second disk", [](const ZipImage& image, std::string& s) { zipSet16(s, image.endOffset + 4, 1); }, ZipUnsupported,
-     ZipOk},
+    {"second disk", [](const ZipImage& image, std::string& s) { zipSet16(s, image.endOffset + 4, 1); },
+     ZipUnsupported, ZipOk},
     {"local header beyond the members",
-     [](const ZipImage& image, std::string& s) { zipSet32(s, image.centralOffsets[0] + 42, image.directoryOffset - 10); },
+     [](const ZipImage& image, std::string& s) {
+         zipSet32(s, image.centralOffsets[0] + 42, image.directoryOffset - 10);
+     },
      ZipOk, ZipDamaged},
     {"local header not where the directory says",
-     [](const ZipImage& image, std::string& s) { zipSet32(s, image.centralOffsets[0] + 42, 7); }, ZipOk, ZipDamaged},
+     [](const ZipImage& image, std::string& s) { zipSet32(s, image.centralOffsets[0] + 42, 7); }, ZipOk,
+     ZipDamaged},
     {"data running into the directory",
      [](const ZipImage& image, std::string& s) { setBoth32(image, s, 18, 20, image.directoryOffset); }, ZipOk,
      ZipDamaged},
     {"local header disagrees with the directory",
-     [](const ZipImage& image, std::string& s) { zipSet32(s, image.localOffsets[0] + 22, 1); }, ZipOk, ZipDamaged},
+     [](const ZipImage& image, std::string& s) { zipSet32(s, image.localOffsets[0] + 22, 1); }, ZipOk,
+     ZipDamaged},
     {"CRC-32 of other bytes",
-     [](const ZipImage& image, std::string& s) { setBoth32(image, s, 14, 16, 0x12345678); }, ZipOk, ZipBadCrc},
+     [](const ZipImage& image, std::string& s) { setBoth32(image, s, 14, 16, 0x12345678); }, ZipOk,
+     ZipBadCrc},
     {"declares fewer bytes than the data gives",
      [](const ZipImage& image, std::string& s) { setBoth32(image, s, 22, 24, 1000); }, ZipOk, ZipDamaged},
     {"declares more bytes than the data gives",
@@ -182,8 +192,8 @@ const DamageCase kDamage[] = {
          setBoth32(image, s, 18, 20, size / 2);
      },
      ZipOk, ZipDamaged},
-    {"stream broken",
-     [](const ZipImage& image, std::string& s) { s[image.localOffsets[0] + 30 + 8] = 0x07; }, ZipOk, ZipDamaged},  // a reserved block type
+    {"stream broken", [](const ZipImage& image, std::string& s) { s[image.localOffsets[0] + 30 + 8] = 0x07; },
+     ZipOk, ZipDamaged},  // a reserved block type
     {"encrypted",
      [](const ZipImage& image, std::string& s) {
          zipSet16(s, image.localOffsets[0] + 6, 1);
@@ -196,8 +206,8 @@ const DamageCase kDamage[] = {
          zipSet16(s, image.centralOffsets[0] + 10, 12);
      },
      ZipOk, ZipUnsupported},
-    {"ZIP64 sizes", [](const ZipImage& image, std::string& s) { setBoth32(image, s, 22, 24, 0xFFFFFFFF); }, ZipOk,
-     ZipUnsupported},
+    {"ZIP64 sizes", [](const ZipImage& image, std::string& s) { setBoth32(image, s, 22, 24, 0xFFFFFFFF); },
+     ZipOk, ZipUnsupported},
 };
 
 TEST(ZipReader, DamagedArchivesAreRefused) {
@@ -255,7 +265,8 @@ TEST(ZipReader, LimitsAndBombs) {
         ZipImage b = makeRawZip({member});
         OpenedZip opened(b.bytes);
         ASSERT_EQ(opened.status, ZipOk);
-        EXPECT_EQ(readMember(opened, 0).status, declared > kMaxMemberSize ? ZipTooLarge : ZipDamaged) << declared;
+        EXPECT_EQ(readMember(opened, 0).status, declared > kMaxMemberSize ? ZipTooLarge : ZipDamaged)
+            << declared;
     }
 }
 

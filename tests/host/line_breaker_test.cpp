@@ -118,7 +118,8 @@ TEST(LineTable, GrowsGeometricallyInWholeSteps) {
         EXPECT_EQ((capacities[k] - kLineTableFirstBlock) % kLineTableGrowth, 0u) << capacities[k];
         EXPECT_GE(capacities[k], capacities[k - 1] + kLineTableGrowth);
         if (capacities[k - 1] >= 1000000) {
-            EXPECT_GE(uint64_t(capacities[k]) * 100, uint64_t(capacities[k - 1]) * 145) << "from " << capacities[k - 1];
+            EXPECT_GE(uint64_t(capacities[k]) * 100, uint64_t(capacities[k - 1]) * 145)
+                << "from " << capacities[k - 1];
         }
     }
     ASSERT_EQ(lineCount(table), entries);

@@ -10,22 +10,19 @@ namespace {
 
 std::vector<std::string> slotsOf(const RecentFiles& list) {
     std::vector<std::string> out;
-    for (uint32_t i = 0; i < list.count; ++i)
-        out.push_back(list.slots[i]);
+    for (uint32_t i = 0; i < list.count; ++i) out.push_back(list.slots[i]);
     return out;
 }
 
 RecentFiles listOf(const std::vector<std::string>& paths) {
     RecentFiles list;
-    for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-        addRecentFile(list, it->c_str());
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) addRecentFile(list, it->c_str());
     return list;
 }
 
 std::vector<std::string> numbered(int from, int to) {
     std::vector<std::string> out;
-    for (int i = from; i <= to; ++i)
-        out.push_back("C:\\b\\" + std::to_string(i) + ".txt");
+    for (int i = from; i <= to; ++i) out.push_back("C:\\b\\" + std::to_string(i) + ".txt");
     return out;
 }
 
@@ -63,8 +60,7 @@ TEST(RecentFiles, EleventhDropsTheOldest) {
     ASSERT_EQ(list.count, 10u);
     addRecentFile(list, "C:\\b\\new.txt");
     std::vector<std::string> expected = {"C:\\b\\new.txt"};
-    for (const std::string& p : numbered(1, 9))
-        expected.push_back(p);
+    for (const std::string& p : numbered(1, 9)) expected.push_back(p);
     EXPECT_EQ(slotsOf(list), expected);
 
     // A full list that already holds the path does not drop anything.
@@ -76,7 +72,7 @@ TEST(RecentFiles, EleventhDropsTheOldest) {
 
 TEST(RecentFiles, LongPathsAreKeptTo256AndFoundAgain) {
     RecentFiles list;
-    memset(list.slots[0], 'q', kRecentSlotSize); // bytes after the stored path stay as they are
+    memset(list.slots[0], 'q', kRecentSlotSize);  // bytes after the stored path stay as they are
     const std::string longPath = "C:\\" + std::string(400, 'p');
     addRecentFile(list, longPath.c_str());
     EXPECT_EQ(std::string(list.slots[0]), longPath.substr(0, 256));
@@ -103,8 +99,7 @@ TEST(RecentFiles, CopyOutOfASlot) {
     EXPECT_STREQ(currentPath, "kept");
     ASSERT_EQ(copyRecentPath(list, 3, currentPath, 256), kRecentCopied);
     EXPECT_EQ(std::string(currentPath), fits);
-    for (size_t i = 256; i < sizeof currentPath; ++i)
-        EXPECT_EQ(currentPath[i], 'z');
+    for (size_t i = 256; i < sizeof currentPath; ++i) EXPECT_EQ(currentPath[i], 'z');
 
     // Slot 1 is counted but empty; slots past the count and past the list open nothing.
     memcpy(currentPath, "kept", 5);
@@ -115,4 +110,4 @@ TEST(RecentFiles, CopyOutOfASlot) {
     EXPECT_STREQ(currentPath, "kept");
 }
 
-} // namespace
+}  // namespace

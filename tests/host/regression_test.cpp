@@ -52,8 +52,9 @@ TEST(Regression, DocumentRecordBeyondTheSectionCountIsFound) {
 // Record numbers are looked up in ascending order whatever the order of their sections, and a huge
 // record count costs no more than the sections present.
 TEST(Regression, RecordLookupFollowsNumbersNotSectionOrder) {
-    const std::string ini = "[P1]\r\nSFN=4000000000\r\n\r\n[F1-900]\r\nN=A.TXT\r\nL=10\r\n\r\n[F1-7]\r\nN=a.txt\r\nL=10"
-                            "\r\n\r\n[F1-07]\r\nN=a.txt\r\nL=10";
+    const std::string ini =
+        "[P1]\r\nSFN=4000000000\r\n\r\n[F1-900]\r\nN=A.TXT\r\nL=10\r\n\r\n[F1-7]\r\nN=a.txt\r\nL=10"
+        "\r\n\r\n[F1-07]\r\nN=a.txt\r\nL=10";
     SettingsText text;
     text.bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(ini.data()));
     text.length = uint32_t(ini.size());

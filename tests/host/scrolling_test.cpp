@@ -53,7 +53,8 @@ TEST(ScrollTarget, Operations) {
         {"line down with a huge row count", kScrollLineDown, 3, 100, 0xFFFFFFFFu, kUnchanged},
         {"page up with a huge row count", kScrollPageUp, 30, 100, 0xFFFFFFFFu, 0},
         {"end with a huge row count", kScrollEnd, 30, 100, 0xFFFFFFFFu, kUnchanged},
-        {"line down near the top of the numbers", kScrollLineDown, 0xFFFFFFF0u, 0xFFFFFFFFu, 0x20, kUnchanged},
+        {"line down near the top of the numbers", kScrollLineDown, 0xFFFFFFF0u, 0xFFFFFFFFu, 0x20,
+         kUnchanged},
     };
     for (const ScrollCase& c : cases) {
         ScrollTarget target = scrollTarget(c.operation, c.firstLine, c.lineCount, c.visibleLines, c.track);
@@ -76,7 +77,8 @@ TEST(ScrollTarget, NamedRoutinesAndRepeatedPagesReachTheEnd) {
     // Paging down from the top ends where End leads, then does nothing; paging up comes back to 0.
     uint32_t line = 0;
     int steps = 0;
-    for (ScrollTarget t = pageDown(line, 100, 10); t.moved; t = pageDown(line, 100, 10), ++steps) line = t.firstLine;
+    for (ScrollTarget t = pageDown(line, 100, 10); t.moved; t = pageDown(line, 100, 10), ++steps)
+        line = t.firstLine;
     EXPECT_EQ(line, 91u);
     EXPECT_EQ(steps, 11);
     for (ScrollTarget t = pageUp(line, 10); t.moved; t = pageUp(line, 10)) line = t.firstLine;
@@ -98,10 +100,10 @@ TEST(PositionPercent, Cases) {
     struct Case {
         uint32_t firstLine, visibleLines, textLength, percent;
     } cases[] = {
-        {0, 10, 995, 0},   {50, 10, 995, 50},   {45, 10, 995, 45}, {90, 10, 995, 90},  {91, 10, 995, 100},
-        {89, 10, 995, 89}, {33, 10, 1000, 33},  {1, 10, 995, 1},   {0, 200, 995, 100}, {99, 0, 995, 99},
-        {100, 0, 995, 100},  // firstLine at the count reads no line
-        {5, 10, 0, 100},     // an empty text
+        {0, 10, 995, 0},    {50, 10, 995, 50}, {45, 10, 995, 45},  {90, 10, 995, 90},
+        {91, 10, 995, 100}, {89, 10, 995, 89}, {33, 10, 1000, 33}, {1, 10, 995, 1},
+        {0, 200, 995, 100}, {99, 0, 995, 99},  {100, 0, 995, 100},  // firstLine at the count reads no line
+        {5, 10, 0, 100},                                            // an empty text
         {50, 10, 400, 100},  // a start beyond the text's end is held at 100
     };
     for (const Case& c : cases)

@@ -105,22 +105,21 @@ TEST(SettingsText, GetValueCases) {
         std::string value;
     };
     const Case cases[] = {
-        {"A", "K", "a=b[c"},  // value keeps = and [
-        {"A", "P", "<none>"}, // a prefix of PN does not match
+        {"A", "K", "a=b[c"},   // value keeps = and [
+        {"A", "P", "<none>"},  // a prefix of PN does not match
         {"A", "PN", "5"},
-        {"P1", "N", "<none>"}, // P1 does not find P10
+        {"P1", "N", "<none>"},  // P1 does not find P10
         {"P10", "N", "ten"},
-        {"A", "Only", "<none>"}, // another section's key
+        {"A", "Only", "<none>"},  // another section's key
         {"B", "K", "2"},
-        {"A", "M", "<none>"}, // the first [A] wins
+        {"A", "M", "<none>"},  // the first [A] wins
         {"A", "noequals", "<none>"},
-        {"a", "K", "<none>"}, // names keep their letter case
+        {"a", "K", "<none>"},  // names keep their letter case
         {"", "K", "<none>"},
         {"A", "", "<none>"},
     };
     Pass p(text);
-    for (const Case& c : cases)
-        EXPECT_EQ(p.get(c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (const Case& c : cases) EXPECT_EQ(p.get(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
 
 TEST(SettingsText, ValueIsCutToItsBuffer) {
@@ -150,7 +149,7 @@ TEST(SettingsNumbers, TextAndBack) {
     EXPECT_EQ(textToNumber(""), 0u);
     EXPECT_EQ(textToNumber("-5"), 5u);
     EXPECT_EQ(textToNumber("12 "), 12u);
-    EXPECT_EQ(textToNumber("4294967296"), 0u); // wraps modulo 2^32
+    EXPECT_EQ(textToNumber("4294967296"), 0u);  // wraps modulo 2^32
 
     Pass p(nullptr);
     ASSERT_TRUE(setNumber(p.text, "A", "N", uint32_t(-8)));
@@ -240,4 +239,4 @@ TEST(SettingsFile, UnreadableFileIsNeverOverwritten) {
     }
 }
 
-} // namespace
+}  // namespace

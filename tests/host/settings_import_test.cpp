@@ -20,8 +20,7 @@ struct CfgWriter {
     std::string bytes;
     void u8(uint8_t v) { bytes.push_back(char(v)); }
     void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            u8(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) u8(uint8_t(v >> (8 * i)));
     }
     void raw(const std::string& s) { bytes += s; }
 };
@@ -51,29 +50,24 @@ struct CfgLayout {
 
 std::string buildCfg(const Cfg& c, CfgLayout* layout = nullptr) {
     CfgWriter w;
-    for (int i = 0; i < 45; ++i)
-        w.u8(uint8_t(0xA0 + i)); // the sibling's own header data
+    for (int i = 0; i < 45; ++i) w.u8(uint8_t(0xA0 + i));  // the sibling's own header data
     w.u32(uint32_t(c.height));
     w.u32(0);
     w.u32(0);
     w.u32(0);
     w.u32(uint32_t(c.weight));
-    for (uint8_t b : {0, 0, 0, 204, 3, 2, 1, 34})
-        w.u8(b);
+    for (uint8_t b : {0, 0, 0, 204, 3, 2, 1, 34}) w.u8(b);
     std::string face = c.face;
     face.resize(32, '\0');
     w.raw(face);
     w.u32(c.textColor);
     w.u32(c.backColor);
     w.u8(c.mode);
-    for (uint8_t s : c.speeds)
-        w.u8(s);
+    for (uint8_t s : c.speeds) w.u8(s);
     w.u32(c.options);
-    w.u32(0xDEADBEEF); // not read
-    for (int32_t v : c.window)
-        w.u32(uint32_t(v));
-    for (int i = 0; i < 48; ++i)
-        w.u8(0xEE); // not read
+    w.u32(0xDEADBEEF);  // not read
+    for (int32_t v : c.window) w.u32(uint32_t(v));
+    for (int i = 0; i < 48; ++i) w.u8(0xEE);  // not read
     EXPECT_EQ(w.bytes.size(), size_t(kSiblingHeaderSize));
 
     w.u32(uint32_t(c.documents.size()));
@@ -83,8 +77,7 @@ std::string buildCfg(const Cfg& c, CfgLayout* layout = nullptr) {
         w.u32(d.size);
         w.raw(d.name);
         w.u32(d.extraCount);
-        for (uint32_t i = 0; i < d.extraCount + 1; ++i)
-            w.u32(0x11111111 * (i + 1));
+        for (uint32_t i = 0; i < d.extraCount + 1; ++i) w.u32(0x11111111 * (i + 1));
         if (layout) layout->documentEnds.push_back(w.bytes.size());
     }
     if (c.writeRecentCount) {
@@ -106,8 +99,7 @@ Cfg sampleCfg() {
     c.documents = {{"Book.txt", 1234, 1000, 2},
                    {"\xD0\xE0\xF1\xF1\xEA\xE0\xE7.txt", 55, 2048, 0},
                    {"BOOK.TXT", 777, 1000, 1}};
-    for (int i = 1; i <= 12; ++i)
-        c.recent.push_back("C:\\Books\\" + std::to_string(i) + ".txt");
+    for (int i = 1; i <= 12; ++i) c.recent.push_back("C:\\Books\\" + std::to_string(i) + ".txt");
     c.recent[1] = "D:\\" + std::string(320, 'L') + ".txt";
     return c;
 }
@@ -116,7 +108,7 @@ struct Program : SettingsRecords {
     Program() {
         setDefaultFont(view.logFont);
         placement.showCmd = kShowNormal;
-        placement.normalPosition = {50, 60, 850, 660}; // where the system put the window
+        placement.normalPosition = {50, 60, 850, 660};  // where the system put the window
     }
 };
 
@@ -134,14 +126,14 @@ struct Files {
 
 TEST(SiblingImport, CraftedFileGivesTheExactSettingsFile) {
     const std::string cfg = buildCfg(sampleCfg());
-    expectGolden(cfg, "brenvikor.cfg"); // the same file for the program's own end-to-end runs
+    expectGolden(cfg, "brenvikor.cfg");  // the same file for the program's own end-to-end runs
     Files files(cfg);
     Program p;
     SettingsEffects effects;
     ASSERT_TRUE(importSiblingSettings(files.siblingIo, files.ownIo, p.scope, &effects));
     expectGolden(files.ownText(), "sibling_import.ini");
 
-    EXPECT_EQ(p.view.logFont.height, -24); // a pixel height, taken unchanged
+    EXPECT_EQ(p.view.logFont.height, -24);  // a pixel height, taken unchanged
     EXPECT_EQ(p.view.logFont.weight, 700);
     EXPECT_EQ(p.view.logFont.pitchAndFamily, 34);
     EXPECT_STREQ(p.view.logFont.faceName, "Arial");
@@ -187,7 +179,7 @@ TEST(SiblingImport, CraftedFileGivesTheExactSettingsFile) {
     EXPECT_EQ(p.document.fileSize, 0u);
     EXPECT_EQ(p.fields.fileShown, 0);
     EXPECT_EQ(p.document.documentEncoding, EncodingNone);
-    EXPECT_EQ(files.sibling.saves, 0u); // the sibling file is never written
+    EXPECT_EQ(files.sibling.saves, 0u);  // the sibling file is never written
 }
 
 TEST(SiblingImport, NoDocumentsAndNoRecentList) {
@@ -195,7 +187,7 @@ TEST(SiblingImport, NoDocumentsAndNoRecentList) {
     c.documents.clear();
     c.recent.clear();
     c.writeRecentCount = false;
-    c.options = 0xFFFFFFF6; // bits 0 and 3 clear, the ignored bits set
+    c.options = 0xFFFFFFF6;  // bits 0 and 3 clear, the ignored bits set
     Files files(buildCfg(c));
     Program p;
     SettingsEffects effects;
@@ -229,15 +221,13 @@ TEST(SiblingImport, TruncatedAtEveryOffset) {
         ASSERT_TRUE(files.own.exists) << n;
         EXPECT_EQ(p.view.backColor, 0x00F0E0D0u) << n;
         size_t whole = 0;
-        while (whole < layout.documentEnds.size() && layout.documentEnds[whole] <= n)
-            ++whole;
+        while (whole < layout.documentEnds.size() && layout.documentEnds[whole] <= n) ++whole;
         const char* records = whole == 0 ? "<none>" : whole == 1 ? "1" : "2";
         EXPECT_EQ(files.get("P1", "SFN"), records) << n;
         EXPECT_EQ(files.get("F1-1", "P"), whole == 0 ? "<none>" : whole < 3 ? "1234" : "777") << n;
         uint32_t recent = 0;
         if (whole == 3 && n >= layout.recentCountEnd)
-            while (recent < 10 && layout.recentEnds[recent] <= n)
-                ++recent;
+            while (recent < 10 && layout.recentEnds[recent] <= n) ++recent;
         EXPECT_EQ(p.recent.count, recent) << n;
     }
 }
@@ -354,9 +344,8 @@ TEST(SiblingImport, AnOwnFileWithContentsIsNeverReplaced) {
         std::string own;
         bool locked, written;
     };
-    const Case cases[] = {{"with settings", mine, false, false},
-                          {"locked", mine, true, false},
-                          {"empty", "", false, true}};
+    const Case cases[] = {
+        {"with settings", mine, false, false}, {"locked", mine, true, false}, {"empty", "", false, true}};
     for (const Case& c : cases) {
         Files files(buildCfg(sampleCfg()));
         setMemoryFile(files.own, c.own.data(), uint32_t(c.own.size()));
@@ -445,4 +434,4 @@ TEST(SiblingImport, ManyEntriesOfOneSizeDoNotHang) {
     EXPECT_EQ(files.get("F1-100000", "N"), "Document number 99999.txt");
 }
 
-} // namespace
+}  // namespace

@@ -48,8 +48,8 @@ const std::vector<std::string> kProfileKeys = {
     "SS", "MS",  "MW",  "WL",  "WT", "WR",  "WB",  "ML",  "MT", "MR", "MB"};
 
 TEST(SettingsPasses, FontSizesBetweenPointsAndHeights) {
-    EXPECT_EQ(pointsFromHeight(-18, 96), 14u);          // a character height is stored as positive points
-    EXPECT_EQ(pointsFromHeight(16, 96), uint32_t(-12)); // a cell height as negative points
+    EXPECT_EQ(pointsFromHeight(-18, 96), 14u);           // a character height is stored as positive points
+    EXPECT_EQ(pointsFromHeight(16, 96), uint32_t(-12));  // a cell height as negative points
     EXPECT_EQ(heightFromPoints(14, 96), -19);
     EXPECT_EQ(heightFromPoints(uint32_t(-12), 96), 16);
     EXPECT_EQ(heightFromPoints(12, 120), -20);
@@ -72,8 +72,8 @@ TEST(SettingsPasses, FirstShutdownWithoutAnySettingsFile) {
               0u);
     EXPECT_EQ(keysOf(written, "P1"), kProfileKeys);
     EXPECT_NE(written.substr(written.size() - 2), "\r\n");
-    EXPECT_EQ(written.find("[L10-1]"), std::string::npos); // empty recent list
-    EXPECT_EQ(written.find("[F1-"), std::string::npos);    // the banner makes no record
+    EXPECT_EQ(written.find("[L10-1]"), std::string::npos);  // empty recent list
+    EXPECT_EQ(written.find("[F1-"), std::string::npos);     // the banner makes no record
     EXPECT_EQ(file.get("P1", "FNC"), "16777215");
     EXPECT_EQ(file.get("P1", "SAP"), "20");
     EXPECT_EQ(file.get("P1", "AO"), "1");
@@ -114,7 +114,7 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     a.options.clickScrolling = 1;
     a.options.autoOpenLastFile = 0;
     a.placement.showCmd = kShowMaximized;
-    a.placement.normalPosition = {-1200, -8, -100, 700}; // a monitor left of the primary one
+    a.placement.normalPosition = {-1200, -8, -100, 700};  // a monitor left of the primary one
     addRecentFile(a.recent, "C:\\b\\two.txt");
     addRecentFile(a.recent, "C:\\b\\one.txt");
     strcpy(a.fields.profileName, "Mine");
@@ -129,7 +129,7 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
     b.placement.normalPosition = {1, 2, 3, 4};
     SettingsEffects effects;
     ASSERT_TRUE(loadSettings(file.io, b.scope, &effects));
-    EXPECT_EQ(b.view.logFont.height, -19); // 14 points at 96 pixels per inch
+    EXPECT_EQ(b.view.logFont.height, -19);  // 14 points at 96 pixels per inch
     EXPECT_EQ(b.view.logFont.weight, 700);
     EXPECT_EQ(b.view.logFont.italic, 1);
     EXPECT_EQ(b.view.logFont.charSet, 204);
@@ -169,8 +169,9 @@ TEST(SettingsPasses, SaveThenLoadRestoresTheRecords) {
 }
 
 TEST(SettingsPasses, MarginsFontWidthAndWindowAreStoredAt96Dpi) {
-    const std::string stored = "[H]\r\nPN=1\r\nCP=1\r\n[P1]\r\nFH=12\r\nFW=7\r\nML=5\r\nMT=0\r\nMR=17\r\nMB=3\r\n"
-                               "WL=4294967196\r\nWT=30\r\nWR=700\r\nWB=533\r\n";  // WL -100
+    const std::string stored =
+        "[H]\r\nPN=1\r\nCP=1\r\n[P1]\r\nFH=12\r\nFW=7\r\nML=5\r\nMT=0\r\nMR=17\r\nMB=3\r\n"
+        "WL=4294967196\r\nWT=30\r\nWR=700\r\nWB=533\r\n";  // WL -100
     struct Case {
         int32_t dpi;
         int32_t height, width, left, top, right, bottom;
@@ -231,7 +232,7 @@ TEST(SettingsPasses, FullScreenKeepsTheWindowedPlacement) {
 
     SettingsEffects effects;
     ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
-    EXPECT_FALSE(effects.applyPlacement); // the full-screen window stays as it is
+    EXPECT_FALSE(effects.applyPlacement);  // the full-screen window stays as it is
     EXPECT_EQ(p.placement.normalPosition.right, 810);
 }
 
@@ -244,7 +245,7 @@ TEST(SettingsPasses, SpeedIsKeptPerMode) {
     EXPECT_EQ(p.view.speed, 40u);
     EXPECT_TRUE(effects.wideSpeedRange);
 
-    p.view.speed = 45; // moved while in HalfScreen
+    p.view.speed = 45;  // moved while in HalfScreen
     ASSERT_TRUE(saveSettings(file.io, p.scope));
     EXPECT_EQ(file.get("P1", "SAP"), "7");
     EXPECT_EQ(file.get("P1", "HAP"), "45");
@@ -272,21 +273,37 @@ TEST(SettingsPasses, SpeedIsKeptPerMode) {
 // value on its own; values in range pass unchanged.
 TEST(SettingsPasses, DamagedValuesAreBroughtIntoRangeWhereRead) {
     struct Case {
-        const char* keys; // lines of the profile section
+        const char* keys;  // lines of the profile section
         int32_t height, width;
         uint32_t mode;
         int32_t marginLeft, marginTop, marginRight, marginBottom;
         Rect window;
     };
-    const Rect own = {50, 60, 850, 660}; // the window's own rectangle, fetched before the pass
+    const Rect own = {50, 60, 850, 660};  // the window's own rectangle, fetched before the pass
     const Case cases[] = {
-        {"FH=14\r\nFW=7\r\nA=2\r\nML=0\r\nMT=9\r\nMR=32767\r\nMB=1\r\nWL=4294967256\r\nWT=30\r\nWR=660\r\nWB=530",
-         -19, 7, Wave, 0, 9, 32767, 1, {-40, 30, 660, 530}},
+        {"FH=14\r\nFW=7\r\nA=2\r\nML=0\r\nMT=9\r\nMR=32767\r\nMB=1\r\nWL=4294967256\r\nWT=30\r\nWR=660\r\nWB="
+         "530",
+         -19,
+         7,
+         Wave,
+         0,
+         9,
+         32767,
+         1,
+         {-40, 30, 660, 530}},
         {"FH=1000000000\r\nFW=4000000000\r\nA=3\r\nML=4294967196\r\nMT=2147483648\r\nMR=32768\r\nMB=99999999",
          -1333, -1333, Wave, 0, 0, 32767, 32767, own},
-        {"FH=4294967295\r\nA=4294967295\r\nWL=100\r\nWT=100\r\nWR=100\r\nWB=900", 1, 0, Wave, 0, 0, 0, 0, own},
-        {"FH=3000000000\r\nA=1\r\nWL=2147483648\r\nWT=2147483648\r\nWR=2147483647\r\nWB=2147483647", 1333, 0,
-         HalfScreen, 0, 0, 0, 0, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+        {"FH=4294967295\r\nA=4294967295\r\nWL=100\r\nWT=100\r\nWR=100\r\nWB=900", 1, 0, Wave, 0, 0, 0, 0,
+         own},
+        {"FH=3000000000\r\nA=1\r\nWL=2147483648\r\nWT=2147483648\r\nWR=2147483647\r\nWB=2147483647",
+         1333,
+         0,
+         HalfScreen,
+         0,
+         0,
+         0,
+         0,
+         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
         {"FH=1000\r\nWL=500\r\nWT=500\r\nWR=400\r\nWB=900", -1333, 0, Smooth, 0, 0, 0, 0, own},
     };
     for (const Case& c : cases) {
@@ -347,17 +364,17 @@ TEST(SettingsPasses, WindowRectOntoTheWorkArea) {
         Rect wanted, fitted;
     };
     const Case cases[] = {
-        {{100, 100, 900, 700}, {100, 100, 900, 700}},         // inside
-        {{-40, 30, 660, 530}, {-40, 30, 660, 530}},           // partly left of the area: stays
-        {{1800, 30, 2600, 530}, {1800, 30, 2600, 530}},       // 120 pixels show on the right: stays
-        {{1880, 30, 2680, 530}, {1120, 30, 1920, 530}},       // 40 pixels show: moved in
-        {{-5000, 200, -4200, 800}, {0, 200, 800, 800}},       // a monitor that has gone
-        {{100, -20, 900, 580}, {100, 0, 900, 600}},           // the caption above the area
-        {{100, 1000, 900, 1600}, {100, 440, 900, 1040}},      // the caption at the very bottom
-        {{-10, -10, 3000, 2000}, {0, 0, 1920, 1040}},         // larger than the area
+        {{100, 100, 900, 700}, {100, 100, 900, 700}},     // inside
+        {{-40, 30, 660, 530}, {-40, 30, 660, 530}},       // partly left of the area: stays
+        {{1800, 30, 2600, 530}, {1800, 30, 2600, 530}},   // 120 pixels show on the right: stays
+        {{1880, 30, 2680, 530}, {1120, 30, 1920, 530}},   // 40 pixels show: moved in
+        {{-5000, 200, -4200, 800}, {0, 200, 800, 800}},   // a monitor that has gone
+        {{100, -20, 900, 580}, {100, 0, 900, 600}},       // the caption above the area
+        {{100, 1000, 900, 1600}, {100, 440, 900, 1040}},  // the caption at the very bottom
+        {{-10, -10, 3000, 2000}, {0, 0, 1920, 1040}},     // larger than the area
         {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 1920, 1040}},
         {{2147483000, 2147483000, 2147483600, 2147483600}, {1320, 440, 1920, 1040}},
-        {{300, 300, 330, 320}, {300, 300, 330, 320}},         // small but wholly shown
+        {{300, 300, 330, 320}, {300, 300, 330, 320}},  // small but wholly shown
     };
     for (const Case& c : cases) {
         Rect r = fitWindowRect(c.wanted, area);
@@ -426,9 +443,9 @@ TEST(SettingsPasses, RecordLookupByNameWithoutLetterCaseAndSize) {
     const Case cases[] = {
         {"BOOK.TXT", 1000, 1, true, 5000, FB2, EncodingNone},
         {"book.txt", 999, 1, true, 1, TXT, ANSI},
-        {"\xEA\xcd\xc8\xc3\xc0.TXT", 1000, 1, true, 42, RTF, ASCII}, // Cyrillic letters in other case
-        {"Book.txt", 1001, 1, false, 0, HTML, UTF8},                 // same name, other size
-        {"Book.txt", 1001, 0, false, 77, HTML, UTF8},                // nothing shown yet: unchanged
+        {"\xEA\xcd\xc8\xc3\xc0.TXT", 1000, 1, true, 42, RTF, ASCII},  // Cyrillic letters in other case
+        {"Book.txt", 1001, 1, false, 0, HTML, UTF8},                  // same name, other size
+        {"Book.txt", 1001, 0, false, 77, HTML, UTF8},                 // nothing shown yet: unchanged
         {"Book.tx", 1000, 1, false, 0, HTML, UTF8},
     };
     for (const Case& c : cases) {
@@ -494,9 +511,8 @@ TEST(SettingsPasses, HugeRecordCountDoesNotHang) {
 
 TEST(SettingsPasses, RecentListFromTheFileFillsAtMostTenSlots) {
     std::string text = "[H]\r\nCP=1\r\n\r\n[L10-1]\r\nPN=12";
-    for (int i = 1; i <= 12; ++i)
-        text += "\r\nP" + std::to_string(i) + "=C:\\" + std::to_string(i) + ".txt";
-    text += "\r\nP2=ignored"; // the first P2 wins
+    for (int i = 1; i <= 12; ++i) text += "\r\nP" + std::to_string(i) + "=C:\\" + std::to_string(i) + ".txt";
+    text += "\r\nP2=ignored";  // the first P2 wins
     const std::string longPath = "C:\\" + std::string(400, 'x');
     text.replace(text.find("C:\\3.txt"), 8, longPath);
     File file(text);
@@ -514,4 +530,4 @@ TEST(SettingsPasses, RecentListFromTheFileFillsAtMostTenSlots) {
     EXPECT_EQ(file.get("L10-1", "P3"), longPath.substr(0, 299));
 }
 
-} // namespace
+}  // namespace

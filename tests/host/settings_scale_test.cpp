@@ -29,8 +29,8 @@ std::string recordsOf(const Program& p) {
       << ' ' << v.marginTop << ' ' << v.marginRight << ' ' << v.marginBottom << " mode " << v.scrollMode
       << " speed " << v.speed;
     const DocumentState& d = p.document;
-    o << " | format " << int(d.documentFormat) << " fixed " << d.formatFixed << " encoding " << d.documentEncoding
-      << " chosen " << d.encodingChosen;
+    o << " | format " << int(d.documentFormat) << " fixed " << d.formatFixed << " encoding "
+      << d.documentEncoding << " chosen " << d.encodingChosen;
     const SettingsFields& f = p.fields;
     o << " | profile " << f.profileName << " version " << f.settingsVersion << ' ' << f.profileCount << ' '
       << f.profileNumber << " records " << f.recordCount << " speeds " << f.speedByMode[0] << ' '
@@ -38,7 +38,8 @@ std::string recordsOf(const Program& p) {
     o << " | recent " << p.recent.count;
     for (uint32_t i = 0; i < p.recent.count && i < kRecentSlots; ++i) o << " [" << p.recent.slots[i] << ']';
     const Placement& w = p.placement;
-    o << " | window " << w.showCmd << ' ' << w.flags << ' ' << w.normalPosition.left << ' ' << w.normalPosition.top;
+    o << " | window " << w.showCmd << ' ' << w.flags << ' ' << w.normalPosition.left << ' '
+      << w.normalPosition.top;
     return o.str();
 }
 
@@ -60,14 +61,13 @@ struct TwoFiles {
 struct TwoWays : TwoFiles {
     Program a, b;
     explicit TwoWays(const std::string& bytes) : TwoFiles(bytes) {
-        for (Program* p : {&a, &b})
-            p->fields.fileShown = 1;
+        for (Program* p : {&a, &b}) p->fields.fileShown = 1;
         b.scope.cache = nullptr;
     }
     // The work of one open: the outgoing document's record saved, the incoming one's looked up; first
     // the whole open one way, then the other, as the program runs its passes one after the other.
-    void open(const std::string& outgoing, uint32_t outgoingSize, uint32_t position, const std::string& incoming,
-              uint32_t incomingSize, const std::string& why) {
+    void open(const std::string& outgoing, uint32_t outgoingSize, uint32_t position,
+              const std::string& incoming, uint32_t incomingSize, const std::string& why) {
         for (Program* p : {&a, &b}) {
             snprintf(p->document.previousDocumentName, kDocumentNameSize, "%s", outgoing.c_str());
             p->document.fileSize = outgoingSize;
@@ -91,12 +91,15 @@ uint32_t bookSize(uint32_t k) { return 1000 + k * 7; }
 // A file as the passes write it, with `records` records in order.
 std::string manyRecords(uint32_t records) {
     std::string bytes =
-        "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nN=\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\r\n"
-        "FN=DejaVu Sans\r\nFH=12\r\nFTC=0\r\nFNC=16777215\r\nA=0\r\nSAP=20\r\nML=5\r\nMT=5\r\nMR=5\r\nMB=5\r\nSFN=" +
+        "[H]\r\nN=Tevrano "
+        "ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nN=\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2\xED\xFB\xE9\r\n"
+        "FN=DejaVu "
+        "Sans\r\nFH=12\r\nFTC=0\r\nFNC=16777215\r\nA=0\r\nSAP=20\r\nML=5\r\nMT=5\r\nMR=5\r\nMB=5\r\nSFN=" +
         std::to_string(records) + "\r\n\r\n[L10-1]\r\nPN=2\r\nP1=C:\\Books\\a.txt\r\nP2=C:\\Books\\b.txt";
     for (uint32_t k = 1; k <= records; ++k)
-        bytes += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=" + bookName(k) + "\r\nL=" + std::to_string(bookSize(k)) +
-                 "\r\nP=" + std::to_string(k * 100) + "\r\nT=1\r\nC=" + std::to_string(k % 4);
+        bytes += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=" + bookName(k) +
+                 "\r\nL=" + std::to_string(bookSize(k)) + "\r\nP=" + std::to_string(k * 100) +
+                 "\r\nT=1\r\nC=" + std::to_string(k % 4);
     return bytes;
 }
 
@@ -104,7 +107,8 @@ TEST(SettingsScale, PassesOnManyRecordsGiveTheSameResultsAndBytes) {
     for (uint32_t records : {10u, 1000u}) {
         TwoWays t(manyRecords(records));
         std::string why = std::to_string(records) + " records";
-        t.open(bookName(records / 2), bookSize(records / 2), 77, bookName(records), bookSize(records), why + ", last");
+        t.open(bookName(records / 2), bookSize(records / 2), 77, bookName(records), bookSize(records),
+               why + ", last");
         EXPECT_EQ(t.a.view.topLineOffset, records * 100) << why;
         t.open(bookName(records), bookSize(records), 4242, bookName(1), bookSize(1), why + ", first");
         EXPECT_EQ(t.a.view.topLineOffset, 100u) << why;
@@ -176,14 +180,19 @@ TEST(SettingsScale, AFileChangedBetweenPassesIsReadAfresh) {
 // lines that look like headers but are none, CR or LF alone inside values, LF-only lines, a header at
 // the very end, record numbers with leading zeros and beyond the count.
 const char* const kOddFiles[] = {
-    "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=6\r\n\r\n[F1-5]\r\nN=a.txt\r\nL=10\r\nP=55\r\n\r\n[F1-2]\r\nN=A.TXT\r\nL=10\r\nP=22"
-    "\r\n\r\n[F1-5]\r\nN=b.txt\r\nL=20\r\nP=5\r\n\r\n[F1-02]\r\nN=c.txt\r\nL=30\r\nP=2\r\n\r\n[F1-7]\r\nN=d.txt\r\nL=40",
-    "[H]\r\nCP=1\r\n[P1]\r\nSFN=3\r\n[F1-1]x\r\nN=a.txt\r\nL=10\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\nP=1\r\n[F1-3]\r\n"
+    "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=6\r\n\r\n[F1-5]\r\nN=a.txt\r\nL=10\r\nP=55\r\n\r\n[F1-2]\r\nN=A.TXT\r\nL="
+    "10\r\nP=22"
+    "\r\n\r\n[F1-5]\r\nN=b.txt\r\nL=20\r\nP=5\r\n\r\n[F1-02]\r\nN=c.txt\r\nL=30\r\nP=2\r\n\r\n[F1-7]\r\nN=d."
+    "txt\r\nL=40",
+    "[H]\r\nCP=1\r\n[P1]\r\nSFN=3\r\n[F1-1]x\r\nN=a.txt\r\nL=10\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\nP=1\r\n[F1-3]"
+    "\r\n"
     "N=b.txt\r\nL=20\r\nP=3\r\n[P1]\r\nSFN=9\r\n[F1-2]",
     "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=2\r\nFN=a\rb\nc\r\n\r\n[F1-1]\r\nN=x[F1-2]\r\nL=1\r\nP=1\r\n[F1-2]\n\r\n"
     "[F1-2]\r\nN=y\r\nL=2\r\nP=2\r\n\r\n[F1-1]\r\nN=z\r\nL=1\r\nP=9",
-    "\r\n[P1]\r\n\r\n\r\n[F1-1]\r\n\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\n[\r\n[]\r\n[F1-2\r\nL=10\r\n[F1-2]\r\nN=a.txt\r\nL=10",
-    "[H]\nCP=1\n[P1]\nSFN=1\n[F1-1]\nN=a.txt\nL=10\r\n[P1]\r\nSFN=1\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\nP=3\r\n[L10-1]\r\nPN=1",
+    "\r\n[P1]\r\n\r\n\r\n[F1-1]\r\n\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\n[\r\n[]\r\n[F1-2\r\nL=10\r\n[F1-2]\r\nN="
+    "a.txt\r\nL=10",
+    "[H]\nCP=1\n[P1]\nSFN=1\n[F1-1]\nN=a.txt\nL=10\r\n[P1]\r\nSFN=1\r\n[F1-1]\r\nN=a.txt\r\nL=10\r\nP=3\r\n["
+    "L10-1]\r\nPN=1",
     "",
 };
 
@@ -275,8 +284,17 @@ struct Random {
 TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
     const char* const sections[] = {"H", "P1", "F1-1", "F1-2", "F1-50", "a]b", "[x", "L10-1", "F1-3"};
     const char* const keys[] = {"N", "L", "P", "PN", "[k", "N=", "x]", "SFN"};
-    const char* const values[] = {"", "1", "a.txt", "x[F1-1]", "a\rb", "c\nd", "e\r\n[F1-2]\r\nL=1", "]", "\r",
-                                  "[P1]", "12345678901234567890"};
+    const char* const values[] = {"",
+                                  "1",
+                                  "a.txt",
+                                  "x[F1-1]",
+                                  "a\rb",
+                                  "c\nd",
+                                  "e\r\n[F1-2]\r\nL=1",
+                                  "]",
+                                  "\r",
+                                  "[P1]",
+                                  "12345678901234567890"};
     const std::string start[] = {manyRecords(60), kOddFiles[0], kOddFiles[1], kOddFiles[2], kOddFiles[3], ""};
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         Random r{seed};
@@ -294,7 +312,8 @@ TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
             }
             case 1: {
                 char va[64], vb[64];
-                EXPECT_EQ(getValue(a, section, key, "-", va, sizeof va), getValue(b, section, key, "-", vb, sizeof vb))
+                EXPECT_EQ(getValue(a, section, key, "-", va, sizeof va),
+                          getValue(b, section, key, "-", vb, sizeof vb))
                     << why;
                 EXPECT_STREQ(va, vb) << why << " " << section << " " << key;
                 break;
@@ -308,13 +327,12 @@ TEST(SettingsScale, RandomChangesKeepBothWaysEqual) {
                 const char* name = names[r.next(4)];
                 uint32_t size = sizes[r.next(4)];
                 uint32_t count = counts[r.next(4)];
-                EXPECT_EQ(findDocumentRecord(a, 1, count, name, size), findDocumentRecord(b, 1, count, name, size))
+                EXPECT_EQ(findDocumentRecord(a, 1, count, name, size),
+                          findDocumentRecord(b, 1, count, name, size))
                     << why;
                 break;
             }
-            default:
-                EXPECT_EQ(countSectionStarts(a), countSectionStarts(b)) << why;
-                break;
+            default: EXPECT_EQ(countSectionStarts(a), countSectionStarts(b)) << why; break;
             }
             ASSERT_EQ(bytesOf(a), bytesOf(b)) << why;
         }

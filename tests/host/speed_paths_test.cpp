@@ -21,7 +21,7 @@
 namespace {
 
 const char* const kCorpusTexts[] = {
-    "txt/fortunes-ru_love.cp1251.crlf.txt", "txt/vimtutor.ru.cp1251.crlf.txt", "txt/vimtutor.ru.utf-8.txt",
+    "txt/fortunes-ru_love.cp1251.crlf.txt", "txt/vimtutor.ru.cp1251.crlf.txt",   "txt/vimtutor.ru.utf-8.txt",
     "txt/vimtutor.ru.cp866.crlf.txt",       "html/maint-guide-ru_first.ru.html", "odd/spaces-only.txt",
 };
 
@@ -94,7 +94,8 @@ std::vector<uint32_t> plainBreak(const std::string& s, const CharWidths& widths,
 }
 
 std::vector<uint32_t> fastBreak(const std::string& s, const CharWidths& widths, uint32_t maxWidth) {
-    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), widths, maxWidth);
+    LineTable table =
+        breakLines(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), widths, maxWidth);
     std::vector<uint32_t> starts;
     for (uint32_t i = 0; i < lineCount(table); ++i) starts.push_back(lineStart(table, i));
     releaseLineTable(table);
@@ -108,7 +109,7 @@ TEST(SpeedPaths, LineBreakerMatchesThePlainWalk) {
     real.width['\r'] = 10;
     CharWidths zero = real;  // zero-width bytes
     for (int i = 0; i < 256; i += 3) zero.width[i] = 0;
-    CharWidths odd = real;   // widths no font has: the plain walk of breakLines
+    CharWidths odd = real;  // widths no font has: the plain walk of breakLines
     odd.width['a'] = -3;
     odd.width['b'] = 1 << 24;
     std::vector<std::string> texts;
@@ -128,7 +129,8 @@ TEST(SpeedPaths, LineBreakerMatchesThePlainWalk) {
 Encoding plainGuess(const std::string& s) {
     Encoding e = twoByteTestAndRanking(s);
     uint32_t forms = 0;
-    if (e != UTF8 && isWellFormedUtf8(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), forms) &&
+    if (e != UTF8 &&
+        isWellFormedUtf8(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), forms) &&
         forms >= kFewUtf8Forms)
         return UTF8;
     return e;
@@ -148,7 +150,8 @@ std::string mixedText(uint32_t seed, size_t length) {
                 text += char(0x80 + (nextRandom(state) % 64));
             }
         } else {
-            const char bytes[] = {' ', 'a', '\xE0', '\xEE', '\xC0', '\x80', '\xBF', '\xD0', '&', '\r', '\n', '\xE5'};
+            const char bytes[] = {' ',    'a',    '\xE0', '\xEE', '\xC0', '\x80',
+                                  '\xBF', '\xD0', '&',    '\r',   '\n',   '\xE5'};
             text += bytes[(r >> 8) % sizeof bytes];
         }
     }
@@ -159,7 +162,8 @@ std::string mixedText(uint32_t seed, size_t length) {
 TEST(SpeedPaths, EncodingGuessMatchesThePlainCount) {
     std::vector<std::string> texts;
     for (const char* name : kCorpusTexts) texts.push_back(readCorpus(name));
-    for (uint32_t seed = 1; seed <= 400; ++seed) texts.push_back(mixedText(seed, seed % 5 == 0 ? seed % 140 : 200 + seed * 13));
+    for (uint32_t seed = 1; seed <= 400; ++seed)
+        texts.push_back(mixedText(seed, seed % 5 == 0 ? seed % 140 : 200 + seed * 13));
     // Texts on the edge of both thresholds, 15 two-byte forms in 315 or 316 bytes: one run of three
     // or four placed anywhere, across the words the guess reads at a time and into the last bytes it
     // takes one at a time, the others alone. One form more or less, or one run, changes the answer.
@@ -181,7 +185,8 @@ TEST(SpeedPaths, EncodingGuessMatchesThePlainCount) {
     for (const std::string& text : texts) {
         Encoding expected = plainGuess(text);
         utf8 += expected == UTF8;
-        ASSERT_EQ(guessEncoding(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size())), expected)
+        ASSERT_EQ(guessEncoding(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size())),
+                  expected)
             << "text of " << text.size() << " bytes";
     }
     EXPECT_GT(utf8, 40) << utf8;  // the texts lie on both sides of the thresholds
@@ -193,13 +198,15 @@ TEST(SpeedPaths, Utf8ConversionMatchesThePlainDecoder) {
     for (const char* name : kCorpusTexts) texts.push_back(readCorpus(name));
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         std::string text = mixedText(seed, seed % 70 + (seed % 3 ? 1000 : 0));
-        for (uint32_t i = 0; i + 5 < text.size(); i += 37) text.replace(i, 5, seed % 2 ? "&amp;" : "&lt;\xE2\x80\x94");
+        for (uint32_t i = 0; i + 5 < text.size(); i += 37)
+            text.replace(i, 5, seed % 2 ? "&amp;" : "&lt;\xE2\x80\x94");
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
         for (bool markupFormat : {false, true}) {
             std::vector<uint8_t> bytes(text.begin(), text.end());
-            uint32_t n = convertToDisplay(bytes.data(), uint32_t(bytes.size()), UTF8, markupFormat ? HTML : TXT);
+            uint32_t n =
+                convertToDisplay(bytes.data(), uint32_t(bytes.size()), UTF8, markupFormat ? HTML : TXT);
             ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + n), plainUtf8(text, markupFormat))
                 << "text of " << text.size() << " bytes, markup " << markupFormat;
         }
@@ -250,8 +257,10 @@ struct PlainMarkup {
         for (;;) {
             size_t open = in.find('<', at);
             if (open == std::string::npos) {
-                if (skipping) run(in, savedFrom, savedTo);
-                else run(in, at, in.size());
+                if (skipping)
+                    run(in, savedFrom, savedTo);
+                else
+                    run(in, at, in.size());
                 breaks(lastKind);
                 return;
             }
@@ -297,14 +306,32 @@ struct PlainMarkup {
 
 TEST(SpeedPaths, MarkupConversionMatchesThePlainConverter) {
     std::vector<std::string> texts;
-    for (const char* name : {"html/maint-guide-ru_first.ru.html", "fb2/fbsample.fb2", "html/debian-faq-ru_basic-defs.ru.cp1251.html",
-                             "odd/script-and-style_pandoc-dzslides_debian-faq-ru.html", "odd/truncated_fbsample.fb2"})
+    for (const char* name :
+         {"html/maint-guide-ru_first.ru.html", "fb2/fbsample.fb2",
+          "html/debian-faq-ru_basic-defs.ru.cp1251.html",
+          "odd/script-and-style_pandoc-dzslides_debian-faq-ru.html", "odd/truncated_fbsample.fb2"})
         texts.push_back(readCorpus(name));
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         std::string text;
         uint32_t state = seed;
-        const char* pieces[] = {"<p>", "</p>", "<br>", "<h1>", " ", "  ", "\t", "\r\n", "\n", "\r", "word", "\xF1\xEB\xEE\xE2\xEE",
-                                "<script>x<y</script>", "<b>", "\x01", "longerwordsthaneight", "<empty-line/>", "&amp;"};
+        const char* pieces[] = {"<p>",
+                                "</p>",
+                                "<br>",
+                                "<h1>",
+                                " ",
+                                "  ",
+                                "\t",
+                                "\r\n",
+                                "\n",
+                                "\r",
+                                "word",
+                                "\xF1\xEB\xEE\xE2\xEE",
+                                "<script>x<y</script>",
+                                "<b>",
+                                "\x01",
+                                "longerwordsthaneight",
+                                "<empty-line/>",
+                                "&amp;"};
         while (text.size() < 2000) text += pieces[nextRandom(state) % (sizeof pieces / sizeof *pieces)];
         texts.push_back(text);
     }
@@ -312,7 +339,8 @@ TEST(SpeedPaths, MarkupConversionMatchesThePlainConverter) {
         OutputBlock out;
         ASSERT_TRUE(openOutput(out, uint32_t(text.size()) + 20000));
         uint8_t lastBreak = 0;
-        uint32_t n = convertMarkup(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), out, lastBreak);
+        uint32_t n = convertMarkup(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), out,
+                                   lastBreak);
         std::string fast(reinterpret_cast<const char*>(out.data), n);
         free(out.data);
         PlainMarkup plain;

@@ -22,7 +22,7 @@ struct JustifyCase {
     const char* line;
     bool paragraphEnd;
     int32_t textWidth;
-    uint32_t length;               // after trailing spaces are dropped
+    uint32_t length;  // after trailing spaces are dropped
     std::vector<int32_t> advances;
 };
 
@@ -46,7 +46,8 @@ TEST(JustifyLine, Cases) {
         uint32_t length = uint32_t(strlen(c.line));
         bool paragraphEnd = c.paragraphEnd;
         int32_t advances[16] = {};
-        justifyLine(reinterpret_cast<const uint8_t*>(c.line), length, paragraphEnd, widths, c.textWidth, advances);
+        justifyLine(reinterpret_cast<const uint8_t*>(c.line), length, paragraphEnd, widths, c.textWidth,
+                    advances);
         EXPECT_FALSE(paragraphEnd) << c.name;
         ASSERT_EQ(length, c.length) << c.name;
         EXPECT_EQ(std::vector<int32_t>(advances, advances + length), c.advances) << c.name;
@@ -105,9 +106,11 @@ TEST(FitMargins, NarrowAndLowViews) {
 
 TEST(Layout, LineForOffsetAndLimit) {
     std::string text = "aaaa\r\nbb\r\ncccccc\r\nd";
-    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), tenPixels(), 1000);
+    LineTable table =
+        breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), tenPixels(), 1000);
     ASSERT_EQ(lineCount(table), 4u);
-    const uint32_t offsets[][2] = {{0, 0}, {3, 0}, {6, 1}, {7, 1}, {10, 2}, {17, 2}, {18, 3}, {19, 3}, {500, 3}};
+    const uint32_t offsets[][2] = {{0, 0},  {3, 0},  {6, 1},  {7, 1},  {10, 2},
+                                   {17, 2}, {18, 3}, {19, 3}, {500, 3}};
     for (const auto& o : offsets) EXPECT_EQ(lineForOffset(table, o[0]), o[1]) << o[0];
     releaseLineTable(table);
 
@@ -127,8 +130,7 @@ TEST(Layout, MulDivRoundsHalvesAwayFromZero) {
         {1, 1, 2, 1},       {-1, 1, 2, -1},        {3, 1, -2, -2},        {0, 72, 96, 0},
         {5, 5, 0, -1},      {INT32_MAX, 2, 1, -1}, {INT32_MIN, 1, 1, -1}, {-INT32_MAX, 1, 1, -INT32_MAX},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+    for (const Case& c : cases) EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(Layout, FontSteps) {
@@ -150,21 +152,32 @@ TEST(Layout, ScaleForDpi) {
         int32_t expected;
     };
     const Case cases[] = {
-        {5, 96, 144, 8},     {5, 96, 120, 6},    {5, 96, 192, 10},  {16, 96, 120, 20},  // halves away from 0
-        {-5, 96, 144, -8},   {8, 144, 96, 5},    {7, 144, 96, 5},   {-6, 96, 96, -6},
-        {3, 0, 144, 3},      {3, 144, 0, 3},     {INT32_MAX, 96, 192, INT32_MAX},
+        {5, 96, 144, 8},
+        {5, 96, 120, 6},
+        {5, 96, 192, 10},
+        {16, 96, 120, 20},  // halves away from 0
+        {-5, 96, 144, -8},
+        {8, 144, 96, 5},
+        {7, 144, 96, 5},
+        {-6, 96, 96, -6},
+        {3, 0, 144, 3},
+        {3, 144, 0, 3},
+        {INT32_MAX, 96, 192, INT32_MAX},
         {INT32_MIN, 96, 192, INT32_MIN},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(scaleForDpi(c.pixels, c.from, c.to), c.expected) << c.pixels << " " << c.from << " " << c.to;
+        EXPECT_EQ(scaleForDpi(c.pixels, c.from, c.to), c.expected)
+            << c.pixels << " " << c.from << " " << c.to;
     // Up and back down gives the size of before at every resolution above 96.
     for (uint32_t dpi : {120u, 144u, 168u, 192u, 288u})
-        for (int32_t m = -40; m <= 400; ++m) EXPECT_EQ(scaleForDpi(scaleForDpi(m, 96, dpi), dpi, 96), m) << dpi;
+        for (int32_t m = -40; m <= 400; ++m)
+            EXPECT_EQ(scaleForDpi(scaleForDpi(m, 96, dpi), dpi, 96), m) << dpi;
 }
 
 TEST(Layout, BannerHasFourLines) {
     std::string banner(kBannerText, kBannerLength);
-    EXPECT_EQ(banner.rfind("Tevrano 1.1 beta\r\nProgram for endless cyclic scrolling of text files\r\n", 0), 0u);
+    EXPECT_EQ(banner.rfind("Tevrano 1.1 beta\r\nProgram for endless cyclic scrolling of text files\r\n", 0),
+              0u);
     size_t lines = 0;
     for (size_t p = 0; (p = banner.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
     EXPECT_EQ(lines, 4u);

@@ -17,7 +17,9 @@
 namespace {
 
 // Opens the about box through the main window's command and runs `action` on it (it must close it).
-void withAbout(std::function<void(HWND)> action) { withDialog("About program", CMD_ABOUT, std::move(action)); }
+void withAbout(std::function<void(HWND)> action) {
+    withDialog("About program", CMD_ABOUT, std::move(action));
+}
 
 using About = MainWindowTest;
 
@@ -198,4 +200,4 @@ TEST_F(About, OpeningItTwoHundredTimesLeaksNoGdiObject) {
     EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR)), cursor);
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,9 @@ struct Archive : ::testing::Test {
 };
 
 std::string title() { return windowText(appState.mainWindow); }
-std::string documentString() { return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength); }
+std::string documentString() {
+    return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength);
+}
 
 std::vector<std::string> shownLines() {
     std::vector<std::string> lines;
@@ -61,7 +63,8 @@ TEST_F(Archive, ZippedFb2ShowsTheLinesOfTheFb2WithTheArchivesTitleAndRecord) {
     viewState.topLineOffset = offset;
     dropFile(plain, 50);
     std::string ini = readFile(folder.file("tevrano.ini"));
-    std::string record = "N=fbsample.fb2.zip\r\nL=" + std::to_string(sizeOf(zipped)) + "\r\nP=" + std::to_string(offset);
+    std::string record =
+        "N=fbsample.fb2.zip\r\nL=" + std::to_string(sizeOf(zipped)) + "\r\nP=" + std::to_string(offset);
     EXPECT_NE(ini.find(record), std::string::npos) << ini;
     dropFile(zipped, 50);
     EXPECT_EQ(viewState.topLineOffset, offset);
@@ -92,7 +95,8 @@ TEST_F(Archive, CommandLineAndRecentListOpenArchives) {
 
 // A zipped RTF document reaches the rich edit control from the archive's memory, not from the file.
 TEST_F(Archive, ZippedRtfGoesThroughTheRichEditControl) {
-    writeFile(folder.file("dame.zip"), makeZip({{"la_dame.rtf", readFile(corpusPath("rtf/la_dame.rtf"))}}).bytes);
+    writeFile(folder.file("dame.zip"),
+              makeZip({{"la_dame.rtf", readFile(corpusPath("rtf/la_dame.rtf"))}}).bytes);
     start();
     dropFile(copyCorpusFile("rtf/la_dame.rtf", folder, "la_dame.rtf"), 50);
     std::string plain = documentString();
@@ -147,7 +151,8 @@ void chooseBooks(HWND dialog, void* context) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), LPARAM(types));
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), LPARAM(types));
     // The file name field is an edit box or a combo box, as the system draws the dialog.
-    if (!SetDlgItemTextA(dialog, 0x47C, visit->path.c_str())) SetDlgItemTextA(dialog, 0x480, visit->path.c_str());
+    if (!SetDlgItemTextA(dialog, 0x47C, visit->path.c_str()))
+        SetDlgItemTextA(dialog, 0x480, visit->path.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -160,8 +165,8 @@ TEST_F(Archive, TheOpenDialogHasABooksEntryThatDetectsTheFormat) {
         SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
         EXPECT_TRUE(driver.found());
     }
-    const std::vector<std::string> expected = {"Any files", "RTF files", "HTML files", "Fiction Book 2 files",
-                                               "Text files", "Books"};
+    const std::vector<std::string> expected = {
+        "Any files", "RTF files", "HTML files", "Fiction Book 2 files", "Text files", "Books"};
     // The system may show the custom filter's entry before the list's own.
     ASSERT_GE(visit.filters.size(), expected.size());
     EXPECT_TRUE(std::vector<std::string>(visit.filters.end() - 6, visit.filters.end()) == expected);
@@ -215,7 +220,8 @@ TEST_F(Archive, BadArchivesShowMessageThreeAndKeepTheDocument) {
     writeFile(folder.file("crc.zip"), image.bytes);
     writeFile(folder.file("empty-book.epub"), makeZip({{"mimetype", "application/epub+zip", false}}).bytes);
 
-    for (const char* name : {"bomb.zip", "lying-bomb.zip", "truncated.fb2.zip", "crc.zip", "empty-book.epub"}) {
+    for (const char* name :
+         {"bomb.zip", "lying-bomb.zip", "truncated.fb2.zip", "crc.zip", "empty-book.epub"}) {
         MessageWatcher watcher;
         DWORD began = GetTickCount();
         dropFile(folder.file(name), 50);

@@ -19,8 +19,8 @@
 namespace {
 
 std::string paragraphs(int count) {
-    const char* words[] = {"Мороз", "и", "солнце;", "день", "чудесный!", "Еще", "ты", "дремлешь,", "друг",
-                           "прелестный", "Пора,", "красавица,", "проснись:"};
+    const char* words[] = {"Мороз",     "и",    "солнце;",    "день",  "чудесный!",  "Еще",      "ты",
+                           "дремлешь,", "друг", "прелестный", "Пора,", "красавица,", "проснись:"};
     std::string text;
     for (int p = 0; p < count; ++p) {
         for (int w = 0; w < 120; ++w) text += std::string(words[(p * 7 + w) % 13]) + (w + 1 < 120 ? " " : "");
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     SetMenu(appState.mainWindow, nullptr);
     SetWindowLongA(appState.mainWindow, GWL_STYLE, LONG(WS_POPUP | WS_VISIBLE));
     viewState.scrollBarWidth = 0;
-    SetWindowPos(appState.mainWindow, HWND_TOP, -1, -1, width + 2, height + 2, SWP_FRAMECHANGED);  // the view has a border
+    SetWindowPos(appState.mainWindow, HWND_TOP, -1, -1, width + 2, height + 2,
+                 SWP_FRAMECHANGED);  // the view has a border
     pumpMessages(100);
     viewState.logFont.height = -16;
     applyFont();

@@ -194,7 +194,8 @@ TEST_F(MainWindow, ThumbTrackLeavesTheSpeedOneStepBeyondTheDrag) {
     HWND trackbar = panelItem(IDC_PANEL_SPEED);
     for (const Case& c : cases) {
         setSpeed(c.speed);
-        SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, c.position), LPARAM(trackbar));
+        SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, c.position),
+                     LPARAM(trackbar));
         EXPECT_EQ(viewState.speed, c.expected) << c.speed << " to " << c.position;
         EXPECT_EQ(viewState.speed, speedAfterThumbTrack(c.speed, c.position, Smooth));
         EXPECT_EQ(trackbarPosition(), c.expected) << c.speed << " to " << c.position;
@@ -344,8 +345,10 @@ TEST_F(MainWindow, PanelControlsSitAtTheirPixelRectangles) {
     struct Case {
         int id, left, top, width, height;
     };
-    const Case cases[] = {{IDC_PANEL_OPEN, 5, 1, 24, 24},         {IDC_PANEL_PROPERTIES, 360, 1, 24, 24},
-                          {IDC_PANEL_AUTOSCROLL, 305, 1, 50, 24}, {IDC_PANEL_SPEED, 120, 0, 125, 20},
+    const Case cases[] = {{IDC_PANEL_OPEN, 5, 1, 24, 24},
+                          {IDC_PANEL_PROPERTIES, 360, 1, 24, 24},
+                          {IDC_PANEL_AUTOSCROLL, 305, 1, 50, 24},
+                          {IDC_PANEL_SPEED, 120, 0, 125, 20},
                           {IDC_PANEL_RATE, 275, 5, 30, 24}};
     auto rectOf = [](int id) {
         RECT r;
@@ -393,7 +396,8 @@ TEST_F(MainWindow, PanelButtonsForwardTheirCommands) {
 
 TEST_F(MainWindow, ResizingReloadingAndFontStepsWhileScrollingFinish) {
     setViewClientSize(700, 500);
-    viewState.logFont.height = -16;  // a size of its own, so that the steps keep the text longer than the view
+    viewState.logFont.height =
+        -16;  // a size of its own, so that the steps keep the text longer than the view
     applyFont();
     installText(numberedLines(400));
     key(VK_INSERT);
@@ -443,7 +447,8 @@ TEST_F(MainWindow, TheCursorIsHiddenTenSecondsAfterTheLastMouseMove) {
     while (!arrived && GetTickCount() - start < 13000) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == appState.mainWindow && msg.message == kHideCursorMessage) arrived = GetTickCount();
+            if (msg.hwnd == appState.mainWindow && msg.message == kHideCursorMessage)
+                arrived = GetTickCount();
             DispatchMessageA(&msg);
         }
         Sleep(10);
@@ -527,7 +532,8 @@ TEST(Closing, TheProgramItselfWhileScrollingEndsWithExitCodeZero) {
     for (int round = 0; round < 4; ++round) {
         TempFolder folder;
         std::string document = folder.file("vimtutor.txt");
-        ASSERT_TRUE(CopyFileA(corpusPath("txt/vimtutor.ru.cp1251.crlf.txt").c_str(), document.c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileA(corpusPath("txt/vimtutor.ru.cp1251.crlf.txt").c_str(), document.c_str(), FALSE));
         Program program;
         ASSERT_TRUE(program.start(folder.path, "\"" + document + "\""));
         HWND window = program.findMainWindow();

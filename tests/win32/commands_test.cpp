@@ -24,16 +24,29 @@ struct MenuItem {
 
 std::vector<MenuItem> expectedMenu(int popup) {
     switch (popup) {
-    case 0: return {{"&Open...\tCtrl+O", CMD_OPEN}, {"Select &format...\tCtrl+M", CMD_SELECT_FORMAT}, {nullptr, 0},
-                    {"E&xit", CMD_EXIT}};
-    case 1: return {{"&ANSI\tA", CMD_ENCODING_ANSI}, {"A&SCII\tS", CMD_ENCODING_ASCII},
-                    {"&KOI8R\tK", CMD_ENCODING_KOI8R}, {"&UTF-8\tU", CMD_ENCODING_UTF8}};
-    case 2: return {{"Change &font...\tCtrl+T", CMD_CHANGE_FONT}, {"&Increase font\tCtrl+Up", CMD_INCREASE_FONT},
-                    {"&Decrease font\tCtrl+Down", CMD_DECREASE_FONT}, {"Change &background...", CMD_CHANGE_BACKGROUND}};
-    case 3: return {{"&Autoscrolling\tInsert", CMD_AUTOSCROLL}, {"&Slower\tLeft", CMD_SLOWER},
-                    {"&Faster\tRight", CMD_FASTER},          {nullptr, 0},
-                    {"&Full screen\tAlt+Enter", CMD_FULL_SCREEN}, {nullptr, 0},
-                    {"&Properties...\tCtrl+P", CMD_PROPERTIES}};
+    case 0:
+        return {{"&Open...\tCtrl+O", CMD_OPEN},
+                {"Select &format...\tCtrl+M", CMD_SELECT_FORMAT},
+                {nullptr, 0},
+                {"E&xit", CMD_EXIT}};
+    case 1:
+        return {{"&ANSI\tA", CMD_ENCODING_ANSI},
+                {"A&SCII\tS", CMD_ENCODING_ASCII},
+                {"&KOI8R\tK", CMD_ENCODING_KOI8R},
+                {"&UTF-8\tU", CMD_ENCODING_UTF8}};
+    case 2:
+        return {{"Change &font...\tCtrl+T", CMD_CHANGE_FONT},
+                {"&Increase font\tCtrl+Up", CMD_INCREASE_FONT},
+                {"&Decrease font\tCtrl+Down", CMD_DECREASE_FONT},
+                {"Change &background...", CMD_CHANGE_BACKGROUND}};
+    case 3:
+        return {{"&Autoscrolling\tInsert", CMD_AUTOSCROLL},
+                {"&Slower\tLeft", CMD_SLOWER},
+                {"&Faster\tRight", CMD_FASTER},
+                {nullptr, 0},
+                {"&Full screen\tAlt+Enter", CMD_FULL_SCREEN},
+                {nullptr, 0},
+                {"&Properties...\tCtrl+P", CMD_PROPERTIES}};
     default: return {{"&About...", CMD_ABOUT}};
     }
 }
@@ -118,8 +131,8 @@ TEST_F(MainWindowTest, OnlyAcceleratorNumbersStandForMenuCommands) {
 TEST_F(MainWindowTest, MessageBoxesCarryTheirIconsAndOwners) {
     MessageWatcher watcher;
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_UTF8, 0);  // the banner: no file to reload
-    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({folder.file("a.txt"), folder.file("b.txt")})),
-                 0);
+    SendMessageA(appState.viewWindow, WM_DROPFILES,
+                 WPARAM(dropBlock({folder.file("a.txt"), folder.file("b.txt")})), 0);
     installText(numberedLines(200));
     setViewClientSize(600, int(viewState.lineHeight) * 2);
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_AUTOSCROLL, 0);

@@ -80,19 +80,44 @@ TEST_F(DisplayAwake, HeldExactlyWhileTheTextMovesAndGivenBackAtClose) {
     } kSteps[] = {
         {"a speed step while stopped", [] { key(VK_RIGHT); }, false, false},
         {"Insert starts", [] { key(VK_INSERT); }, true, true},
-        {"speed steps while running", [] { key(VK_LEFT); key(VK_RIGHT); }, true, true},
+        {"speed steps while running",
+         [] {
+             key(VK_LEFT);
+             key(VK_RIGHT);
+         },
+         true, true},
         {"the trackbar dragged while running",
-         [trackbar] { SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 5), LPARAM(trackbar)); },
+         [trackbar] {
+             SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 5), LPARAM(trackbar));
+         },
          true, true},
         {"Insert stops", [] { key(VK_INSERT); }, false, false},
         {"the trackbar dragged while stopped",
-         [trackbar] { SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 15), LPARAM(trackbar)); },
+         [trackbar] {
+             SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 15), LPARAM(trackbar));
+         },
          false, false},
-        {"the menu's command starts", [] { SendMessageA(appState.mainWindow, WM_COMMAND, CMD_AUTOSCROLL, 0); pumpMessages(30); }, true, true},
-        {"minimised", [] { ShowWindow(appState.mainWindow, SW_MINIMIZE); pumpMessages(50); }, true, false},
+        {"the menu's command starts",
+         [] {
+             SendMessageA(appState.mainWindow, WM_COMMAND, CMD_AUTOSCROLL, 0);
+             pumpMessages(30);
+         },
+         true, true},
+        {"minimised",
+         [] {
+             ShowWindow(appState.mainWindow, SW_MINIMIZE);
+             pumpMessages(50);
+         },
+         true, false},
         {"a speed step while minimised", [] { key(VK_RIGHT); }, true, false},
-        {"restored", [] { ShowWindow(appState.mainWindow, SW_RESTORE); pumpMessages(50); }, true, true},
-        {"the panel's button stops", [] { SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0); }, false, false},
+        {"restored",
+         [] {
+             ShowWindow(appState.mainWindow, SW_RESTORE);
+             pumpMessages(50);
+         },
+         true, true},
+        {"the panel's button stops",
+         [] { SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0); }, false, false},
         {"minimised and restored while stopped",
          [] {
              ShowWindow(appState.mainWindow, SW_MINIMIZE);

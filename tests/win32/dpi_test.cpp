@@ -27,7 +27,7 @@
 
 namespace {
 
-const char kDpiVariable[] = "TEVRANO_TEST_DPI";             // set in a child: the resolution it runs at
+const char kDpiVariable[] = "TEVRANO_TEST_DPI";              // set in a child: the resolution it runs at
 const char kReferenceVariable[] = "TEVRANO_TEST_REFERENCE";  // the parent's 96-dpi figures
 const char kDesktopKey[] = "Control Panel\\Desktop";
 
@@ -151,7 +151,8 @@ struct LogPixels {
     DWORD before = 0;
     bool had = false;
     explicit LogPixels(DWORD dpi) {
-        RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+        RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                        nullptr);
         DWORD size = sizeof before, type = 0;
         had = RegQueryValueExA(key, "LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&before), &size) ==
               ERROR_SUCCESS;
@@ -159,7 +160,8 @@ struct LogPixels {
     }
     ~LogPixels() {
         if (had)
-            RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before), sizeof before);
+            RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before),
+                           sizeof before);
         else
             RegDeleteValueA(key, "LogPixels");
         RegCloseKey(key);
@@ -176,14 +178,15 @@ DWORD runChild(uint32_t dpi, const std::string& reference, const TempFolder& fol
     std::string line = std::string("\"") + module + "\" --gtest_filter=AtDpi.*";
     std::string log = folder.file("child.log");
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE out =
+        CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = out;
     PROCESS_INFORMATION info = {};
-    BOOL started = CreateProcessA(module, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.path.c_str(), &startup,
-                                  &info);
+    BOOL started = CreateProcessA(module, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.path.c_str(),
+                                  &startup, &info);
     SetEnvironmentVariableA(kDpiVariable, nullptr);
     SetEnvironmentVariableA(kReferenceVariable, nullptr);
     DWORD code = STILL_ACTIVE;
@@ -231,7 +234,8 @@ struct AtDpi : ::testing::Test {
     // |value - reference * dpi / 96| within `pixels`.
     void expectNear(const Figures& f, const char* name, double pixels) {
         double expected = reference[name] * double(dpi) / kBaseDpi;
-        EXPECT_NEAR(f.at(name), expected, pixels) << name << " at " << dpi << " dpi, " << reference[name] << " at 96";
+        EXPECT_NEAR(f.at(name), expected, pixels)
+            << name << " at " << dpi << " dpi, " << reference[name] << " at 96";
     }
 };
 
@@ -243,8 +247,8 @@ TEST_F(AtDpi, LayoutPictureAndSettingsAreThe96DpiOnesInProportion) {
 
     // Sizes the program sets itself are exact; the font's are the rasteriser's, within its rounding
     // (the pixel size from the points, the ascent and the descent each rounded).
-    for (const char* name : {"marginLeft", "marginTop", "marginRight", "marginBottom", "strip", "fasterLeft",
-                             "fasterWidth"})
+    for (const char* name :
+         {"marginLeft", "marginTop", "marginRight", "marginBottom", "strip", "fasterLeft", "fasterWidth"})
         EXPECT_EQ(f[name], scaled(name)) << name;
     EXPECT_EQ(f["fontHeight"], -MulDiv(12, int(dpi), 72)) << "12 points at this resolution";
     expectNear(f, "lineHeight", 1.5);
@@ -263,7 +267,8 @@ TEST_F(AtDpi, LayoutPictureAndSettingsAreThe96DpiOnesInProportion) {
     // growth is at least half the resolution's and at most a tenth beyond it.
     double growth = double(dpi) / kBaseDpi;
     for (const char* name : {"about.width", "about.height", "properties.width", "properties.height"}) {
-        EXPECT_GE(f[name], reference[name] * (1 + (growth - 1) / 2)) << name << ", " << reference[name] << " at 96";
+        EXPECT_GE(f[name], reference[name] * (1 + (growth - 1) / 2))
+            << name << ", " << reference[name] << " at 96";
         EXPECT_LE(f[name], reference[name] * growth * 1.1) << name << ", " << reference[name] << " at 96";
     }
 
@@ -323,7 +328,8 @@ void CALLBACK countedTick(UINT timer, UINT message, DWORD_PTR user, DWORD_PTR a,
     }
 }
 
-MMRESULT WINAPI countedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK routine, DWORD_PTR user, UINT flags) {
+MMRESULT WINAPI countedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK routine, DWORD_PTR user,
+                                    UINT flags) {
     if (flags & TIME_PERIODIC) {
         programTick = routine;
         routine = countedTick;
@@ -407,7 +413,8 @@ TEST_F(DpiChange, TheViewFollowsAtOnceKeepingItsTopLineAndTheFileKeeps96DpiValue
         SendMessageA(appState.mainWindow, WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi), LPARAM(&suggested));
         RECT now = {};
         GetWindowRect(appState.mainWindow, &now);
-        EXPECT_TRUE(EqualRect(&now, &suggested)) << "the window takes the suggested rectangle at " << step.dpi;
+        EXPECT_TRUE(EqualRect(&now, &suggested))
+            << "the window takes the suggested rectangle at " << step.dpi;
         EXPECT_EQ(viewState.dpi, step.dpi);
         EXPECT_EQ(viewState.marginLeft, step.margin) << step.dpi;
         EXPECT_EQ(viewState.marginBottom, step.margin) << step.dpi;

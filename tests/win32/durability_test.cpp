@@ -42,7 +42,8 @@ bool wholeSettingsFile(const std::string& ini) {
     uint32_t records = uint32_t(atoi(valueOf(ini, "P1", "SFN").c_str()));
     for (uint32_t k = 1; k <= records; ++k) {
         std::string section = "F1-" + std::to_string(k);
-        if (valueOf(ini, section.c_str(), "N") == "<none>" || valueOf(ini, section.c_str(), "C") == "<none>") return false;
+        if (valueOf(ini, section.c_str(), "N") == "<none>" || valueOf(ini, section.c_str(), "C") == "<none>")
+            return false;
     }
     return ini.size() >= 2 && ini.compare(ini.size() - 2, 2, "\r\n") != 0;
 }
@@ -119,7 +120,8 @@ TEST(Durability, ProgramKilledDuringItsSavesLeavesAWholeFile) {
             ++newWhole;
         }
     }
-    std::printf("[durability] %d kills: %d left the old file, %d a whole new one\n", kRounds, oldKept, newWhole);
+    std::printf("[durability] %d kills: %d left the old file, %d a whole new one\n", kRounds, oldKept,
+                newWhole);
     EXPECT_GT(newWhole, 0) << "no kill came after a save: the test saw nothing";
 }
 
@@ -130,8 +132,8 @@ bool startInstance(const TempFolder& folder, const std::string& document, PROCES
     std::string commandLine = "\"" + exe + "\" " + document;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.path.c_str(),
-                          &startup, info) != 0;
+    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.path.c_str(), &startup, info) != 0;
 }
 
 struct WindowOf {
@@ -145,7 +147,8 @@ BOOL CALLBACK findVisibleMainWindow(HWND window, LPARAM param) {
     GetWindowThreadProcessId(window, &pid);
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
-    if (pid != state->processId || lstrcmpA(name, kMainClassName) != 0 || !IsWindowVisible(window)) return TRUE;
+    if (pid != state->processId || lstrcmpA(name, kMainClassName) != 0 || !IsWindowVisible(window))
+        return TRUE;
     state->found = window;
     return FALSE;
 }
@@ -167,7 +170,8 @@ HWND openedWindow(DWORD processId, const std::string& document) {
 std::vector<std::string> recordNames(const std::string& ini) {
     std::vector<std::string> names;
     uint32_t records = uint32_t(atoi(valueOf(ini, "P1", "SFN").c_str()));
-    for (uint32_t k = 1; k <= records; ++k) names.push_back(valueOf(ini, ("F1-" + std::to_string(k)).c_str(), "N"));
+    for (uint32_t k = 1; k <= records; ++k)
+        names.push_back(valueOf(ini, ("F1-" + std::to_string(k)).c_str(), "N"));
     return names;
 }
 
@@ -180,11 +184,13 @@ TEST(Durability, TwoInstancesClosingTogetherKeepBothRecords) {
     std::replace(exe.begin(), exe.end(), '/', '\\');
     ASSERT_TRUE(CopyFileA(exe.c_str(), folder.file("tevrano.exe").c_str(), FALSE));
     const uint32_t kEarlierRecords = 3000;
-    std::string ini = "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nFNC=16777215\r\nSAP=20\r\nAO=0\r\n"
-                      "ML=5\r\nMT=5\r\nMR=5\r\nMB=5\r\nSFN=" + std::to_string(kEarlierRecords);
+    std::string ini =
+        "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nFNC=16777215\r\nSAP=20\r\nAO=0\r\n"
+        "ML=5\r\nMT=5\r\nMR=5\r\nMB=5\r\nSFN=" +
+        std::to_string(kEarlierRecords);
     for (uint32_t k = 1; k <= kEarlierRecords; ++k)
-        ini += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=earlier " + std::to_string(k) + ".txt\r\nL=" +
-               std::to_string(1000 + k) + "\r\nP=0\r\nT=0\r\nC=0";
+        ini += "\r\n\r\n[F1-" + std::to_string(k) + "]\r\nN=earlier " + std::to_string(k) +
+               ".txt\r\nL=" + std::to_string(1000 + k) + "\r\nP=0\r\nT=0\r\nC=0";
     writeFile(folder.file("tevrano.ini"), ini);
     const int kRounds = 30;
     int lost = 0;

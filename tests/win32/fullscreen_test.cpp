@@ -141,8 +141,7 @@ TEST_F(FullScreen, AltEnterTwiceBringsTheWindowBack) {
 
 TEST_F(FullScreen, MenuStripAtTheTopEdgeCarriesTheMenu) {
     std::string text;
-    for (int i = 0; i < 400; ++i)
-        text += "Line number " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 400; ++i) text += "Line number " + std::to_string(i) + "\r\n";
     installText(text);
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages();
@@ -295,8 +294,7 @@ TEST(FullScreenProgram, ClosedInFullScreenItStartsAgainInItsWindowedPlace) {
         PostMessageA(window, WM_COMMAND, CMD_FULL_SCREEN, 0);
         RECT monitor = monitorOf(window);
         DWORD start = GetTickCount();
-        while (!sameRect(windowRect(window), monitor) && GetTickCount() - start < 10000)
-            Sleep(20);
+        while (!sameRect(windowRect(window), monitor) && GetTickCount() - start < 10000) Sleep(20);
         EXPECT_TRUE(sameRect(windowRect(window), monitor)) << rectText(windowRect(window));
         PostMessageA(window, WM_CLOSE, 0, 0);
         ASSERT_EQ(program.wait(), 0u);
@@ -316,8 +314,8 @@ TEST(FullScreenMonitor, ThePickedMonitorHoldsTheCentreEdgesIncluded) {
     };
     const Case cases[] = {
         {{960, 540}, 0},   {{-640, 500}, 1},   {{-1280, 40}, 1},
-        {{1920, 1080}, 0}, {{0, 500}, 0}, // on the shared edge: the first monitor enumerated
-        {{-640, 20}, 1},                  // above the left monitor, right of nothing: nearest
+        {{1920, 1080}, 0}, {{0, 500}, 0},  // on the shared edge: the first monitor enumerated
+        {{-640, 20}, 1},                   // above the left monitor, right of nothing: nearest
         {{5000, 500}, 0},  {{-9000, 1064}, 1}, {{-2147483647, -2147483647}, 1},
     };
     for (const Case& c : cases)
@@ -325,4 +323,4 @@ TEST(FullScreenMonitor, ThePickedMonitorHoldsTheCentreEdgesIncluded) {
     EXPECT_EQ(pickMonitor(monitors, 0, POINT{0, 0}), -1);
 }
 
-} // namespace
+}  // namespace

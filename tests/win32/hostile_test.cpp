@@ -29,9 +29,9 @@ std::string randomBytes(size_t n, uint32_t seed) {
 
 // A file of the given size that holds no data: sparse where the file system allows it.
 struct HostileCase {
-    const char* name;     // the file's name in the test folder
+    const char* name;  // the file's name in the test folder
     Outcome outcome;
-    DWORD boundMs;        // the open must end within this
+    DWORD boundMs;  // the open must end within this
 };
 
 // Makes the file of a case; false when the machine cannot hold it.
@@ -45,7 +45,8 @@ bool makeCase(const TempFolder& folder, const std::string& name) {
     } else if (name == "nested.rtf") {
         const char* depth = getenv("TEVRANO_NESTING");
         size_t n = depth && *depth ? size_t(atoi(depth)) : 200000;
-        writeFile(path, "{\\rtf1\\ansi " + std::string(n, '{') + "deep" + std::string(n < 1000 ? n : 1000, '}'));
+        writeFile(path,
+                  "{\\rtf1\\ansi " + std::string(n, '{') + "deep" + std::string(n < 1000 ? n : 1000, '}'));
     } else if (name == "no-gt.html") {
         writeFile(path, "<html><body><p>start <p" + std::string(2 << 20, 'a'));
     } else if (name == "endless-skip.html") {
@@ -71,11 +72,11 @@ bool makeCase(const TempFolder& folder, const std::string& name) {
 }
 
 const HostileCase kCases[] = {
-    {"random.bin", kShown, 10000},          {"truncated.rtf", kEither, 10000},
-    {"nested.rtf", kShown, 20000},         {"no-gt.html", kShown, 10000},
-    {"endless-skip.html", kShown, 10000},   {"endless-binary.fb2", kShown, 10000},
-    {"long-line.txt", kShown, 30000},       {"4gb.txt", kMessage, 10000},
-    {"almost-4gb.txt", kMessage, 10000},    {"empty.txt", kShown, 5000},
+    {"random.bin", kShown, 10000},        {"truncated.rtf", kEither, 10000},
+    {"nested.rtf", kShown, 20000},        {"no-gt.html", kShown, 10000},
+    {"endless-skip.html", kShown, 10000}, {"endless-binary.fb2", kShown, 10000},
+    {"long-line.txt", kShown, 30000},     {"4gb.txt", kMessage, 10000},
+    {"almost-4gb.txt", kMessage, 10000},  {"empty.txt", kShown, 5000},
     {"a folder", kMessage, 5000},
 };
 
@@ -101,8 +102,10 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
         size_t messages = watcher.texts().size();
         bool isShown = windowText(appState.mainWindow) == std::string("Tevrano - ") + c.name;
         std::printf("[hostile] %-20s %-8s %6lu ms, %u lines\n", c.name,
-                    isShown ? "shown" : messages ? "message" : "neither", (unsigned long)elapsed,
-                    viewState.lineCount);
+                    isShown    ? "shown"
+                    : messages ? "message"
+                               : "neither",
+                    (unsigned long)elapsed, viewState.lineCount);
         EXPECT_LE(elapsed, c.boundMs);
         EXPECT_TRUE(answers(appState.mainWindow));
         if (isShown) {
@@ -113,7 +116,8 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
             ASSERT_EQ(messages, 1u);
             // Message 3: its first line, then the path of the file that failed.
             char first[200] = {};
-            LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + kMessageCannotOpen, first, sizeof first);
+            LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + kMessageCannotOpen, first,
+                        sizeof first);
             std::string expected(first, strcspn(first, "\n"));
             std::string text = watcher.texts()[0];
             EXPECT_EQ(text.compare(0, expected.size(), expected), 0) << text;
@@ -164,7 +168,10 @@ TEST(HostileProgram, CommandLineDocumentsEndShownOrInMessageThree) {
             }
             Sleep(50);
         }
-        std::printf("[hostile program] %-12s %-8s %6lu ms\n", c.name, shown ? "shown" : boxSeen ? "message" : "neither",
+        std::printf("[hostile program] %-12s %-8s %6lu ms\n", c.name,
+                    shown     ? "shown"
+                    : boxSeen ? "message"
+                              : "neither",
                     (unsigned long)(GetTickCount() - start));
         ASSERT_TRUE(shown || boxSeen) << "neither a document nor a message within the bound";
         if (c.outcome == kShown) {

@@ -20,8 +20,8 @@ namespace {
 constexpr COLORREF kMarker = RGB(255, 0, 0);
 
 std::string paragraphs(int count) {
-    const char* words[] = {"Мороз", "и", "солнце;", "день", "чудесный!", "Еще", "ты", "дремлешь,", "друг",
-                           "прелестный", "Пора,", "красавица,", "проснись:"};
+    const char* words[] = {"Мороз",     "и",    "солнце;",    "день",  "чудесный!",  "Еще",      "ты",
+                           "дремлешь,", "друг", "прелестный", "Пора,", "красавица,", "проснись:"};
     std::string text;
     for (int p = 0; p < count; ++p) {
         for (int w = 0; w < 25 + p % 4 * 9; ++w) text += std::string(words[(p * 5 + w) % 13]) + " ";
@@ -64,8 +64,8 @@ std::string difference(const ViewPicture& a, const ViewPicture& b, const RECT& h
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             if (a.pixel(x, y) != b.pixel(x, y) && !PtInRect(&hidden, POINT{x, y}))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) +
-                       " against " + std::to_string(b.pixel(x, y));
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(a.pixel(x, y)) + " against " + std::to_string(b.pixel(x, y));
     return "";
 }
 
@@ -92,8 +92,7 @@ struct IncrementalPaint : MainWindowTest {
         MainWindowTest::TearDown();
     }
     // Ticks, painted after every one or every two, until `done` holds; false if it never does.
-    template <typename Done>
-    bool tickUntil(Done done, uint32_t most = 4000) {
+    template <typename Done> bool tickUntil(Done done, uint32_t most = 4000) {
         for (uint32_t i = 0; i < most; ++i) {
             tick();
             if (i % 3 == 1) tick();  // two steps in one paint, as when the painter falls behind
@@ -111,7 +110,8 @@ TEST_F(IncrementalPaint, ATickMovesThePixelsOnScreen) {
     ViewPicture moved = copyViewPixels();
     EXPECT_EQ(moved.pixel(x, y - 1), 0xFF0000u) << "the marker moved up with the text";
     ViewPicture repainted = captureView();
-    EXPECT_EQ(difference(moved, repainted).find("pixel 200,"), 0u) << "only the marker differs from a repaint";
+    EXPECT_EQ(difference(moved, repainted).find("pixel 200,"), 0u)
+        << "only the marker differs from a repaint";
     moved.pixels[size_t(y - 1) * size_t(moved.width) + size_t(x)] = repainted.pixel(x, y - 1);
     EXPECT_EQ(difference(moved, repainted), "");
 }

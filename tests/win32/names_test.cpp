@@ -163,7 +163,8 @@ TEST(Names, ProgramInAFolderOutsideTheCodePageKeepsItsSettings) {
         CreateDirectoryW(dir.c_str(), nullptr);
         const std::wstring name = L"ćšž.txt", shown = L"Tevrano - " + name;
         std::wstring book = dir + L"\\" + name;
-        ASSERT_TRUE(CopyFileW(wide(corpusPath("txt/vimtutor.ru.cp1251.crlf.txt")).c_str(), book.c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileW(wide(corpusPath("txt/vimtutor.ru.cp1251.crlf.txt")).c_str(), book.c_str(), FALSE));
         {
             Program program;
             ASSERT_TRUE(program.start(dir, name));

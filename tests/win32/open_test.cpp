@@ -19,7 +19,9 @@ namespace {
 
 struct Open : ::testing::Test {
     TempFolder folder;
-    void start(const std::string& commandLine = "") { ASSERT_NE(startMainWindow(folder.path, commandLine), nullptr); }
+    void start(const std::string& commandLine = "") {
+        ASSERT_NE(startMainWindow(folder.path, commandLine), nullptr);
+    }
     void TearDown() override { closeMainWindow(); }
 };
 
@@ -32,7 +34,9 @@ int checkedEncoding() {
     return -1;
 }
 
-std::string documentString() { return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength); }
+std::string documentString() {
+    return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength);
+}
 
 TEST_F(Open, CommandLineNameIsFoundInTheProgramFolder) {
     std::string path = copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "Book.txt");
@@ -106,7 +110,8 @@ TEST_F(Open, ShownTextOfRealDocuments) {
     std::string fb2 = documentString();
     EXPECT_EQ(fb2.rfind("    \r\n    \r\n    ТОМ 1\r\n", 0), 0u);
     EXPECT_NE(fb2.find("\r\n    ЧАСТЬ ПЕРВАЯ\r\n"), std::string::npos);
-    EXPECT_EQ(fb2.find("Это тестовый файл"), std::string::npos) << "the annotation is part of the description";
+    EXPECT_EQ(fb2.find("Это тестовый файл"), std::string::npos)
+        << "the annotation is part of the description";
     EXPECT_EQ(fb2.find("<"), std::string::npos) << "no markup left";
     EXPECT_EQ(fb2.find("XMLSpy"), std::string::npos) << "the description is skipped";
     dropFile(copyCorpusFile("rtf/la_dame.rtf", folder, "dame.rtf"), 50);
@@ -178,8 +183,8 @@ TEST_F(Open, Utf16ShowsAsItsUtf8Twin) {
     std::wstring units((utf16.size() - 2) / 2, L'\0');
     memcpy(&units[0], utf16.data() + 2, units.size() * 2);
     std::string twin(units.size() * 3, '\0');
-    twin.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), &twin[0], int(twin.size()),
-                                           nullptr, nullptr)));
+    twin.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), &twin[0],
+                                           int(twin.size()), nullptr, nullptr)));
     start();
     setViewClientSize(800, 600);
     writeFile(folder.file("twin.txt"), twin);
@@ -216,7 +221,8 @@ TEST_F(Open, EnglishUtf8BookIsMarkedUtf8) {
     start("book.txt");
     EXPECT_EQ(documentState.documentEncoding, UTF8);
     EXPECT_EQ(checkedEncoding(), UTF8);
-    EXPECT_NE(documentString().find("\x93We\x92ll have to finish it tomorrow,\x94"), std::string::npos) << documentString();
+    EXPECT_NE(documentString().find("\x93We\x92ll have to finish it tomorrow,\x94"), std::string::npos)
+        << documentString();
 }
 
 void chooseHtml(HWND dialog, void*) {
@@ -261,10 +267,11 @@ TEST_F(Open, FailuresShowMessageThreeAndKeepTheDocument) {
     std::string text = documentString();
     CreateDirectoryA(folder.file("a folder").c_str(), nullptr);
     writeFile(folder.file("locked.txt"), "held open without sharing");
-    HANDLE lock = CreateFileA(folder.file("locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE lock = CreateFileA(folder.file("locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    const std::string bad[] = {folder.file("missing.txt"), folder.file("a folder"), folder.file("locked.txt"), ""};
+    const std::string bad[] = {folder.file("missing.txt"), folder.file("a folder"), folder.file("locked.txt"),
+                               ""};
     for (const std::string& target : bad) {
         MessageWatcher watcher;
         // The empty path arrives as a request with nothing in currentPath.
@@ -303,7 +310,8 @@ TEST_F(Open, MissingCommandLineFileShowsMessageAndKeepsTheBanner) {
     // A last file exists in the settings and the option to reopen it is on, but a named file always
     // takes its place.
     std::string last = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "last.txt");
-    writeFile(folder.file("tevrano.ini"), "[H]\r\nCP=1\r\n\r\n[P1]\r\nAO=1\r\n\r\n[L10-1]\r\nPN=1\r\nP1=" + last);
+    writeFile(folder.file("tevrano.ini"),
+              "[H]\r\nCP=1\r\n\r\n[P1]\r\nAO=1\r\n\r\n[L10-1]\r\nPN=1\r\nP1=" + last);
     MessageWatcher watcher;
     start("nothing-here.txt");
     pumpMessages(100);
@@ -402,7 +410,7 @@ TEST_F(Open, DialogListsItsFiltersAndKeepsTheOneChosen) {
     EXPECT_EQ(first.owner, appState.mainWindow);
     if (first.emptyList) GTEST_SKIP() << "Wine showed the dialog without its type list";
     // The custom filter comes first (its description is empty), then the list in order.
-    const std::vector<std::string> filters = {"Any files", "RTF files", "HTML files", "Fiction Book 2 files",
+    const std::vector<std::string> filters = {"Any files",  "RTF files", "HTML files", "Fiction Book 2 files",
                                               "Text files", "Books"};
     ASSERT_EQ(first.filters.size(), filters.size() + 1);
     EXPECT_EQ(std::vector<std::string>(first.filters.begin() + 1, first.filters.end()), filters);
@@ -556,7 +564,8 @@ TEST_F(Open, PathsTooLongAreRefusedNotCut) {
     }
     DeleteFileA(folder.file("tevrano.ini").c_str());
     const std::string slot = cut + "\\" + std::string(30, 'r') + ".txt";
-    writeFile(folder.file("tevrano.ini"), "[H]\r\nCP=1\r\n\r\n[P1]\r\nAO=1\r\n\r\n[L10-1]\r\nPN=1\r\nP1=" + slot);
+    writeFile(folder.file("tevrano.ini"),
+              "[H]\r\nCP=1\r\n\r\n[P1]\r\nAO=1\r\n\r\n[L10-1]\r\nPN=1\r\nP1=" + slot);
     MessageWatcher watcher;
     start();
     pumpMessages(100);

@@ -24,9 +24,7 @@ std::string text(HWND dialog, int id) {
     return buffer;
 }
 
-void press(HWND dialog, int id) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
+void press(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
 void setMargins(HWND dialog, const char* top, const char* bottom, const char* left, const char* right) {
     SetDlgItemTextA(dialog, IDC_PROP_MARGIN_TOP, top);
@@ -44,9 +42,7 @@ std::string paragraphs(int count) {
     return text;
 }
 
-HWND trackbar() {
-    return GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
-}
+HWND trackbar() { return GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED); }
 
 struct Properties : ::testing::Test {
     TempFolder folder;
@@ -60,9 +56,9 @@ struct Properties : ::testing::Test {
 
 TEST_F(Properties, OpensWithTheProgramsStateAndOkWithoutChangesKeepsIt) {
     start();
-    options.autoStart = 7; // any byte but 0 counts as on for these two
+    options.autoStart = 7;  // any byte but 0 counts as on for these two
     options.autoFullScreen = 0;
-    options.clickScrolling = 2; // only 1 counts as on for the others
+    options.clickScrolling = 2;  // only 1 counts as on for the others
     const uint32_t* table = viewState.lineTable.words;
     withDialog("Properties", CMD_PROPERTIES, [](HWND dialog) {
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PROP_SMOOTH), BST_CHECKED);
@@ -161,15 +157,15 @@ TEST_F(Properties, MarginChangesAndTheRelayoutRule) {
         bool relayout;
     };
     const Case cases[] = {
-        {"20", "5", "5", "5", 20, 5, 5, 5, false},               // top only: no new line breaking
-        {"5", "30", "5", "5", 5, 30, 5, 5, false},               // bottom only
-        {"5", "5", "10", "0", 5, 5, 10, 0, false},               // the side sum stays 10
-        {"5", "5", "200", "0", 5, 5, 200, 0, true},              // a narrower text
-        {"5", "5", "5", "5", 5, 5, 5, 5, true},                  // and back
-        {"", "", "", "", 0, 0, 0, 0, true},                      // empty boxes give 0
-        {"7", "7", "1234567890", "0", 7, 7, 123456789, 0, true}, // cut to nine characters, then fitted
-        {"5", "5", "-100", "5", 5, 5, 0, 5, true},               // pasted below 0: 0
-        {"-1", "-5", "5", "-2147483648", 0, 0, 5, 0, false},     // the side sum stays 5
+        {"20", "5", "5", "5", 20, 5, 5, 5, false},                // top only: no new line breaking
+        {"5", "30", "5", "5", 5, 30, 5, 5, false},                // bottom only
+        {"5", "5", "10", "0", 5, 5, 10, 0, false},                // the side sum stays 10
+        {"5", "5", "200", "0", 5, 5, 200, 0, true},               // a narrower text
+        {"5", "5", "5", "5", 5, 5, 5, 5, true},                   // and back
+        {"", "", "", "", 0, 0, 0, 0, true},                       // empty boxes give 0
+        {"7", "7", "1234567890", "0", 7, 7, 123456789, 0, true},  // cut to nine characters, then fitted
+        {"5", "5", "-100", "5", 5, 5, 0, 5, true},                // pasted below 0: 0
+        {"-1", "-5", "5", "-2147483648", 0, 0, 5, 0, false},      // the side sum stays 5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.top) + " " + c.bottom + " " + c.left + " " + c.right);
@@ -248,10 +244,10 @@ TEST_F(Properties, TopAndBottomFitAgainstTheWholeClientHeight) {
         int32_t expectTop, expectBottom;
     };
     const Case cases[] = {
-        {"500", "500", 20, 129, 129}, // d = (1000 + 40 - 300) / 2 + 1 = 371
-        {"130", "130", 20, 129, 129}, // 300 >= 300: fitted (fitMargins alone would take 299 and also fit)
-        {"129", "130", 20, 129, 130}, // 299 < 300: left alone
-        {"0", "900", 20, 0, 579},     // d = 321: the top stops at 0
+        {"500", "500", 20, 129, 129},  // d = (1000 + 40 - 300) / 2 + 1 = 371
+        {"130", "130", 20, 129, 129},  // 300 >= 300: fitted (fitMargins alone would take 299 and also fit)
+        {"129", "130", 20, 129, 130},  // 299 < 300: left alone
+        {"0", "900", 20, 0, 579},      // d = 321: the top stops at 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.top) + " " + c.bottom);
@@ -313,7 +309,7 @@ TEST_F(Properties, HalfScreenFromTheSettingsFileStaysAndKeepsItsSpeedStep) {
     EXPECT_EQ(viewState.speed, 33u);
 
     // A change of mode brings back the step last used in the new mode, and keeps the old one's.
-    viewState.speed = 40; // moved on the trackbar in HalfScreen
+    viewState.speed = 40;  // moved on the trackbar in HalfScreen
     struct Switch {
         int radio;
         uint32_t mode, speed, maximum;
@@ -340,17 +336,10 @@ TEST(PropertiesMarginText, NeverBelowZeroBothWays) {
         const char* text;
         int32_t margin;
     };
-    const Case reads[] = {{"5", 5},
-                          {"", 0},
-                          {"-6", 0},
-                          {"-", 0},
-                          {"0012", 12},
-                          {"1234567890", 123456789},
-                          {"-1234567890", 0},
-                          {"32767", 32767},
-                          {"999999999", 999999999}};
-    for (const Case& c : reads)
-        EXPECT_EQ(marginFromText(c.text), c.margin) << c.text;
+    const Case reads[] = {{"5", 5},           {"", 0},          {"-6", 0},
+                          {"-", 0},           {"0012", 12},     {"1234567890", 123456789},
+                          {"-1234567890", 0}, {"32767", 32767}, {"999999999", 999999999}};
+    for (const Case& c : reads) EXPECT_EQ(marginFromText(c.text), c.margin) << c.text;
     const int32_t shown[] = {0, 5, -6, 32767, -16359, -2147483647 - 1};
     const char* texts[] = {"0", "5", "0", "32767", "0", "0"};
     for (int i = 0; i < 6; ++i) {
@@ -361,8 +350,13 @@ TEST(PropertiesMarginText, NeverBelowZeroBothWays) {
     struct Sides {
         int32_t left, right, heldLeft, heldRight;
     };
-    const Sides sides[] = {{5, 5, 5, 5}, {-6, -6, 0, 0}, {374, -126, 248, 0}, {-3, 10, 0, 7}, {-10, 4, 0, 0},
-                           {0, 0, 0, 0}, {-2147483647 - 1, 2147483647, 0, 0}};
+    const Sides sides[] = {{5, 5, 5, 5},
+                           {-6, -6, 0, 0},
+                           {374, -126, 248, 0},
+                           {-3, 10, 0, 7},
+                           {-10, 4, 0, 0},
+                           {0, 0, 0, 0},
+                           {-2147483647 - 1, 2147483647, 0, 0}};
     for (const Sides& s : sides) {
         int32_t left = s.left, right = s.right;
         holdSidesAtZero(left, right);
@@ -371,4 +365,4 @@ TEST(PropertiesMarginText, NeverBelowZeroBothWays) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -30,8 +30,8 @@ struct ControlLayout {
     DWORD typeMask, type;  // (style & typeMask) == type
     DWORD required;        // style bits that must be set
     bool visible;
-    const char* text;      // nullptr: not compared
-    int x, y, w, h;        // dialog units; w 0: the control places itself (not compared)
+    const char* text;  // nullptr: not compared
+    int x, y, w, h;    // dialog units; w 0: the control places itself (not compared)
 };
 
 struct DialogLayout {
@@ -86,7 +86,8 @@ void expectDialog(const Dialog& dialog, const DialogLayout& layout) {
     EXPECT_EQ(DWORD(style) & layout.styleRequired, layout.styleRequired) << "dialog " << layout.id;
     EXPECT_EQ(DWORD(style) & layout.styleForbidden, 0u) << "dialog " << layout.id;
     if (layout.styleRequired & WS_CAPTION) {
-        EXPECT_NE(GetWindowLongA(dialog.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0) << "dialog " << layout.id;
+        EXPECT_NE(GetWindowLongA(dialog.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0)
+            << "dialog " << layout.id;
     }
     if (layout.caption) {
         EXPECT_EQ(windowText(dialog.window), layout.caption);
@@ -155,32 +156,36 @@ TEST(Resources, PanelDialog510) {
     EXPECT_NE(GetWindowLongA(dialog.window, GWL_STYLE) & WS_CAPTION, LONG(WS_CAPTION));
     EXPECT_NE(GetWindowLongA(dialog.window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
     const DWORD ownerDrawn = BS_OWNERDRAW;
-    expectControls(dialog, {
-        {IDC_PANEL_OPEN, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 4, 2, 12, 12},
-        {IDC_PANEL_FONT, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 24, 2, 12, 12},
-        {IDC_PANEL_BACKGROUND, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 40, 2, 12, 12},
-        {IDC_PANEL_SLOWER, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 56, 2, 12, 12},
-        {IDC_PANEL_SPEED, TRACKBAR_CLASSA, 0, 0, TBS_AUTOTICKS, true, nullptr, 71, 3, 50, 9},
-        {IDC_PANEL_FASTER, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 126, 2, 12, 12},
-        {IDC_PANEL_AUTOSCROLL, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 144, 2, 30, 12},
-        {IDC_PANEL_PROPERTIES, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 182, 2, 12, 12},
-        {IDC_PANEL_RATE, "Static", kStaticType, SS_OWNERDRAW, 0, true, "", 198, 2, 18, 12},
-        {IDC_PANEL_POSITION, "Static", kStaticType, SS_OWNERDRAW, SS_NOTIFY, true, "0", 282, 2, 19, 13},
-    });
+    expectControls(
+        dialog,
+        {
+            {IDC_PANEL_OPEN, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 4, 2, 12, 12},
+            {IDC_PANEL_FONT, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 24, 2, 12, 12},
+            {IDC_PANEL_BACKGROUND, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 40, 2, 12, 12},
+            {IDC_PANEL_SLOWER, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 56, 2, 12, 12},
+            {IDC_PANEL_SPEED, TRACKBAR_CLASSA, 0, 0, TBS_AUTOTICKS, true, nullptr, 71, 3, 50, 9},
+            {IDC_PANEL_FASTER, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 126, 2, 12, 12},
+            {IDC_PANEL_AUTOSCROLL, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 144, 2, 30, 12},
+            {IDC_PANEL_PROPERTIES, "Button", kButtonType, ownerDrawn, WS_TABSTOP, true, "", 182, 2, 12, 12},
+            {IDC_PANEL_RATE, "Static", kStaticType, SS_OWNERDRAW, 0, true, "", 198, 2, 18, 12},
+            {IDC_PANEL_POSITION, "Static", kStaticType, SS_OWNERDRAW, SS_NOTIFY, true, "0", 282, 2, 19, 13},
+        });
     EXPECT_EQ(GetParent(dialog.window), dialog.parent);
 }
 
 TEST(Resources, AboutDialog540) {
     Dialog dialog(IDD_ABOUT);
     expectDialog(dialog, {IDD_ABOUT, "About program", 289, 167, kPopupDialog, WS_CHILD});
-    expectControls(dialog, {
-        {IDC_ABOUT_OK, "Button", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP, true, "&OK", 97, 147, 90, 15},
-        {IDC_ABOUT_BANNER, "Static", kStaticType, SS_LEFT, 0, true, "", 36, 10, 248, 98},
-        // The icon control takes the icon's own size.
-        {kNoId, "Static", kStaticType, SS_ICON, 0, true, nullptr, 10, 11, 0, 0},
-        {IDC_ABOUT_WEB, "Static", kStaticType, SS_LEFT, 0, true, nullptr, 5, 110, 279, 15},
-        {IDC_ABOUT_MAIL, "Static", kStaticType, SS_LEFT, 0, true, nullptr, 5, 127, 279, 15},
-    });
+    expectControls(
+        dialog,
+        {
+            {IDC_ABOUT_OK, "Button", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP, true, "&OK", 97, 147, 90, 15},
+            {IDC_ABOUT_BANNER, "Static", kStaticType, SS_LEFT, 0, true, "", 36, 10, 248, 98},
+            // The icon control takes the icon's own size.
+            {kNoId, "Static", kStaticType, SS_ICON, 0, true, nullptr, 10, 11, 0, 0},
+            {IDC_ABOUT_WEB, "Static", kStaticType, SS_LEFT, 0, true, nullptr, 5, 110, 279, 15},
+            {IDC_ABOUT_MAIL, "Static", kStaticType, SS_LEFT, 0, true, nullptr, 5, 127, 279, 15},
+        });
     HWND icon = GetWindow(GetDlgItem(dialog.window, IDC_ABOUT_BANNER), GW_HWNDNEXT);
     EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
     std::string web = windowText(GetDlgItem(dialog.window, IDC_ABOUT_WEB));
@@ -198,48 +203,55 @@ TEST(Resources, PropertiesDialog560) {
     const DWORD check = BS_AUTOCHECKBOX, radio = BS_AUTORADIOBUTTON, group = BS_GROUPBOX;
     const DWORD edit = ES_NUMBER | WS_TABSTOP;
     const DWORD spin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
-    expectControls(dialog, {
-        {IDC_PROP_SCROLL_TYPE_GROUP, "Button", kButtonType, group, WS_GROUP, true, "Autoscrolling type", 7, 4, 145, 28},
-        {IDC_PROP_SMOOTH, "Button", kButtonType, radio, 0, true, "Smooth", 15, 16, 90, 10},
-        {IDC_PROP_HALFSCREEN, "Button", kButtonType, radio, 0, false, "Halfscreen", 340, 4, 120, 10},
-        {IDC_PROP_INSTANT_HALF_SHIFT, "Button", kButtonType, check, 0, false, "Instant shift of half of screen", 340,
-         16, 120, 10},
-        {IDC_PROP_WAVE, "Button", kButtonType, radio, 0, false, "Cyclic (wave)", 340, 28, 120, 10},
-        {IDC_PROP_SMOOTH_NEW_LINE, "Button", kButtonType, check, 0, false, "Smooth appearance of new line", 340, 40,
-         120, 10},
-        {IDC_PROP_MARGINS_GROUP, "Button", kButtonType, group, WS_GROUP, true, "Margins", 7, 37, 145, 75},
-        {IDC_PROP_TOP_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Upper:", 15, 54, 28, 8},
-        {IDC_PROP_BOTTOM_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Bottom:", 15, 80, 28, 8},
-        {IDC_PROP_LEFT_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Left:", 82, 54, 24, 8},
-        {IDC_PROP_RIGHT_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Right:", 82, 80, 24, 8},
-        // The up-down controls shrink their edit boxes and sit at their right edges (checked below).
-        {IDC_PROP_MARGIN_TOP, "Edit", 0, 0, edit, true, "", 44, 52, 0, 0},
-        {IDC_PROP_MARGIN_TOP_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
-        {IDC_PROP_MARGIN_BOTTOM, "Edit", 0, 0, edit, true, "", 44, 78, 0, 0},
-        {IDC_PROP_MARGIN_BOTTOM_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
-        {IDC_PROP_MARGIN_LEFT, "Edit", 0, 0, edit, true, "", 108, 52, 0, 0},
-        {IDC_PROP_MARGIN_LEFT_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
-        {IDC_PROP_MARGIN_RIGHT, "Edit", 0, 0, edit, true, "", 108, 78, 0, 0},
-        {IDC_PROP_MARGIN_RIGHT_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
-        {IDC_PROP_AUTO_OPEN_LAST, "Button", kButtonType, check, WS_TABSTOP, true, "Autoopening of &last file", 162,
-         10, 152, 10},
-        {IDC_PROP_AUTO_START, "Button", kButtonType, check, WS_TABSTOP, true, "Autostart of scrolling", 162, 26, 152,
-         10},
-        {IDC_PROP_AUTO_FULL_SCREEN, "Button", kButtonType, check, WS_TABSTOP, true, "Auto &full screen (in 20 sec.)",
-         162, 42, 152, 10},
-        {IDC_PROP_ESCAPE_MINIMIZES, "Button", kButtonType, check, 0, false, "Minimization with &Escape", 340, 52, 120,
-         10},
-        {IDC_PROP_CLICK_SCROLLING, "Button", kButtonType, check, 0, false, "Scrolling with &mouse clicks", 340, 64,
-         120, 10},
-        {IDC_PROP_REPEAT_LAST_LINE, "Button", kButtonType, check, 0, false, "&Repeat last line", 340, 76, 120, 10},
-        {IDC_PROP_SHOW_TOOLBAR, "Button", kButtonType, check, 0, false, "Show &toolbar", 340, 88, 120, 10},
-        {IDC_PROP_LANGUAGE, "ComboBox", 3, CBS_DROPDOWNLIST, 0, false, nullptr, 340, 100, 0, 0},
-        {IDC_PROP_LANGUAGE_LABEL, "Static", kStaticType, SS_LEFT, 0, false, "Language:", 340, 116, 60, 8},
-        {IDOK, "Button", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP, true, "&OK", 176, 96, 65, 15},
-        {IDCANCEL, "Button", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, true, "Cancel", 249, 96, 65, 15},
-        {IDC_PROP_HOT_BUTTONS, "Button", kButtonType, BS_PUSHBUTTON, 0, false, "&Hot buttons...", 340, 128, 80, 15},
-        {IDC_PROP_PLUGINS, "Button", kButtonType, BS_PUSHBUTTON, 0, false, "&Plugins...", 340, 146, 80, 15},
-    });
+    expectControls(
+        dialog,
+        {
+            {IDC_PROP_SCROLL_TYPE_GROUP, "Button", kButtonType, group, WS_GROUP, true, "Autoscrolling type",
+             7, 4, 145, 28},
+            {IDC_PROP_SMOOTH, "Button", kButtonType, radio, 0, true, "Smooth", 15, 16, 90, 10},
+            {IDC_PROP_HALFSCREEN, "Button", kButtonType, radio, 0, false, "Halfscreen", 340, 4, 120, 10},
+            {IDC_PROP_INSTANT_HALF_SHIFT, "Button", kButtonType, check, 0, false,
+             "Instant shift of half of screen", 340, 16, 120, 10},
+            {IDC_PROP_WAVE, "Button", kButtonType, radio, 0, false, "Cyclic (wave)", 340, 28, 120, 10},
+            {IDC_PROP_SMOOTH_NEW_LINE, "Button", kButtonType, check, 0, false,
+             "Smooth appearance of new line", 340, 40, 120, 10},
+            {IDC_PROP_MARGINS_GROUP, "Button", kButtonType, group, WS_GROUP, true, "Margins", 7, 37, 145, 75},
+            {IDC_PROP_TOP_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Upper:", 15, 54, 28, 8},
+            {IDC_PROP_BOTTOM_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Bottom:", 15, 80, 28, 8},
+            {IDC_PROP_LEFT_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Left:", 82, 54, 24, 8},
+            {IDC_PROP_RIGHT_LABEL, "Static", kStaticType, SS_LEFT, 0, true, "Right:", 82, 80, 24, 8},
+            // The up-down controls shrink their edit boxes and sit at their right edges (checked below).
+            {IDC_PROP_MARGIN_TOP, "Edit", 0, 0, edit, true, "", 44, 52, 0, 0},
+            {IDC_PROP_MARGIN_TOP_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
+            {IDC_PROP_MARGIN_BOTTOM, "Edit", 0, 0, edit, true, "", 44, 78, 0, 0},
+            {IDC_PROP_MARGIN_BOTTOM_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
+            {IDC_PROP_MARGIN_LEFT, "Edit", 0, 0, edit, true, "", 108, 52, 0, 0},
+            {IDC_PROP_MARGIN_LEFT_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
+            {IDC_PROP_MARGIN_RIGHT, "Edit", 0, 0, edit, true, "", 108, 78, 0, 0},
+            {IDC_PROP_MARGIN_RIGHT_SPIN, UPDOWN_CLASSA, 0, 0, spin, true, nullptr, -1, 0, 0, 0},
+            {IDC_PROP_AUTO_OPEN_LAST, "Button", kButtonType, check, WS_TABSTOP, true,
+             "Autoopening of &last file", 162, 10, 152, 10},
+            {IDC_PROP_AUTO_START, "Button", kButtonType, check, WS_TABSTOP, true, "Autostart of scrolling",
+             162, 26, 152, 10},
+            {IDC_PROP_AUTO_FULL_SCREEN, "Button", kButtonType, check, WS_TABSTOP, true,
+             "Auto &full screen (in 20 sec.)", 162, 42, 152, 10},
+            {IDC_PROP_ESCAPE_MINIMIZES, "Button", kButtonType, check, 0, false, "Minimization with &Escape",
+             340, 52, 120, 10},
+            {IDC_PROP_CLICK_SCROLLING, "Button", kButtonType, check, 0, false, "Scrolling with &mouse clicks",
+             340, 64, 120, 10},
+            {IDC_PROP_REPEAT_LAST_LINE, "Button", kButtonType, check, 0, false, "&Repeat last line", 340, 76,
+             120, 10},
+            {IDC_PROP_SHOW_TOOLBAR, "Button", kButtonType, check, 0, false, "Show &toolbar", 340, 88, 120,
+             10},
+            {IDC_PROP_LANGUAGE, "ComboBox", 3, CBS_DROPDOWNLIST, 0, false, nullptr, 340, 100, 0, 0},
+            {IDC_PROP_LANGUAGE_LABEL, "Static", kStaticType, SS_LEFT, 0, false, "Language:", 340, 116, 60, 8},
+            {IDOK, "Button", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP, true, "&OK", 176, 96, 65, 15},
+            {IDCANCEL, "Button", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, true, "Cancel", 249, 96, 65, 15},
+            {IDC_PROP_HOT_BUTTONS, "Button", kButtonType, BS_PUSHBUTTON, 0, false, "&Hot buttons...", 340,
+             128, 80, 15},
+            {IDC_PROP_PLUGINS, "Button", kButtonType, BS_PUSHBUTTON, 0, false, "&Plugins...", 340, 146, 80,
+             15},
+        });
 
     // Each up-down steps the edit box before it, at that box's right edge, within the box's template
     // rectangle, and writes plain numbers into it.
@@ -256,8 +268,10 @@ TEST(Resources, PropertiesDialog560) {
         HWND edit = GetDlgItem(dialog.window, pair.edit), spin = GetDlgItem(dialog.window, pair.spin);
         EXPECT_EQ(HWND(SendMessageA(spin, UDM_GETBUDDY, 0, 0)), edit);
         // A bordered box: the dialog manager may turn the border into a sunken client edge.
-        EXPECT_TRUE((GetWindowLongA(edit, GWL_STYLE) & WS_BORDER) || (GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
-        RECT box = dialog.placed(edit), arrows = dialog.placed(spin), area = dialog.units(pair.x, pair.y, pair.w, pair.h);
+        EXPECT_TRUE((GetWindowLongA(edit, GWL_STYLE) & WS_BORDER) ||
+                    (GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
+        RECT box = dialog.placed(edit), arrows = dialog.placed(spin),
+             area = dialog.units(pair.x, pair.y, pair.w, pair.h);
         EXPECT_LE(box.right, arrows.left + 2);  // it may overlap the box's border
         EXPECT_GE(box.right, arrows.left - 2);
         EXPECT_EQ(arrows.top, area.top);
@@ -295,11 +309,14 @@ TEST(Resources, FullScreenStrip570) {
 TEST(Resources, FormatDialog580) {
     Dialog dialog(IDD_FORMAT);
     expectDialog(dialog, {IDD_FORMAT, "Format selection", 281, 126, kPopupDialog, WS_CHILD});
-    expectControls(dialog, {
-        {IDC_FORMAT_LIST, "ListBox", LBS_SORT, 0, WS_TABSTOP | LBS_NOINTEGRALHEIGHT, true, nullptr, 3, 3, 275, 97},
-        {IDOK, "Button", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP, true, "&OK", 45, 107, 90, 15},
-        {IDCANCEL, "Button", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, true, "Cancel", 146, 107, 90, 15},
-    });
+    expectControls(
+        dialog,
+        {
+            {IDC_FORMAT_LIST, "ListBox", LBS_SORT, 0, WS_TABSTOP | LBS_NOINTEGRALHEIGHT, true, nullptr, 3, 3,
+             275, 97},
+            {IDOK, "Button", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP, true, "&OK", 45, 107, 90, 15},
+            {IDCANCEL, "Button", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, true, "Cancel", 146, 107, 90, 15},
+        });
     // The list keeps the order of adding: the positions are the format numbers.
     HWND list = GetDlgItem(dialog.window, IDC_FORMAT_LIST);
     const char* items[] = {"TXT", "HTML", "Rich Text Format (RTF)", "FictionBook 2 (FB2)"};
@@ -320,7 +337,8 @@ TEST(Resources, ButtonImagesLoadWithSizeAndBevel) {
     ids.push_back(IDB_AUTOSCROLL_ON);
     for (int id : ids) {
         SCOPED_TRACE("bitmap " + std::to_string(id));
-        HBITMAP bitmap = HBITMAP(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+        HBITMAP bitmap =
+            HBITMAP(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
         ASSERT_NE(bitmap, nullptr);
         BITMAP info = {};
         GetObjectA(bitmap, sizeof info, &info);
@@ -337,7 +355,8 @@ TEST(Resources, ButtonImagesLoadWithSizeAndBevel) {
         // Something is drawn on the face.
         int ink = 0;
         for (int y = 3; y < 21; ++y)
-            for (int x = 3; x < info.bmWidth - 3; ++x) ink += GetPixel(memory, x, y) != GetSysColor(COLOR_3DFACE);
+            for (int x = 3; x < info.bmWidth - 3; ++x)
+                ink += GetPixel(memory, x, y) != GetSysColor(COLOR_3DFACE);
         EXPECT_GT(ink, 20);
         SelectObject(memory, old);
         DeleteObject(bitmap);
@@ -399,8 +418,8 @@ struct ProgramContext {
     }
     std::wstring setting(const wchar_t* space, const wchar_t* name) const {
         typedef BOOL(WINAPI * Query)(DWORD, HANDLE, PCWSTR, PCWSTR, PWSTR, SIZE_T, SIZE_T*);
-        auto query = reinterpret_cast<Query>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryActCtxSettingsW")));
+        auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryActCtxSettingsW")));
         if (!query) return L"(no QueryActCtxSettingsW)";
         wchar_t value[64] = {};
         SIZE_T written = 0;
@@ -429,11 +448,14 @@ bool isCommonControls6(HMODULE library) {
 
 TEST(BuiltProgram, ItsManifestAsksForCommonControls6AsInvokerVistaTo11AndPerMonitorDpi) {
     ProgramContext program;
-    ASSERT_NE(program.context, INVALID_HANDLE_VALUE) << "no manifest the system takes, error " << GetLastError();
+    ASSERT_NE(program.context, INVALID_HANDLE_VALUE)
+        << "no manifest the system takes, error " << GetLastError();
 
-    EXPECT_EQ(narrow(program.setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware")), "true/pm");
-    EXPECT_EQ(narrow(program.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness")),
-              "PerMonitorV2");
+    EXPECT_EQ(narrow(program.setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware")),
+              "true/pm");
+    EXPECT_EQ(
+        narrow(program.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness")),
+        "PerMonitorV2");
 
     std::vector<BYTE> level = program.information(RunlevelInformationInActivationContext);
     ASSERT_GE(level.size(), sizeof(ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION));
@@ -477,7 +499,8 @@ std::string versionString(const std::vector<BYTE>& block, const char* name) {
     char* value = nullptr;
     UINT length = 0;
     std::string path = std::string("\\StringFileInfo\\041904E3\\") + name;
-    if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return "(none)";
+    if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+        return "(none)";
     return std::string(value);
 }
 
@@ -501,8 +524,9 @@ TEST(BuiltProgram, ItsVersionResourceNamesTevranoAndTheBannersVersion) {
 
     struct {
         WORD language, codePage;
-    } * translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    }* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
     ASSERT_GE(length, 4u);
     EXPECT_EQ(translation->language, 0x0419);
     EXPECT_EQ(translation->codePage, 1251);
@@ -516,7 +540,8 @@ TEST(BuiltProgram, ItsVersionResourceNamesTevranoAndTheBannersVersion) {
     EXPECT_EQ(versionString(block, "FileVersion"), "1.1.0.0");
     EXPECT_EQ(versionString(block, "FileDescription"), "Tevrano");
     EXPECT_EQ(versionString(block, "OriginalFilename"), "tevrano.exe");
-    EXPECT_EQ(versionString(block, "LegalCopyright"), banner.substr(third, banner.find("\r\n", third) - third));
+    EXPECT_EQ(versionString(block, "LegalCopyright"),
+              banner.substr(third, banner.find("\r\n", third) - third));
 }
 
 // Every dialog of the program, opened the way a user opens it, is made of the version 6 controls (this

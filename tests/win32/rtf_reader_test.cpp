@@ -145,8 +145,7 @@ std::string edited(const std::string& rtf, const Case& c, const Difference* with
     std::string copy = rtf;
     for (const Difference* d : c.differences)
         if (d != without)
-            for (const Edit& e : d->edits)
-                applyEdit(copy, e);
+            for (const Edit& e : d->edits) applyEdit(copy, e);
     return copy;
 }
 
@@ -174,8 +173,7 @@ TEST(RtfReaderBesideTheControl, CorpusTextsAgreeButWhereRecorded) {
             SCOPED_TRACE(d->what);
             std::string copy = rtf;
             size_t found = 0;
-            for (const Edit& e : d->edits)
-                found += applyEdit(copy, e);
+            for (const Edit& e : d->edits) found += applyEdit(copy, e);
             EXPECT_GT(found, 0u) << "the document holds what the edits change";
             EXPECT_FALSE(sameText(controlText(edited(rtf, c, d)), reader))
                 << "the control reads this as the reader does now: the difference is gone";
@@ -208,7 +206,8 @@ TEST(RtfReaderBesideTheControl, CorpusDocumentsOpenWithTheControlsLineCounts) {
         ASSERT_EQ(documentState.documentFormat, RTF);
         uint32_t opened = viewState.lineCount;
         EXPECT_GT(opened, 0u);
-        installText(shownControlText(edited(readFile(corpusPath(c.file)), c), documentState.documentEncoding));
+        installText(
+            shownControlText(edited(readFile(corpusPath(c.file)), c), documentState.documentEncoding));
         EXPECT_EQ(viewState.lineCount, opened);
     }
     EXPECT_EQ(closeMainWindow(), 0);
@@ -242,14 +241,16 @@ TEST(RtfReaderInTheProgram, CraftedNestingFilesOpenFromTheCommandLine) {
         writeFile(folder.file(f.name), f.rtf);
         ASSERT_NE(startMainWindow(folder.path, f.name), nullptr);
         EXPECT_EQ(windowText(appState.mainWindow), std::string("Tevrano - ") + f.name);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength), f.text);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength),
+                  f.text);
         EXPECT_EQ(closeMainWindow(), 0);
 
         Program program;
         ASSERT_TRUE(program.start(folder.path, "\"" + folder.file(f.name) + "\""));
         HWND window = program.findMainWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(pumpUntil([&] { return windowText(window) == std::string("Tevrano - ") + f.name; }, 10000))
+        EXPECT_TRUE(
+            pumpUntil([&] { return windowText(window) == std::string("Tevrano - ") + f.name; }, 10000))
             << windowText(window);
         EXPECT_TRUE(answers(window));
         PostMessageA(window, WM_CLOSE, 0, 0);

@@ -55,9 +55,9 @@ TEST_F(TenRows, KeysMoveByTheirLinesAndEndThePixelOffset) {
         bool refreshed;  // the scroll bar follows
     };
     const Case cases[] = {
-        {0, VK_NEXT, 9, true},    {88, VK_NEXT, 91, true},  {91, VK_NEXT, 91, false}, {0, VK_SPACE, 9, true},
-        {5, VK_PRIOR, 0, true},   {20, VK_PRIOR, 11, true}, {0, VK_PRIOR, 0, false},  {0, VK_END, 91, true},
-        {50, VK_HOME, 0, true},   {50, VK_DOWN, 51, true},  {91, VK_DOWN, 91, false}, {50, VK_UP, 49, true},
+        {0, VK_NEXT, 9, true},  {88, VK_NEXT, 91, true},  {91, VK_NEXT, 91, false}, {0, VK_SPACE, 9, true},
+        {5, VK_PRIOR, 0, true}, {20, VK_PRIOR, 11, true}, {0, VK_PRIOR, 0, false},  {0, VK_END, 91, true},
+        {50, VK_HOME, 0, true}, {50, VK_DOWN, 51, true},  {91, VK_DOWN, 91, false}, {50, VK_UP, 49, true},
         {0, VK_UP, 0, false},
     };
     const int32_t top = viewState.marginTop;
@@ -120,11 +120,12 @@ TEST_F(TenRows, ScrollBarRequestsMoveTheView) {
         WORD request;
         uint32_t to;
     };
-    const Case cases[] = {{SB_LINEDOWN, 51}, {SB_LINEUP, 49}, {SB_PAGEDOWN, 59}, {SB_PAGEUP, 41},
-                          {SB_ENDSCROLL, 50}, {SB_TOP, 50},   {SB_BOTTOM, 50},   {SB_THUMBPOSITION, 50}};
+    const Case cases[] = {{SB_LINEDOWN, 51},  {SB_LINEUP, 49}, {SB_PAGEDOWN, 59}, {SB_PAGEUP, 41},
+                          {SB_ENDSCROLL, 50}, {SB_TOP, 50},    {SB_BOTTOM, 50},   {SB_THUMBPOSITION, 50}};
     for (const Case& c : cases) {
         place(50, viewState.marginTop);
-        EXPECT_EQ(SendMessageA(appState.mainWindow, WM_VSCROLL, MAKEWPARAM(c.request, 3), LPARAM(appState.scrollBar)),
+        EXPECT_EQ(SendMessageA(appState.mainWindow, WM_VSCROLL, MAKEWPARAM(c.request, 3),
+                               LPARAM(appState.scrollBar)),
                   0);
         EXPECT_EQ(viewState.firstLine, c.to) << c.request;
     }
@@ -139,7 +140,8 @@ TEST_F(TenRows, ClicksPageOnlyWhileClickScrollingIsOn) {
         int y;
         uint32_t to;
     };
-    const Case cases[] = {{1, upper, 41}, {1, lower, 59}, {1, 0, 41}, {0, upper, 50}, {0, lower, 50}, {2, lower, 50}};
+    const Case cases[] = {{1, upper, 41}, {1, lower, 59}, {1, 0, 41},
+                          {0, upper, 50}, {0, lower, 50}, {2, lower, 50}};
     for (const Case& c : cases) {
         options.clickScrolling = c.option;
         place(50, viewState.marginTop);
@@ -167,7 +169,8 @@ TEST_F(TenRows, AMoveDuringAutoscrollPutsTheLineAtTheTopAndScrollingGoesOn) {
         WPARAM key;
         uint32_t to;
     };
-    const Case cases[] = {{VK_HOME, 0}, {VK_DOWN, 1}, {VK_NEXT, 10}, {VK_UP, 9}, {VK_END, 191}, {VK_PRIOR, 182}};
+    const Case cases[] = {{VK_HOME, 0}, {VK_DOWN, 1},  {VK_NEXT, 10},
+                          {VK_UP, 9},   {VK_END, 191}, {VK_PRIOR, 182}};
     for (const Case& c : cases) {
         key(c.key);
         Placed p = placement();

@@ -30,8 +30,9 @@ bool insideClosed(const char* path) {
     if (!GetFullPathNameA(path, sizeof full, full, nullptr)) return false;
     for (const std::string& folder : closedFolders) {
         size_t n = folder.size();
-        if (strlen(full) >= n && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, full, int(n), folder.c_str(),
-                                                int(n)) == CSTR_EQUAL &&
+        if (strlen(full) >= n &&
+            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, full, int(n), folder.c_str(), int(n)) ==
+                CSTR_EQUAL &&
             (full[n] == '\\' || full[n] == 0))
             return true;
     }
@@ -191,7 +192,7 @@ TEST_F(SettingsPlace, NeitherPlaceWritableTellsTheUserOnce) {
     lstrcpyA(appState.currentPath, program.file("other.txt").c_str());
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);  // and another
     EXPECT_STREQ(documentState.documentName, "other.txt");
-    EXPECT_EQ(closeMainWindow(), 0);                               // and the one at the end
+    EXPECT_EQ(closeMainWindow(), 0);  // and the one at the end
     pumpUntil([&] { return !watcher.texts().empty(); }, 2000);
     pumpMessages(200);
     const std::vector<std::string> texts = watcher.texts();

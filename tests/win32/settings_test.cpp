@@ -72,11 +72,13 @@ TEST(Settings, RecordsFollowTheDocumentByNameAndSize) {
 
 TEST(Settings, NoneChosenEncodingInARecordLeavesItToTheGuess) {
     TempFolder folder;
-    std::string text = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xDD\xF2\xEE \xF2\xE5\xEA\xF1\xF2.";  // Windows-1251
+    std::string text =
+        "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xDD\xF2\xEE \xF2\xE5\xEA\xF1\xF2.";  // Windows-1251
     writeFile(folder.file("doc.txt"), text);
-    writeFile(folder.file("tevrano.ini"), "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=1\r\nFNC=16777215\r\nWR=600\r\nWB=400\r\n\r\n"
-                                          "[F1-1]\r\nN=doc.txt\r\nL=" + std::to_string(text.size()) +
-                                          "\r\nP=0\r\nT=0\r\nC=4294967295");
+    writeFile(folder.file("tevrano.ini"),
+              "[H]\r\nCP=1\r\n\r\n[P1]\r\nSFN=1\r\nFNC=16777215\r\nWR=600\r\nWB=400\r\n\r\n"
+              "[F1-1]\r\nN=doc.txt\r\nL=" +
+                  std::to_string(text.size()) + "\r\nP=0\r\nT=0\r\nC=4294967295");
     ASSERT_NE(startMainWindow(folder.path, "doc.txt"), nullptr);
     EXPECT_EQ(documentState.documentEncoding, ANSI) << "guessed";
     EXPECT_EQ(closeMainWindow(), 0);
@@ -199,7 +201,8 @@ struct FileLock {
     HANDLE file;
     std::thread release;
     FileLock(const std::string& path, DWORD milliseconds)
-        : file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
+        : file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr)),
           release([this, milliseconds] {
               Sleep(milliseconds);
               CloseHandle(file);
@@ -211,8 +214,9 @@ struct FileLock {
 // the program runs on its defaults, neither imports the sibling program's file nor writes its own,
 // and the user's file comes through the run and the close byte for byte.
 TEST(Settings, LockedFileAtStartUpIsNeverReplaced) {
-    const std::string mine = "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nFNC=12632256\r\nSAP=9\r\n"
-                             "AO=0\r\nML=17\r\nMT=5\r\nMR=5\r\nMB=5\r\nWL=40\r\nWT=30\r\nWR=740\r\nWB=530";
+    const std::string mine =
+        "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nFNC=12632256\r\nSAP=9\r\n"
+        "AO=0\r\nML=17\r\nMT=5\r\nMR=5\r\nMB=5\r\nWL=40\r\nWT=30\r\nWR=740\r\nWB=530";
     struct Case {
         DWORD lockedMs;
         bool read;
@@ -281,9 +285,10 @@ TEST(Settings, DamagedValuesFromTheFileAreUsable) {
     for (const char* window : windows) {
         SCOPED_TRACE(window);
         TempFolder folder;
-        writeFile(folder.file("tevrano.ini"), std::string("[H]\r\nCP=1\r\n\r\n[P1]\r\nFH=1000000000\r\nFNC=16777215\r\n"
-                                                          "A=7\r\nWAP=30\r\nML=4294967196\r\nMT=5\r\nMR=5\r\nMB=5\r\n") +
-                                                  window);
+        writeFile(folder.file("tevrano.ini"),
+                  std::string("[H]\r\nCP=1\r\n\r\n[P1]\r\nFH=1000000000\r\nFNC=16777215\r\n"
+                              "A=7\r\nWAP=30\r\nML=4294967196\r\nMT=5\r\nMR=5\r\nMB=5\r\n") +
+                      window);
         ASSERT_NE(startMainWindow(folder.path), nullptr);
         RECT area = workArea(), r = windowPlacement().rcNormalPosition;
         EXPECT_GE(r.left, area.left);
@@ -309,7 +314,8 @@ TEST(Settings, EndOfTheSessionSavesAsACloseDoes) {
     writeFile(folder.file("a.txt"), textOfLength(2000));
     ASSERT_NE(startMainWindow(folder.path, "a.txt"), nullptr);
     viewState.marginLeft = 23;
-    const std::string before = readFile(folder.file("tevrano.ini"));  // the open's save, before a.txt was shown
+    const std::string before =
+        readFile(folder.file("tevrano.ini"));  // the open's save, before a.txt was shown
     EXPECT_NE(SendMessageA(appState.mainWindow, WM_QUERYENDSESSION, 0, 0), 0) << "the session may end";
     SendMessageA(appState.mainWindow, WM_ENDSESSION, FALSE, 0);
     EXPECT_EQ(readFile(folder.file("tevrano.ini")), before);

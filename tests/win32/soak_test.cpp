@@ -68,8 +68,8 @@ decltype(&GetDC) realGetDC;
 decltype(&ReleaseDC) realReleaseDC;
 
 HFONT WINAPI hookCreateFontIndirectA(const LOGFONTA* f) { return HFONT(created(realCreateFontIndirectA(f))); }
-HFONT WINAPI hookCreateFontA(int a, int b, int c, int d, int e, DWORD f, DWORD g, DWORD h, DWORD i, DWORD j, DWORD k,
-                             DWORD l, DWORD m, LPCSTR n) {
+HFONT WINAPI hookCreateFontA(int a, int b, int c, int d, int e, DWORD f, DWORD g, DWORD h, DWORD i, DWORD j,
+                             DWORD k, DWORD l, DWORD m, LPCSTR n) {
     return HFONT(created(realCreateFontA(a, b, c, d, e, f, g, h, i, j, k, l, m, n)));
 }
 HBRUSH WINAPI hookCreateSolidBrush(COLORREF c) { return HBRUSH(created(realCreateSolidBrush(c))); }
@@ -84,8 +84,12 @@ HBITMAP WINAPI hookCreateBitmap(int w, int h, UINT p, UINT b, const void* bits) 
 HBITMAP WINAPI hookCreateDIBSection(HDC dc, const BITMAPINFO* i, UINT u, void** bits, HANDLE s, DWORD o) {
     return HBITMAP(created(realCreateDIBSection(dc, i, u, bits, s, o)));
 }
-HRGN WINAPI hookCreateRectRgn(int a, int b, int c, int d) { return HRGN(created(realCreateRectRgn(a, b, c, d))); }
-HBRUSH WINAPI hookCreateBrushIndirect(const LOGBRUSH* b) { return HBRUSH(created(realCreateBrushIndirect(b))); }
+HRGN WINAPI hookCreateRectRgn(int a, int b, int c, int d) {
+    return HRGN(created(realCreateRectRgn(a, b, c, d)));
+}
+HBRUSH WINAPI hookCreateBrushIndirect(const LOGBRUSH* b) {
+    return HBRUSH(created(realCreateBrushIndirect(b)));
+}
 HBRUSH WINAPI hookCreatePatternBrush(HBITMAP b) { return HBRUSH(created(realCreatePatternBrush(b))); }
 HBITMAP WINAPI hookLoadBitmapA(HINSTANCE i, LPCSTR n) { return HBITMAP(created(realLoadBitmapA(i, n))); }
 HANDLE WINAPI hookLoadImageA(HINSTANCE i, LPCSTR n, UINT type, int w, int h, UINT flags) {
@@ -116,12 +120,25 @@ struct Hook {
     void* replacement;
     void** original;
 };
-#define HOOK(f) {#f, reinterpret_cast<void*>(hook##f), reinterpret_cast<void**>(&real##f)}
+#define HOOK(f)                                                                                              \
+    { #f, reinterpret_cast < void*>(hook##f), reinterpret_cast < void**>(&real##f) }
 const Hook kHooks[] = {
-    HOOK(CreateFontIndirectA), HOOK(CreateFontA),       HOOK(CreateSolidBrush), HOOK(CreatePen),
-    HOOK(CreateCompatibleBitmap), HOOK(CreateCompatibleDC), HOOK(CreateBitmap), HOOK(CreateDIBSection),
-    HOOK(CreateRectRgn),       HOOK(CreateBrushIndirect), HOOK(CreatePatternBrush), HOOK(LoadBitmapA),
-    HOOK(LoadImageA),          HOOK(DeleteObject),      HOOK(DeleteDC),         HOOK(GetDC),
+    HOOK(CreateFontIndirectA),
+    HOOK(CreateFontA),
+    HOOK(CreateSolidBrush),
+    HOOK(CreatePen),
+    HOOK(CreateCompatibleBitmap),
+    HOOK(CreateCompatibleDC),
+    HOOK(CreateBitmap),
+    HOOK(CreateDIBSection),
+    HOOK(CreateRectRgn),
+    HOOK(CreateBrushIndirect),
+    HOOK(CreatePatternBrush),
+    HOOK(LoadBitmapA),
+    HOOK(LoadImageA),
+    HOOK(DeleteObject),
+    HOOK(DeleteDC),
+    HOOK(GetDC),
     HOOK(ReleaseDC),
 };
 
@@ -129,7 +146,8 @@ const Hook kHooks[] = {
 int patchImports() {
     int patched = 0;
     for (const Hook& h : kHooks)
-        for (const char* dll : {"gdi32.dll", "user32.dll"}) patched += replaceImport(dll, h.name, h.replacement, h.original);
+        for (const char* dll : {"gdi32.dll", "user32.dll"})
+            patched += replaceImport(dll, h.name, h.replacement, h.original);
     return patched;
 }
 
@@ -239,7 +257,8 @@ TEST(Soak, AutoscrollWithResizesReloadsAndFontChangesLeaksNothing) {
             break;
         }
         case 2:  // reload in another encoding, mostly the document's own
-            SendMessageA(appState.mainWindow, WM_COMMAND, random.next(4) ? CMD_ENCODING_ANSI : CMD_ENCODING_ANSI + random.next(4), 0);
+            SendMessageA(appState.mainWindow, WM_COMMAND,
+                         random.next(4) ? CMD_ENCODING_ANSI : CMD_ENCODING_ANSI + random.next(4), 0);
             break;
         case 3: {  // font one step larger or smaller, never far from the start
             bool larger = fontOffset < 0 || (fontOffset == 0 && random.next(2));
@@ -272,12 +291,14 @@ TEST(Soak, AutoscrollWithResizesReloadsAndFontChangesLeaksNothing) {
         if (r < rateMin) rateMin = r;
         if (r > rateMax) rateMax = r;
     }
-    std::printf("[soak] %lu s (figures from %lu s); actions: %ld resizes, %ld speed steps, %ld reloads, %ld font "
-                "changes, %ld pauses\n",
-                (unsigned long)seconds, (unsigned long)warmUp, actions[0], actions[1], actions[2], actions[3],
-                actions[4]);
+    std::printf(
+        "[soak] %lu s (figures from %lu s); actions: %ld resizes, %ld speed steps, %ld reloads, %ld font "
+        "changes, %ld pauses\n",
+        (unsigned long)seconds, (unsigned long)warmUp, actions[0], actions[1], actions[2], actions[3],
+        actions[4]);
     std::printf("[soak] ticks per second at speed 20: mean %.1f, min %d, max %d over %u windows\n",
-                rates.empty() ? 0.0 : rateSum / double(rates.size()), rateMin, rateMax, unsigned(rates.size()));
+                rates.empty() ? 0.0 : rateSum / double(rates.size()), rateMin, rateMax,
+                unsigned(rates.size()));
     std::printf("[soak] GDI objects %u -> %u (created %ld, deleted %ld); handles %lu -> %lu; private memory "
                 "%lu KB -> %lu KB\n",
                 unsigned(start.gdi), unsigned(end.gdi), gdiCreated, gdiDeleted, (unsigned long)start.handles,

@@ -30,18 +30,19 @@ TEST(SpeedIndicatorText, TheStepAndThePixelsPerSecondOfItsTick) {
         uint32_t mode, speed, maxTimerPeriod;
         const char* text;
     } kCases[] = {
-        {Smooth, 15, 1000000, "Скорость 15 · 67 пикс./с"},   // 15 ms a pixel, rounded
+        {Smooth, 15, 1000000, "Скорость 15 · 67 пикс./с"},  // 15 ms a pixel, rounded
         {Smooth, 20, 1000000, "Скорость 20 · 100 пикс./с"},
-        {Smooth, 5, 1000000, "Скорость 5 · 15 пикс./с"},     // 66 ms
-        {Smooth, 1, 1000000, "Скорость 1 · 1 пикс./с"},      // 1000 ms, still per second
-        {Smooth, 0, 1000000, "Скорость 1 · 1 пикс./с"},      // a damaged value, brought into the range
+        {Smooth, 5, 1000000, "Скорость 5 · 15 пикс./с"},  // 66 ms
+        {Smooth, 1, 1000000, "Скорость 1 · 1 пикс./с"},   // 1000 ms, still per second
+        {Smooth, 0, 1000000, "Скорость 1 · 1 пикс./с"},   // a damaged value, brought into the range
         {Smooth, 99, 1000000, "Скорость 20 · 100 пикс./с"},
-        {Wave, 61, 1000000, "Скорость 61 · 10 пикс./с"},       // 100 ms
+        {Wave, 61, 1000000, "Скорость 61 · 10 пикс./с"},  // 100 ms
         {HalfScreen, 60, 1000000, "Скорость 60 · 1 пикс. за 3 с"},
         {HalfScreen, 1, 1000000, "Скорость 1 · 1 пикс. за 180 с"},
         {HalfScreen, 1, 60000, "Скорость 1 · 1 пикс. за 60 с"},  // the period divided to the timer's limit
     };
-    for (const auto& c : kCases) EXPECT_EQ(textFor(c.mode, c.speed, c.maxTimerPeriod), c.text) << c.mode << " " << c.speed;
+    for (const auto& c : kCases)
+        EXPECT_EQ(textFor(c.mode, c.speed, c.maxTimerPeriod), c.text) << c.mode << " " << c.speed;
     // The program's own texts are Windows-1251: "С" is 0xD1 and the dot 0xB7.
     std::string text = textFor(Smooth, 15);
     EXPECT_EQ(uint8_t(text[0]), 0xD1);
@@ -81,9 +82,12 @@ TEST_F(SpeedIndicator, EveryWayOfChangingTheSpeedShowsItOverTheViewWithoutTheFoc
         {"Right", [] { key(VK_RIGHT); }, 15},
         {"the menu's Slower", [] { SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SLOWER, 0); }, 14},
         {"the menu's Faster", [] { SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FASTER, 0); }, 15},
-        {"the panel's slower button", [] { SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_SLOWER, 0); }, 14},
+        {"the panel's slower button",
+         [] { SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_SLOWER, 0); }, 14},
         {"the trackbar dragged",
-         [trackbar] { SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 8), LPARAM(trackbar)); },
+         [trackbar] {
+             SendMessageA(appState.panelWindow, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 8), LPARAM(trackbar));
+         },
          7},  // one step beyond the drag
     };
     setSpeed(15);
@@ -156,7 +160,7 @@ TEST_F(SpeedIndicator, TheMovingPictureUnderItEndsAsAFullRepaintDrawsIt) {
     ASSERT_TRUE(viewState.autoscrollOn);
     key(VK_RIGHT);
     ASSERT_TRUE(showing());
-    pumpMessages(500);                                  // ticks paint while it covers the text
+    pumpMessages(500);                                        // ticks paint while it covers the text
     ASSERT_TRUE(pumpUntil([] { return !showing(); }, 3000));  // and while it goes
     pumpMessages(300);
     key(VK_INSERT);

@@ -25,9 +25,10 @@ TEST(Startup, AcceleratorTableHasTheFifteenEntriesInOrder) {
         WORD command;
     };
     const Row expected[] = {
-        {'O', FCONTROL, 303}, {'O', 0, 303},       {'M', FCONTROL, 304},     {'M', 0, 304},
-        {'A', 0, 361},        {'S', 0, 362},       {'K', 0, 363},            {'U', 0, 364},
-        {'P', FCONTROL, 333}, {'P', 0, 333},       {'T', FCONTROL, 331},     {'T', 0, 331},
+        {'O', FCONTROL, 303},   {'O', 0, 303},          {'M', FCONTROL, 304},
+        {'M', 0, 304},          {'A', 0, 361},          {'S', 0, 362},
+        {'K', 0, 363},          {'U', 0, 364},          {'P', FCONTROL, 333},
+        {'P', 0, 333},          {'T', FCONTROL, 331},   {'T', 0, 331},
         {VK_RETURN, FALT, 337}, {VK_UP, FCONTROL, 338}, {VK_DOWN, FCONTROL, 339},
     };
     ASSERT_EQ(count, 15);
@@ -62,10 +63,17 @@ TEST(Startup, AcceleratorModifiersMustMatchExactly) {
         WORD command;   // 0: must not be translated
     };
     const Case cases[] = {
-        {'O', 0, false, 303},         {'O', VK_SHIFT, false, 0},     {'O', VK_CONTROL, false, 303},
-        {'A', VK_CONTROL, false, 0},  {'P', VK_MENU, true, 0},       {'P', 0, false, 333},
-        {VK_RETURN, VK_MENU, true, 337}, {VK_RETURN, 0, false, 0},   {VK_UP, VK_CONTROL, false, 338},
-        {VK_UP, 0, false, 0},         {'T', VK_SHIFT, false, 0},
+        {'O', 0, false, 303},
+        {'O', VK_SHIFT, false, 0},
+        {'O', VK_CONTROL, false, 303},
+        {'A', VK_CONTROL, false, 0},
+        {'P', VK_MENU, true, 0},
+        {'P', 0, false, 333},
+        {VK_RETURN, VK_MENU, true, 337},
+        {VK_RETURN, 0, false, 0},
+        {VK_UP, VK_CONTROL, false, 338},
+        {VK_UP, 0, false, 0},
+        {'T', VK_SHIFT, false, 0},
     };
     for (const Case& c : cases) {
         BYTE keys[256] = {};

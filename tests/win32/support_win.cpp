@@ -69,7 +69,8 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() { removeTree(wide(path)); }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     if (!bytes.empty()) WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(file);
@@ -88,8 +89,8 @@ std::string iniValue(const std::string& ini, const std::string& section, const s
 
 std::string readFile(const std::string& path) {
     std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     char buffer[65536];
     DWORD got = 0;
@@ -181,7 +182,9 @@ int closeMainWindow() {
     return -1;
 }
 
-std::string corpusPath(const char* relative) { return backslashed(std::string(TEVRANO_CORPUS_DIR) + "/" + relative); }
+std::string corpusPath(const char* relative) {
+    return backslashed(std::string(TEVRANO_CORPUS_DIR) + "/" + relative);
+}
 
 bool Program::start(const std::string& folder, const std::string& arguments) {
     std::string exe = folder + "\\tevrano.exe";
@@ -328,7 +331,8 @@ struct WatcherState {
 BOOL CALLBACK findIcon(HWND child, LPARAM param) {
     char name[16] = {};
     GetClassNameA(child, name, sizeof name);
-    if (lstrcmpiA(name, "Static") != 0 || (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
+    if (lstrcmpiA(name, "Static") != 0 || (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+        return TRUE;
     DWORD_PTR icon = 0;
     SendMessageTimeoutA(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
     auto* found = reinterpret_cast<ShownBox::Icon*>(param);
@@ -393,7 +397,8 @@ std::vector<std::string> MessageWatcher::texts() const {
 }
 
 bool makeLargeFile(const std::string& path, uint64_t size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD returned = 0;
     DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);  // may be refused
@@ -409,8 +414,8 @@ void setViewClientSize(int width, int height) {
     GetWindowRect(appState.mainWindow, &window);
     GetClientRect(appState.viewWindow, &client);
     int dw = width - client.right, dh = height - client.bottom;
-    SetWindowPos(appState.mainWindow, nullptr, 0, 0, window.right - window.left + dw, window.bottom - window.top + dh,
-                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(appState.mainWindow, nullptr, 0, 0, window.right - window.left + dw,
+                 window.bottom - window.top + dh, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     pumpMessages();
 }
 
@@ -477,7 +482,8 @@ std::string copyCorpusFile(const char* relative, const TempFolder& folder, const
 
 std::string shownLine(uint32_t i) {
     if (i >= viewState.lineCount) return "";
-    uint32_t start = lineStart(viewState.lineTable, i), end = lineEnd(viewState.lineTable, i, documentText.textLength);
+    uint32_t start = lineStart(viewState.lineTable, i),
+             end = lineEnd(viewState.lineTable, i, documentText.textLength);
     std::string line(reinterpret_cast<const char*>(documentText.text) + start, end - start);
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
     return line;
@@ -568,7 +574,8 @@ void sendViewWidth(int viewWidth, int height) {
     GetWindowRect(appState.viewWindow, &outer);
     GetClientRect(appState.viewWindow, &inner);
     int border = outer.right - outer.left - inner.right;
-    SendMessageA(appState.mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(viewWidth + border + kScrollBarWidth, height));
+    SendMessageA(appState.mainWindow, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(viewWidth + border + kScrollBarWidth, height));
 }
 
 namespace {
@@ -624,7 +631,8 @@ bool replaceImport(const char* dll, const char* function, void* replacement, voi
     if (!dir.VirtualAddress) return false;
     bool found = false;
     for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0 || !d->OriginalFirstThunk) continue;
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0 || !d->OriginalFirstThunk)
+            continue;
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {

@@ -21,7 +21,8 @@ using MainWindow = MainWindowTest;
 
 std::string paragraph(int words) {
     std::string text;
-    const char* vocabulary[] = {"Мороз", "и", "солнце;", "день", "чудесный!", "Еще", "ты", "дремлешь,", "друг", "прелестный"};
+    const char* vocabulary[] = {"Мороз", "и",  "солнце;",   "день", "чудесный!",
+                                "Еще",   "ты", "дремлешь,", "друг", "прелестный"};
     for (int i = 0; i < words; ++i) text += std::string(vocabulary[i % 10]) + (i + 1 < words ? " " : "");
     return text;
 }
@@ -36,7 +37,8 @@ TEST_F(MainWindow, TitleAndBannerAtStart) {
     ViewPicture picture = captureView();
     int top = viewState.marginTop, h = int(viewState.lineHeight);
     for (int line = 0; line < 4; ++line)
-        EXPECT_GT(picture.rightmostInk(top + line * h, top + (line + 1) * h, kWhitePixel), 20) << "banner line " << line;
+        EXPECT_GT(picture.rightmostInk(top + line * h, top + (line + 1) * h, kWhitePixel), 20)
+            << "banner line " << line;
     EXPECT_TRUE(picture.rowsAre(top + 4 * h, picture.height, kWhitePixel));
     EXPECT_TRUE(picture.rowsAre(0, top, kWhitePixel));
 
@@ -153,7 +155,8 @@ TEST_F(MainWindow, FontSteps) {
 BOOL CALLBACK cancelDialog(HWND window, LPARAM cancelled) {
     char name[16] = {};
     GetClassNameA(window, name, sizeof name);
-    if (window == appState.panelWindow || !IsWindowVisible(window) || lstrcmpA(name, "#32770") != 0) return TRUE;
+    if (window == appState.panelWindow || !IsWindowVisible(window) || lstrcmpA(name, "#32770") != 0)
+        return TRUE;
     PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
     *reinterpret_cast<std::atomic<bool>*>(cancelled) = true;
     return FALSE;
@@ -187,7 +190,8 @@ TEST_F(MainWindow, CancelledFontAndColourDialogsChangeNothing) {
 
 TEST_F(MainWindow, DroppingTwoFilesWarnsAndOpensNothing) {
     MessageWatcher watcher;
-    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({folder.file("a.txt"), folder.file("b.txt")})), 0);
+    SendMessageA(appState.viewWindow, WM_DROPFILES,
+                 WPARAM(dropBlock({folder.file("a.txt"), folder.file("b.txt")})), 0);
     pumpMessages(100);
     ASSERT_EQ(watcher.texts().size(), 1u);
     EXPECT_EQ(watcher.texts()[0], "Программа может открыть одновременно только один файл!");
@@ -219,7 +223,10 @@ TEST_F(MainWindow, OverlongDroppedPathIsRefusedAndTheShownPathStays) {
 TEST(Messages, FileMessageNamesTheFile) {
     char text[256] = {};
     ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + 3, text, sizeof text), 0);
-    EXPECT_NE(strstr(text, "\x01" "f"), nullptr) << "message 3 names the file";
+    EXPECT_NE(strstr(text, "\x01"
+                           "f"),
+              nullptr)
+        << "message 3 names the file";
 }
 
 }  // namespace
