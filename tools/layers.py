@@ -10,6 +10,7 @@ exists. It needs no network and nothing beyond Python and binutils.
     tools/layers.py                       # the include graph of the sources
     tools/layers.py --objects build/win32 # and the call graph of a built tree (all of it, and the core's)
     tools/layers.py --check ...           # fail on any cycle
+    tools/layers.py --levels ...          # and each folder's modules by layer, bottom first
 """
 import argparse
 import os
@@ -174,10 +175,39 @@ def report(title, graph):
     return len(cycles) + len(folder_cycles)
 
 
+def levels(graph):
+    """Each module's layer within its folder: 0 when it uses no other module of its folder, else one above
+    the highest it uses. Only meaningful for a graph without cycles."""
+    level = {}
+
+    def of(node, seen=()):
+        if node in level:
+            return level[node]
+        inner = [t for t in graph.get(node, ()) if folder_of(t) == folder_of(node) and t not in seen]
+        level[node] = 1 + max((of(t, seen + (node,)) for t in inner), default=-1)
+        return level[node]
+
+    for node in graph:
+        of(node)
+    return level
+
+
+def print_levels(graph):
+    level = levels(graph)
+    for folder in FOLDERS:
+        print(f"{folder}:")
+        members = sorted(m for m in level if folder_of(m) == folder)
+        for n in range(max((level[m] for m in members), default=-1) + 1):
+            row = [m.split("/", 1)[1] for m in members if level[m] == n]
+            print(f"  {n}: " + " ".join(row))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--objects", help="a built tree whose object files give the call graph")
     parser.add_argument("--check", action="store_true", help="exit 1 when any cycle exists")
+    parser.add_argument("--levels", action="store_true",
+                        help="print each folder's modules by layer (includes and calls together)")
     args = parser.parse_args()
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     includes = include_graph(top)
@@ -187,6 +217,12 @@ def main():
         calls = call_graph(args.objects)
         found += report("calls", calls)
         found += report("core calls", core_of(calls))
+    if args.levels:
+        union = {node: set(targets) for node, targets in includes.items()}
+        if args.objects:
+            for node, targets in calls.items():
+                union.setdefault(node, set()).update(targets)
+        print_levels(union)
     return 1 if args.check and found else 0
 
 
