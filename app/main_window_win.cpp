@@ -23,7 +23,10 @@
 #include "view/line_table.h"
 #include "view/panel_win.h"
 #include "view/scrolling_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/document_text_win.h"
+#include "view/font_layout_win.h"
+#include "view/view_window_win.h"
 
 namespace {
 
@@ -221,7 +224,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY: onDestroy(); return 0;
     case WM_QUERYENDSESSION: return TRUE;
     case WM_ENDSESSION: onEndSession(wParam); return 0;
-    case WM_SIZE: onMainWindowSize(LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_SIZE:
+        onMainWindowSize(LOWORD(lParam), HIWORD(lParam));
+        updateDisplayRequest();  // minimised, nothing moves
+        return 0;
     case WM_DPICHANGED: onDpiChanged(window, wParam, *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_COMMAND:
         if (onCommand(LOWORD(wParam))) return 0;

@@ -1,5 +1,5 @@
 // Justification of one line with widths, a text width and the paragraph-end flag from the input: the
-// trailing spaces go, the flag is cleared, and a stretched line adds up to the text width exactly.
+// trailing spaces go, and a stretched line adds up to the text width exactly.
 #include "fuzz/fuzz_support.h"
 #include "view/justify.h"
 
@@ -20,9 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* advances = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (length ? length : 1)));
     if (!advances) return 0;
     uint32_t lineLength = length;
-    bool flag = paragraphEnd;
-    justifyLine(line, lineLength, flag, widths, textWidth, advances);
-    FUZZ_CHECK(!flag);
+    justifyLine(line, lineLength, paragraphEnd, widths, textWidth, advances);
     FUZZ_CHECK(lineLength <= length);
     if (length == 0) FUZZ_CHECK(lineLength == 0);
     for (uint32_t i = lineLength; i < length; ++i) FUZZ_CHECK(line[i] == ' ');

@@ -16,7 +16,10 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
 #include "view/fullscreen_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/busy_win.h"
+#include "view/document_text_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 
@@ -53,10 +56,7 @@ bool loadIntoView(HANDLE file) {
     LoadFailure failure = LoadOk;
     DocumentFile source = handleDocumentFile(&file);
     if (!loadDocument(source, documentState, loaded, &failure)) return false;
-    claimBusy();
-    releaseDocument();
-    documentText = loaded;
-    releaseBusy();
+    installDocumentText(loaded);
     return true;
 }
 

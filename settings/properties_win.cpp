@@ -12,7 +12,9 @@
 #include "view/autoscroll.h"
 #include "view/panel_win.h"
 #include "view/layout.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/busy_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 
@@ -97,9 +99,9 @@ void confirm(HWND dialog) {
     // fitMargins takes one pixel less: handing it height + 1 gives the same rule (unsigned, as it is).
     fitMargins(viewState, uint32_t(viewState.clientRect.right), uint32_t(viewState.clientRect.bottom) + 1);
     holdSidesAtZero(viewState.marginLeft, viewState.marginRight);
-    if (uint32_t(viewState.marginLeft) + uint32_t(viewState.marginRight) != sidesBefore)
-        relayout(Relayout::Size);
+    bool sidesChanged = uint32_t(viewState.marginLeft) + uint32_t(viewState.marginRight) != sidesBefore;
     releaseBusy();
+    if (sidesChanged) relayout(Relayout::Size);
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
 }
 

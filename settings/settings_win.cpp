@@ -14,7 +14,7 @@
 #include "view/autoscroll.h"
 #include "view/layout.h"
 #include "view/panel_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 Options options;
 RecentFiles recentFiles;

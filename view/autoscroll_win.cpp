@@ -19,12 +19,13 @@
 #include <atomic>
 #include <cstdio>
 
-#include "view/app_state_win.h"
-#include "app/messages_win.h"
 #include "res/resource.h"
+#include "view/app_state_win.h"
 #include "view/autoscroll.h"
+#include "view/busy_win.h"
+#include "view/painter_win.h"
 #include "view/scrolling.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 
@@ -52,25 +53,9 @@ void setRateText(uint32_t shown) {
     SetDlgItemTextA(appState.panelWindow, IDC_PANEL_RATE, text);
 }
 
-// The tick proper, for a timer that is the live one.
-void tick() {
-    if (IsIconic(appState.mainWindow)) return;
-    uint8_t idle = kIdle;
-    if (!viewState.busy.compare_exchange_strong(idle, kStepping))
-        return;  // a paint runs: skipped, not queued
-    autoscrollTick(viewState);
-    viewState.wrapped = false;
-    uint32_t shown = 0;
-    bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, GetTickCount(), shown);
-    releaseBusy();
-    // Asking for the picture needs nothing of the painter's fields, so it is done outside busy too.
-    askForTickPaint();
-    if (windowClosed) setRateText(shown);
-}
-
 void CALLBACK autoscrollTick(UINT timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     routinesInside.fetch_add(1);
-    if (timer != 0 && timer == liveTimer.load()) tick();
+    if (timer != 0 && timer == liveTimer.load()) autoscrollTimerStep();
     routinesInside.fetch_sub(1);
 }
 
@@ -121,6 +106,21 @@ void stepSpeedBy(int direction) {
 }
 
 }  // namespace
+
+bool autoscrollTimerStep() {
+    if (IsIconic(appState.mainWindow)) return false;
+    uint8_t idle = kIdle;
+    if (!viewState.busy.compare_exchange_strong(idle, kStepping))
+        return false;  // a paint runs: skipped, not queued
+    autoscrollTick(viewState);
+    uint32_t shown = 0;
+    bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, GetTickCount(), shown);
+    releaseBusy();
+    // Asking for the picture needs nothing of the painter's fields, so it is done outside busy too.
+    askForTickPaint();
+    if (windowClosed) setRateText(shown);
+    return true;
+}
 
 void startAutoscroll() {
     if (viewState.autoscrollTimer) killAutoscrollTimer();

@@ -7,20 +7,28 @@
 
 #include <windows.h>
 
-// The panel's command 107 toggles between these two.
+// The panel's autoscroll button (IDC_PANEL_AUTOSCROLL) toggles between these two.
 void startAutoscroll();
 void stopAutoscroll();
 
-// The panel's commands 105 and 104: one speed step from the trackbar's position; a running timer is
-// replaced by one of the new period (the new one started before the old one is killed).
+// One tick, as the live timer's routine runs it: nothing while the main window is minimised or a
+// paint holds busy (the tick is skipped, not queued); otherwise the text moved on under busy, the tick
+// counted for the rate, the tick paint asked for (askForTickPaint) and, when the rate's window
+// closed, the rate text set. True when the text moved. The timer thread (or the tests) call it.
+bool autoscrollTimerStep();
+
+// The panel's Faster and Slower buttons (IDC_PANEL_FASTER, IDC_PANEL_SLOWER): one speed step from the
+// trackbar's position; a running timer is replaced by one of the new period (the new one started before the
+// old one is killed).
 void faster();
 void slower();
 
-// The main window's command 134 (Insert, keypad 0): the low-window warning, or nothing when the whole
-// text is in view, or the panel's command 107.
+// The main window's Autoscroll command (CMD_AUTOSCROLL: Insert, keypad 0): the low-window warning, or
+// nothing when the whole text is in view, or the panel's autoscroll button.
 void autoscrollCommand();
 
-// The main window's commands 135 and 136: the panel's own 104 or 105, then the focus back.
+// The main window's Slower and Faster commands (CMD_SLOWER, CMD_FASTER): the panel's own Slower or
+// Faster button, then the focus back.
 void slowerCommand();
 void fasterCommand();
 

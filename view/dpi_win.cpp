@@ -1,7 +1,7 @@
 #include "view/dpi_win.h"
 
 #include "view/layout.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

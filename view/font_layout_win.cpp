@@ -1,6 +1,5 @@
-// The view font and every re-layout: measuring the font, breaking the text again and putting the
-// reading position back, the size handler, the banner, and the font and colour commands.
-#include <windows.h>
+#include "view/font_layout_win.h"
+
 #include <commdlg.h>
 
 #include <cstdlib>
@@ -8,16 +7,16 @@
 #include <initializer_list>
 
 #include "view/app_state_win.h"
-#include "view/autoscroll_win.h"
+#include "view/busy_win.h"
+#include "view/document_text_win.h"
 #include "view/dpi_win.h"
 #include "view/layout.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
-#include "view/view_win.h"
+#include "view/position_win.h"
+#include "view/view_records_win.h"
 
 namespace {
-
-void fetchClientRect() { GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect)); }
 
 uint32_t textWidth() {
     return uint32_t(viewState.clientRect.right - viewState.marginLeft - viewState.marginRight);
@@ -34,6 +33,22 @@ void breakText() {
 }
 
 }  // namespace
+
+void resetViewDefaults() {
+    viewState.marginLeft = viewState.marginRight = viewPixels(kDefaultMargin);
+    viewState.marginTop = viewState.marginBottom = viewPixels(kDefaultMargin);
+    viewState.firstLineY = viewState.marginTop;
+    viewState.textColor = 0;
+    viewState.backColor = kWhite;
+    setDefaultFont(viewState.logFont);
+    viewState.topLineOffset = 0;
+    viewState.firstLine = 0;
+    viewState.autoscrollOn = false;
+    viewState.scrollMode = Smooth;
+    viewState.speed = kDefaultSpeed;
+    viewState.fullScreen = false;
+    viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
+}
 
 void selectViewFont() {
     HDC dc = appState.viewDC;
@@ -74,12 +89,9 @@ void applyFont() {
 
 namespace {
 
-// The re-layout with the line that holds `offset` brought to the top.
-void relayoutAt(Relayout variant, uint32_t offset) {
-    // The size handler holds busy itself; the other callers take it here, so that the tick never
-    // steps over a table being replaced.
-    bool claim = variant != Relayout::Size;
-    if (claim) claimBusy();
+// The part of a re-layout made under busy: the text broken again and the placement made with the
+// line that holds `offset` at the top.
+void placeUnderBusy(Relayout variant, uint32_t offset) {
     fetchClientRect();
     breakText();
     if (variant == Relayout::Load) viewState.documentReady = true;
@@ -89,18 +101,24 @@ void relayoutAt(Relayout variant, uint32_t offset) {
     viewState.visibleLines = visibleLinesFor(uint32_t(viewState.clientRect.bottom), viewState.marginTop,
                                              viewState.marginBottom, viewState.lineHeight);
     viewState.firstLine = limitFirstLine(viewState.firstLine, viewState.lineCount, viewState.visibleLines);
-    if (variant == Relayout::Load || variant == Relayout::Dpi) {
-        viewState.wrapped = false;
-        viewState.firstLineY = viewState.marginTop;
-    }
-    if (claim) releaseBusy();
+    if (variant == Relayout::Load || variant == Relayout::Dpi) viewState.firstLineY = viewState.marginTop;
+}
 
+// The part after busy: the scroll bar, the position field and, but for a new size, the view invalidated.
+void showPlacement(Relayout variant) {
     UINT page = viewState.visibleLines;
     if (variant == Relayout::Font)
         page = viewState.lineHeight ? UINT(viewState.clientRect.bottom) / viewState.lineHeight : 0;
     setScrollBar(page);
     showPosition();
     if (variant != Relayout::Size) InvalidateRect(appState.viewWindow, nullptr, FALSE);
+}
+
+void relayoutAt(Relayout variant, uint32_t offset) {
+    claimBusy();
+    placeUnderBusy(variant, offset);
+    releaseBusy();
+    showPlacement(variant);
 }
 
 }  // namespace
@@ -149,33 +167,19 @@ void onMainWindowSize(int width, int height) {
             fitMargins(viewState, uint32_t(viewState.clientRect.right),
                        uint32_t(viewState.clientRect.bottom));
         viewState.firstLineY = viewState.marginTop;
-        relayout(Relayout::Size);
+        placeUnderBusy(Relayout::Size, viewState.topLineOffset);
     }
     releaseBusy();
-    updateDisplayRequest();  // minimised, nothing moves
+    if (viewState.documentReady) showPlacement(Relayout::Size);
 }
 
 void showBanner() {
     auto* block = static_cast<uint8_t*>(malloc(kBannerLength));
     if (!block) return;
     memcpy(block, kBannerText, kBannerLength);
-    claimBusy();
-    releaseDocument();
-    documentText.textBlock = block;
-    documentText.text = block;
-    documentText.textLength = kBannerLength;
-    fetchClientRect();
-    breakText();
-    viewState.documentReady = true;
-    viewState.visibleLines = visibleLinesFor(uint32_t(viewState.clientRect.bottom), viewState.marginTop,
-                                             viewState.marginBottom, viewState.lineHeight);
-    viewState.firstLine = 0;
+    installDocumentText(DocumentText{block, kBannerLength, block});
     viewState.topLineOffset = 0;
-    viewState.wrapped = false;
-    releaseBusy();
-    setScrollBar(viewState.visibleLines);
-    showPosition();
-    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    relayout(Relayout::Load);
 }
 
 void chooseViewFont() {
@@ -231,15 +235,4 @@ void stepFont(int delta) {
     if (!stepFontHeight(characterHeight(), int32_t(viewState.dpi), delta, height)) return;
     viewState.logFont.height = height;
     applyFont();
-}
-
-void setScrollBar(UINT page) {
-    SCROLLINFO info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = int(viewState.lineCount);
-    info.nPage = page;
-    info.nPos = int(viewState.firstLine);
-    SetScrollInfo(appState.scrollBar, SB_CTL, &info, TRUE);
 }

@@ -5,7 +5,7 @@
 #include "view/app_state_win.h"
 #include "res/resource.h"
 #include "view/dpi_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 HWND menuStrip = nullptr;
 HWND scrollBarHolder = nullptr;

@@ -4,10 +4,8 @@ namespace {
 constexpr uint8_t kSpace = 32;
 }
 
-void justifyLine(const uint8_t* line, uint32_t& lineLength, bool& paragraphEnd, const CharWidths& widths,
+void justifyLine(const uint8_t* line, uint32_t& lineLength, bool keepNaturalWidths, const CharWidths& widths,
                  int32_t textWidth, int32_t* advances) {
-    bool natural = paragraphEnd;
-    paragraphEnd = false;
     if (lineLength == 0) return;
 
     // Trailing spaces go, but a line's second byte stays even when it is a space: a line of spaces
@@ -17,7 +15,7 @@ void justifyLine(const uint8_t* line, uint32_t& lineLength, bool& paragraphEnd, 
     uint32_t n = lineLength;
     int64_t sum = 0;
     for (uint32_t i = 0; i < n; ++i) sum += advances[i] = widths.width[line[i]];
-    if (natural) return;
+    if (keepNaturalWidths) return;
 
     uint32_t k = 0;
     while (k < n && line[k] == kSpace) ++k;

@@ -7,7 +7,7 @@
 #include "view/view_state.h"
 
 // line: the line's bytes without its CR LF; lineLength: their number, shortened here by the trailing
-// spaces as the painter drops them; paragraphEnd: the line keeps its natural widths (the flag is
-// cleared on return); textWidth: client width - marginLeft - marginRight.
-void justifyLine(const uint8_t* line, uint32_t& lineLength, bool& paragraphEnd, const CharWidths& widths,
+// spaces as the painter drops them; keepNaturalWidths: the line is not stretched (a paragraph's or the
+// text's last line); textWidth: client width - marginLeft - marginRight.
+void justifyLine(const uint8_t* line, uint32_t& lineLength, bool keepNaturalWidths, const CharWidths& widths,
                  int32_t textWidth, int32_t* advances);

@@ -9,18 +9,21 @@
 // pixel. It draws on the view's own device context outside BeginPaint, which spares the round trips
 // to the window system that a paint costs on every tick. It moves the picture only when the view is
 // otherwise as the last picture left it; anything else gets a full repaint through WM_PAINT.
+#include "view/painter_win.h"
+
 #include <atomic>
 #include <cstdlib>
 
+#include "res/resource.h"
 #include "view/app_state_win.h"
 #include "view/autoscroll.h"
+#include "view/busy_win.h"
 #include "view/justify.h"
 #include "view/line_table.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 
-constexpr WPARAM kAutoscrollButton = 107;
 constexpr uint32_t kMostMovedRows = 64;  // ticks missed by the painter beyond this: a full repaint
 
 // What the last paint showed: every input of the picture. Only firstLine and firstLineY may have
@@ -102,34 +105,48 @@ uint32_t ticksSincePainted() {
     return kCannotMove;
 }
 
+// The painter's own working record: the advances of the line being drawn, kept from line to line and
+// grown when a longer line comes.
+struct PaintScratch {
+    int32_t* advances = nullptr;  // one entry per byte of the line being drawn
+    uint32_t capacity = 0;        // entries in advances
+};
+PaintScratch scratch;
+
 bool reserveAdvances(uint32_t count) {
-    if (count <= viewState.advancesCapacity) return true;
+    if (count <= scratch.capacity) return true;
     uint32_t capacity = count < 1024 ? 1024 : count;
     if (capacity > SIZE_MAX / sizeof(int32_t)) return false;
     auto* grown = static_cast<int32_t*>(malloc(capacity * sizeof(int32_t)));
     if (!grown) return false;
-    free(viewState.advances);
-    viewState.advances = grown;
-    viewState.advancesCapacity = capacity;
+    free(scratch.advances);
+    scratch.advances = grown;
+    scratch.capacity = capacity;
     return true;
 }
 
-// One line, as drawLine describes it, justified: its bytes, their number in lineLength and their
-// advances in advances.
-const char* justified(uint32_t start, uint32_t end) {
+// One line justified: its bytes and how many of them are drawn, with their advances in
+// scratch.advances.
+struct JustifiedLine {
+    const char* bytes;
+    uint32_t length;
+};
+
+// The line start .. end, as drawLine describes it, justified. A line that ends its paragraph (its CR LF)
+// or the text (lastLine) keeps its natural widths.
+JustifiedLine justified(uint32_t start, uint32_t end, bool lastLine) {
     const uint8_t* line = documentText.text + start;
-    viewState.lineLength = end - start;
-    if (viewState.lineLength >= 2 && line[viewState.lineLength - 2] == 13 &&
-        line[viewState.lineLength - 1] == 10) {
-        viewState.lineLength -= 2;
-        viewState.paragraphEnd = true;
+    uint32_t length = end - start;
+    bool natural = lastLine;
+    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+        length -= 2;
+        natural = true;
     }
-    if (!reserveAdvances(viewState.lineLength)) viewState.lineLength = viewState.advancesCapacity;
+    if (!reserveAdvances(length)) length = scratch.capacity;
     const Rect& client = viewState.clientRect;
     int32_t textWidth = client.right - viewState.marginLeft - viewState.marginRight;
-    justifyLine(line, viewState.lineLength, viewState.paragraphEnd, charWidths, textWidth,
-                viewState.advances);
-    return reinterpret_cast<const char*>(line);
+    justifyLine(line, length, natural, charWidths, textWidth, scratch.advances);
+    return JustifiedLine{reinterpret_cast<const char*>(line), length};
 }
 
 // The part of `rows` (a part of the text band) that the line at y covers.
@@ -140,15 +157,14 @@ RECT lineClip(int32_t y, const RECT& rows) {
 }
 
 // Draws the justified line with its opaque background at y, clipped to `clip`.
-void drawJustified(HDC dc, const char* line, int32_t y, const RECT& clip) {
-    ExtTextOutA(dc, viewState.marginLeft, y, ETO_CLIPPED | ETO_OPAQUE, &clip, line, viewState.lineLength,
-                reinterpret_cast<INT*>(viewState.advances));
+void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& clip) {
+    ExtTextOutA(dc, viewState.marginLeft, y, ETO_CLIPPED | ETO_OPAQUE, &clip, line.bytes, line.length,
+                reinterpret_cast<INT*>(scratch.advances));
 }
 
 // One line, as drawLine describes it, where it meets `rows` (a part of the text band).
-void drawLineIn(uint32_t start, uint32_t end, int32_t y, const RECT& rows) {
-    const char* line = justified(start, end);
-    drawJustified(appState.viewDC, line, y, lineClip(y, rows));
+void drawLineIn(uint32_t start, uint32_t end, bool lastLine, int32_t y, const RECT& rows) {
+    drawJustified(appState.viewDC, justified(start, end, lastLine), y, lineClip(y, rows));
 }
 
 // The line a run of tick paints is bringing into view, drawn whole into a bitmap of its own when the
@@ -195,10 +211,10 @@ bool enteringBitmap() {
 
 // The rows of line number `line` (at y) that meet `rows`, copied from the entering line's bitmap,
 // drawn there first when it holds another line; false when there is no bitmap.
-bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, int32_t y, const RECT& rows) {
+bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, bool lastLine, int32_t y, const RECT& rows) {
     if (!enteringBitmap()) return false;
     if (!entering.holds || entering.line != line) {
-        const char* bytes = justified(start, end);
+        JustifiedLine bytes = justified(start, end, lastLine);
         HDC dc = entering.dc;
         HGDIOBJ font = SelectObject(dc, GetCurrentObject(appState.viewDC, OBJ_FONT));
         SetTextColor(dc, GetTextColor(appState.viewDC));
@@ -207,8 +223,6 @@ bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, int32_t y, const 
         SelectObject(dc, font);  // the view's font stays selected in the view alone
         entering.holds = true;
         entering.line = line;
-    } else {
-        viewState.paragraphEnd = false;  // as the justification leaves it
     }
     RECT clip = lineClip(y, rows);
     BitBlt(appState.viewDC, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, entering.dc,
@@ -262,7 +276,7 @@ void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, i
         if (wrapped) {
             if (!viewState.autoscrollOn) break;
             if (viewState.visibleLines >= count) {
-                PostMessageA(appState.panelWindow, WM_COMMAND, kAutoscrollButton, 0);
+                PostMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
                 break;
             }
             wrapped = false;
@@ -271,15 +285,10 @@ void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, i
         if (next >= count) break;  // a first line past the end (a table shorter than the placement)
         uint32_t start = lineStart(table, next);
         uint32_t end = lineEnd(table, next, documentText.textLength);
-        if (next == count - 1) {
-            wrapped = true;
-            viewState.paragraphEnd = true;
-        }
-        if (lineMisses(y, rows)) {
-            viewState.paragraphEnd = false;  // as the justification leaves it
-        } else if (!copied || !copyLineRows(next, start, end, y, rows)) {
-            drawLineIn(start, end, y, rows);
-        }
+        bool lastLine = next == count - 1;
+        if (lastLine) wrapped = true;
+        if (!lineMisses(y, rows) && (!copied || !copyLineRows(next, start, end, lastLine, y, rows)))
+            drawLineIn(start, end, lastLine, y, rows);
         y += int32_t(viewState.lineHeight);
         ++next;
     }
@@ -320,10 +329,10 @@ void releasePainter() {
     tickPaintAsked.store(false);
 }
 
-void drawLine(uint32_t start, uint32_t end, int32_t y) {
+void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine) {
     // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's.
     forgetPainted();
-    drawLineIn(start, end, y, textBand(viewState.clientRect));
+    drawLineIn(start, end, lastLine, y, textBand(viewState.clientRect));
 }
 
 void paintView() {
@@ -337,7 +346,7 @@ void paintView() {
     }
     HWND view = appState.viewWindow;
     HDC dc = appState.viewDC;
-    GetClientRect(view, reinterpret_cast<RECT*>(&viewState.clientRect));
+    fetchClientRect();
     // The text may have moved since any part was made invalid: the whole view is drawn.
     InvalidateRect(view, nullptr, FALSE);
     PAINTSTRUCT paint;
@@ -368,7 +377,7 @@ void paintTicks() {
         releaseBusy();
         return;
     }
-    GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect));
+    fetchClientRect();
     uint32_t steps = ticksSincePainted();
     PaintedView now = currentView();
     // The move of a large view takes milliseconds, and a tick that found busy held would be lost: the

@@ -11,7 +11,7 @@
 #include "view/autoscroll_win.h"
 #include "view/dpi_win.h"
 #include "view/speed_indicator_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

@@ -2,25 +2,25 @@
 #include "view/scrolling_win.h"
 
 #include "view/app_state_win.h"
-#include "settings/settings_win.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
+#include "view/busy_win.h"
 #include "view/line_table.h"
-#include "view/view_win.h"
+#include "view/painter_win.h"
+#include "view/position_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 
 bool waveMode() { return effectiveScrollMode(viewState.scrollMode) == Wave; }
 bool waveStepping() { return waveMode() && viewState.autoscrollOn; }
 
-void fetchClientRect() { GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect)); }
-
 void drawWaveRow(uint32_t line, int32_t y) {
     SetBkColor(appState.viewDC, viewState.backColor);  // the line's opaque background
     uint32_t start = lineStart(viewState.lineTable, line);
     viewState.topLineOffset = start;
-    viewState.paragraphEnd = line + 1 == viewState.lineCount;  // the text's last line is never justified
-    drawLine(start, lineEnd(viewState.lineTable, line, documentText.textLength), y);
+    drawLine(start, lineEnd(viewState.lineTable, line, documentText.textLength), y,
+             line + 1 == viewState.lineCount);
 }
 
 void strokeMarker(COLORREF colour) {
@@ -40,25 +40,16 @@ void moveMarker(int32_t y) {
     strokeMarker(RGB(0, 0, 0));
 }
 
-// A Wave step begins under busy, with the lines at their rows and the client rectangle fresh.
-void beginWaveStep() {
+// One Wave line step, down or up, under busy. At the end of the text (down) autoscroll stops and the
+// view is drawn anew; back at the top (up) the marker goes and the view is drawn anew; otherwise the
+// line that comes in is written into its row and the marker moves under it.
+void waveLineStepBy(bool down) {
     claimBusy();
     viewState.firstLineY = viewState.marginTop;
     fetchClientRect();
-}
-
-// A step that stays within the view: the line it brings in, if any, and the marker moved; busy ends.
-void showWaveStep(const WaveStep& step) {
-    if (step.drawLine) drawWaveRow(step.line, step.rowY);
-    moveMarker(step.markerY);
-    releaseBusy();
-}
-
-void waveLineDownStep() {
-    beginWaveStep();
-    WaveStep step =
-        waveLineDown(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
-                     viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
+    WaveStep step = (down ? waveLineDown : waveLineUp)(
+        viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
+        viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
     if (step.endReached) {
         releaseBusy();
         setScrollBar(viewState.visibleLines);
@@ -67,30 +58,18 @@ void waveLineDownStep() {
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         return;
     }
-    showWaveStep(step);
-}
-
-void waveLineUpStep() {
-    beginWaveStep();
-    WaveStep step =
-        waveLineUp(viewState.firstLine, viewState.waveRow, viewState.waveNextLine, viewState.lineCount,
-                   viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
     if (step.backAtStart) {
         strokeMarker(viewState.backColor);
         releaseBusy();
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         return;
     }
-    showWaveStep(step);
+    if (step.drawLine) drawWaveRow(step.line, step.rowY);
+    moveMarker(step.markerY);
+    releaseBusy();
 }
 
 }  // namespace
-
-void refreshPosition() {
-    InvalidateRect(appState.viewWindow, nullptr, FALSE);
-    setScrollBar(viewState.visibleLines);
-    showPosition();
-}
 
 void scrollView(ScrollOperation operation, int32_t trackPosition) {
     claimBusy();
@@ -110,12 +89,12 @@ void scrollView(ScrollOperation operation, int32_t trackPosition) {
 }
 
 void scrollLineUp() {
-    if (viewState.firstLine != 0 && waveStepping()) return waveLineUpStep();
+    if (viewState.firstLine != 0 && waveStepping()) return waveLineStepBy(false);
     scrollView(kScrollLineUp);
 }
 
 void scrollLineDown() {
-    if (waveStepping()) return waveLineDownStep();
+    if (waveStepping()) return waveLineStepBy(true);
     scrollView(kScrollLineDown);
 }
 
@@ -144,20 +123,5 @@ bool onVScroll(WPARAM request) {
 }
 
 void waveLineStep() {
-    if (waveStepping()) waveLineDownStep();
+    if (waveStepping()) waveLineStepBy(true);
 }
-
-void onViewClick(int y) {
-    restartIdleTimer();
-    if (!clickScrollingOn()) return;
-    RECT client = {};
-    GetClientRect(appState.viewWindow, &client);
-    WPARAM key = y < client.bottom / 2 ? VK_PRIOR : VK_NEXT;
-    PostMessageA(appState.mainWindow, WM_KEYDOWN, key, 0);
-    PostMessageA(appState.mainWindow, WM_KEYUP, key, 0);
-}
-
-void onViewMouseMove() { restartIdleTimer(); }
-
-// Only a stored 1 counts as on (a damaged settings value stays off).
-bool clickScrollingOn() { return options.clickScrolling == 1; }

@@ -8,14 +8,10 @@
 
 #include "view/scrolling.h"
 
-// Invalidates the view, sets the scroll bar (range 0 .. lineCount, page visibleLines, position
-// firstLine) and the position field.
-void refreshPosition();
-
-// The operations lineUp, lineDown, pageUp, pageDown, goHome and goEnd on the view (the core has their
-// arithmetic under those names). trackPosition is read only by kScrollThumbTrack. Every operation
-// first puts the top line back at marginTop, ending any pixel offset left by autoscroll; in the Wave
-// mode with autoscroll on, the line steps rewrite one row in place instead.
+// The scroll operations on the view (the core's scrollTarget has their arithmetic). trackPosition is read
+// only by kScrollThumbTrack. Every operation first puts the top line back at marginTop, ending any pixel
+// offset left by autoscroll; in the Wave mode with autoscroll on, the line steps rewrite one row in place
+// instead.
 void scrollView(ScrollOperation operation, int32_t trackPosition = 0);
 void scrollLineUp();
 void scrollLineDown();
@@ -28,14 +24,5 @@ void scrollEnd();
 // then goes to the default handling).
 bool onVScroll(WPARAM request);
 
-// The main window's WM_USER + 8: a Wave line step down while autoscroll runs in that mode.
+// The main window's kWaveStepMessage: a Wave line step down while autoscroll runs in that mode.
 void waveLineStep();
-
-// The view's left click: restarts the mouse-idle timer and, with click scrolling on, pages up (upper
-// half) or down (lower half) through the main window's keys.
-void onViewClick(int y);
-// The view's mouse move.
-void onViewMouseMove();
-
-// The click-scrolling option (CS): on only when it holds 1.
-bool clickScrollingOn();

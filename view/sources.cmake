@@ -10,7 +10,10 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND SHELL_SOURCES
   view/app_state_win.cpp
-  view/view_win.cpp
+  view/view_records_win.cpp
+  view/busy_win.cpp
+  view/document_text_win.cpp
+  view/view_window_win.cpp
   view/painter_win.cpp
   view/font_layout_win.cpp
   view/position_win.cpp

@@ -5,7 +5,7 @@
 #include "view/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/dpi_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

@@ -104,11 +104,4 @@ struct ViewState {
     // remainder carried from tick to tick (0 .. kBaseDpi - 1) is tickPhase, stepped under busy.
     uint32_t dpi = kBaseDpi;
     uint32_t tickPhase = 0;
-
-    // Working fields of one paint, meaningless between paints.
-    bool wrapped = false;
-    bool paragraphEnd = false;
-    uint32_t lineLength = 0;
-    int32_t* advances = nullptr;    // one entry per byte of the line being drawn
-    uint32_t advancesCapacity = 0;  // entries in advances
 };

@@ -30,7 +30,9 @@
 #include "import/load_document.h"
 #include "res/resource.h"
 #include "support_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/painter_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 

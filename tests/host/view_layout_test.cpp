@@ -44,11 +44,9 @@ TEST(JustifyLine, Cases) {
     CharWidths widths = tenPixels();
     for (const JustifyCase& c : cases) {
         uint32_t length = uint32_t(strlen(c.line));
-        bool paragraphEnd = c.paragraphEnd;
         int32_t advances[16] = {};
-        justifyLine(reinterpret_cast<const uint8_t*>(c.line), length, paragraphEnd, widths, c.textWidth,
+        justifyLine(reinterpret_cast<const uint8_t*>(c.line), length, c.paragraphEnd, widths, c.textWidth,
                     advances);
-        EXPECT_FALSE(paragraphEnd) << c.name;
         ASSERT_EQ(length, c.length) << c.name;
         EXPECT_EQ(std::vector<int32_t>(advances, advances + length), c.advances) << c.name;
     }
@@ -61,9 +59,8 @@ TEST(JustifyLine, JustifiedLinesEndAtTheTextWidth) {
     const char* line = "mim i mmm  iii m";
     for (int32_t width : {170, 171, 199, 250, 777}) {
         uint32_t length = uint32_t(strlen(line));
-        bool paragraphEnd = false;
         int32_t advances[32];
-        justifyLine(reinterpret_cast<const uint8_t*>(line), length, paragraphEnd, widths, width, advances);
+        justifyLine(reinterpret_cast<const uint8_t*>(line), length, false, widths, width, advances);
         int32_t sum = 0;
         for (uint32_t i = 0; i < length; ++i) sum += advances[i];
         EXPECT_EQ(sum, width);

@@ -14,7 +14,9 @@
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/panel_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/busy_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 

@@ -23,7 +23,10 @@
 #include "view/dpi_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/busy_win.h"
+#include "view/painter_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

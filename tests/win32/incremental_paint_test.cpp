@@ -13,7 +13,10 @@
 #include "support_win.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/busy_win.h"
+#include "view/painter_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 
@@ -30,16 +33,9 @@ std::string paragraphs(int count) {
     return text;
 }
 
-// The autoscroll tick's work on the view, as the timer routine does it: the step under busy, then
-// the request for its picture.
-void tick() {
-    uint8_t idle = kIdle;
-    ASSERT_TRUE(viewState.busy.compare_exchange_strong(idle, kStepping));
-    autoscrollStep(viewState);
-    viewState.wrapped = false;
-    releaseBusy();
-    askForTickPaint();
-}
+// The autoscroll tick's work on the view, the timer routine's own step: the text moved under busy,
+// then the request for its picture.
+void tick() { ASSERT_TRUE(autoscrollTimerStep()); }
 
 // What the message loop does next: the waiting tick paint, then any WM_PAINT.
 void paintNow() {
@@ -152,7 +148,7 @@ TEST_F(IncrementalPaint, AnythingElseInvalidGetsAFullRepaint) {
 
     // Drawing outside the paint routine (the Wave mode's line steps) is not taken for the last paint.
     SetPixel(appState.viewDC, x, y, kMarker);
-    drawLine(0, 0, viewState.marginTop);
+    drawLine(0, 0, viewState.marginTop, false);
     paintedTicks();
     EXPECT_EQ(differenceFromRepaint(), "") << "a line drawn by another step";
 }

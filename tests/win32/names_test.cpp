@@ -12,7 +12,7 @@
 #include "support_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

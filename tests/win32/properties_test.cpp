@@ -14,7 +14,8 @@
 #include "settings/properties_win.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "import/rtf_reader.h"
 #include "import/rtf_text.h"
 #include "support_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

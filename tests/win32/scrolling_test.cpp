@@ -14,7 +14,9 @@
 #include "view/line_table.h"
 #include "view/panel_win.h"
 #include "view/scrolling_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/busy_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 

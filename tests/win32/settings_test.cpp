@@ -13,7 +13,7 @@
 #include "settings/settings_win.h"
 #include "support_win.h"
 #include "view/line_table.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "view/app_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "support_win.h"
 #include "view/panel_win.h"
 #include "view/speed_indicator_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

@@ -17,7 +17,10 @@
 #include "settings/settings_win.h"
 #include "view/line_table.h"
 #include "view/speed_indicator_win.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/busy_win.h"
+#include "view/document_text_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 
@@ -253,14 +256,9 @@ Program::~Program() {
 }
 
 void installText(const std::string& text) {
-    claimBusy();
-    releaseDocument();
     auto* block = static_cast<uint8_t*>(malloc(text.size() ? text.size() : 1));
     memcpy(block, text.data(), text.size());
-    documentText.textBlock = block;
-    documentText.text = block;
-    documentText.textLength = uint32_t(text.size());
-    releaseBusy();
+    installDocumentText(DocumentText{block, uint32_t(text.size()), block});
     relayout(Relayout::Load);
     pumpMessages();
 }

@@ -11,7 +11,8 @@
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/line_table.h"
-#include "view/view_win.h"
+#include "view/view_records_win.h"
+#include "view/font_layout_win.h"
 
 namespace {
 

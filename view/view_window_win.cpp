@@ -1,26 +1,17 @@
-#include "view/view_win.h"
+#include "view/view_window_win.h"
 
-#include <windows.h>
 #include <shellapi.h>
 
-#include <thread>
-
 #include "app/ansi_path_win.h"
-#include "view/app_state_win.h"
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
-#include "view/dpi_win.h"
+#include "settings/settings_win.h"
+#include "view/app_state_win.h"
+#include "view/autoscroll_win.h"
 #include "view/fullscreen_win.h"
-#include "view/layout.h"
-#include "view/line_table.h"
-#include "view/scrolling_win.h"
-
-ViewState viewState;
-DocumentText documentText;
-CharWidths charWidths;
-
-const char kViewClassName[] = "KELVIEWCLASS";
+#include "view/painter_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 
@@ -57,6 +48,19 @@ void onDropFiles(HDROP drop) {
     PostMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
 }
 
+// The view's left click: restarts the mouse-idle timer and, with click scrolling on, pages up (upper
+// half) or down (lower half) through the main window's keys. Only a stored 1 counts as on (a damaged
+// settings value stays off).
+void onViewClick(int y) {
+    restartIdleTimer();
+    if (options.clickScrolling != 1) return;
+    RECT client = {};
+    GetClientRect(appState.viewWindow, &client);
+    WPARAM key = y < client.bottom / 2 ? VK_PRIOR : VK_NEXT;
+    PostMessageA(appState.mainWindow, WM_KEYDOWN, key, 0);
+    PostMessageA(appState.mainWindow, WM_KEYUP, key, 0);
+}
+
 }  // namespace
 
 void registerViewClass() {
@@ -64,7 +68,7 @@ void registerViewClass() {
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
     wc.lpfnWndProc = viewWindowProc;
     wc.hInstance = appState.instance;
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // the arrow
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kViewClassName;
     RegisterClassA(&wc);
@@ -77,59 +81,11 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case kTickPaintMessage: paintTicks(); return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_MOUSEMOVE:
-        onViewMouseMove();
+        restartIdleTimer();
         trackMenuStrip(short(HIWORD(lParam)));
         return 0;
     case WM_LBUTTONDOWN: onViewClick(short(HIWORD(lParam))); return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void resetViewDefaults() {
-    viewState.marginLeft = viewState.marginRight = viewPixels(kDefaultMargin);
-    viewState.marginTop = viewState.marginBottom = viewPixels(kDefaultMargin);
-    viewState.firstLineY = viewState.marginTop;
-    viewState.textColor = 0;
-    viewState.backColor = kWhite;
-    setDefaultFont(viewState.logFont);
-    viewState.topLineOffset = 0;
-    viewState.firstLine = 0;
-    viewState.autoscrollOn = false;
-    viewState.scrollMode = Smooth;
-    viewState.speed = kDefaultSpeed;
-    viewState.fullScreen = false;
-    viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
-}
-
-void claimBusy() {
-    for (;;) {
-        uint8_t idle = kIdle;
-        if (viewState.busy.compare_exchange_weak(idle, kPainting)) return;
-        std::this_thread::yield();
-    }
-}
-
-void releaseBusy() { viewState.busy.store(kIdle); }
-
-uint32_t holdReadingPosition() {
-    claimBusy();
-    viewState.positionHeld = true;
-    uint32_t position = viewState.topLineOffset;
-    releaseBusy();
-    return position;
-}
-
-void releaseReadingPosition(const uint32_t* restore) {
-    claimBusy();
-    if (restore) viewState.topLineOffset = *restore;
-    viewState.positionHeld = false;
-    releaseBusy();
-}
-
-void releaseDocument() {
-    releaseLineTable(viewState.lineTable);
-    free(documentText.textBlock);
-    documentText = DocumentText();
-    viewState.lineCount = 0;
 }

@@ -1,0 +1,32 @@
+#include "view/document_text_win.h"
+
+#include <cstdlib>
+
+#include "view/busy_win.h"
+#include "view/line_table.h"
+#include "view/view_records_win.h"
+
+namespace {
+
+// Under busy.
+void dropText() {
+    releaseLineTable(viewState.lineTable);
+    free(documentText.textBlock);
+    documentText = DocumentText();
+    viewState.lineCount = 0;
+}
+
+}  // namespace
+
+void installDocumentText(const DocumentText& text) {
+    claimBusy();
+    dropText();
+    documentText = text;
+    releaseBusy();
+}
+
+void releaseDocument() {
+    claimBusy();
+    dropText();
+    releaseBusy();
+}

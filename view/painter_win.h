@@ -1,0 +1,30 @@
+// The painter: the view's picture, every line from firstLine down, fully justified, the text running
+// on from its last line to its first while autoscroll is on. WM_PAINT draws the whole view; the
+// autoscroll ticks ask for a tick paint instead, which moves the picture already on screen and draws
+// only the rows the move uncovers. User-interface thread, except askForTickPaint.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// WM_PAINT: the whole view, under busy (when a tick holds it, the view stays invalid and is painted
+// after the step).
+void paintView();
+
+// One display line (text bytes start .. end, its CR LF included when it has one) drawn at y outside
+// a paint, with its opaque background, clipped to the text band: the Wave mode's line steps.
+// lastLine: the text's last line, which keeps its natural widths as a paragraph's last line does.
+void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine);
+
+// The autoscroll tick's request for its picture, made on the timer thread after the step: a tick
+// paint is posted to the view unless one is already waiting.
+void askForTickPaint();
+// The view's tick paint: the picture moved up by the tick steps since the last one and the rows they
+// bring into view drawn, or, when the view changed otherwise, a full repaint asked for.
+constexpr UINT kTickPaintMessage = WM_USER + 11;
+void paintTicks();
+
+// The view window is going: no picture of it is kept, no tick paint waits (a message posted to it is
+// lost with it), and the entering line's bitmap is released. The next view window starts afresh.
+void releasePainter();

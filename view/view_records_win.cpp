@@ -1,0 +1,11 @@
+#include "view/view_records_win.h"
+
+#include "view/app_state_win.h"
+
+ViewState viewState;
+DocumentText documentText;
+CharWidths charWidths;
+
+const char kViewClassName[] = "KELVIEWCLASS";
+
+void fetchClientRect() { GetClientRect(appState.viewWindow, reinterpret_cast<RECT*>(&viewState.clientRect)); }
