@@ -81,7 +81,6 @@ void registerMainClass() {
 
 void initAppState(HINSTANCE instance) {
     appState.instance = instance;
-    if (!appState.richEditModule) appState.richEditModule = LoadLibraryA("RICHED32.DLL");
 
     // The system names the program's folder in UTF-16; the ANSI form of the call would turn a folder
     // such as ...\José\Reader into one that does not exist.

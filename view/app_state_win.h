@@ -11,7 +11,6 @@ constexpr size_t kCurrentPathSize = 256;  // 255 characters and a terminator
 
 struct AppState {
     HINSTANCE instance = nullptr;
-    HMODULE richEditModule = nullptr;
     // The program's folder as the program keeps paths (app/ansi_path_win.h); empty when that folder
     // has no form the code page spells. programDirWide is the folder as the system names it.
     char programDir[MAX_PATH] = {};

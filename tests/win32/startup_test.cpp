@@ -127,7 +127,7 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     EXPECT_TRUE(separator.fType & MFT_SEPARATOR);
 
     EXPECT_NE(appState.maxTimerPeriod, 0u);
-    EXPECT_NE(appState.richEditModule, nullptr);
+    EXPECT_EQ(GetModuleHandleA("RICHED32.DLL"), nullptr) << "the program reads RTF itself";
     EXPECT_NE(appState.accelerators, nullptr);
     EXPECT_EQ(closeMainWindow(), 0);
 }
