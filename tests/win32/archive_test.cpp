@@ -93,8 +93,9 @@ TEST_F(Archive, CommandLineAndRecentListOpenArchives) {
     EXPECT_NE(documentString().find("очень мощный редактор"), std::string::npos);
 }
 
-// A zipped RTF document reaches the rich edit control from the archive's memory, not from the file.
-TEST_F(Archive, ZippedRtfGoesThroughTheRichEditControl) {
+// A zipped RTF document is read as RTF from the archive's memory, not from the file: the same text as
+// the document unzipped.
+TEST_F(Archive, ZippedRtfGivesTheTextOfTheDocumentUnzipped) {
     writeFile(folder.file("dame.zip"),
               makeZip({{"la_dame.rtf", readFile(corpusPath("rtf/la_dame.rtf"))}}).bytes);
     start();

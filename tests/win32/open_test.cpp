@@ -328,11 +328,9 @@ struct OpenDialogScript {
     int filter = -1;  // position in the type list to choose (0 is the custom filter, 1 "Any files")
     std::vector<std::string> names;
     bool cancel = false;
-    bool needsList = false;  // the test reads or chooses in the type list
     HWND owner = nullptr;
     std::vector<std::string> filters;
     int selected = -1;
-    bool emptyList = false;  // the dialog came up without its type list, and was cancelled
 };
 
 constexpr int kFilterList = 0x470, kFileNameBox = 0x47C;
@@ -354,9 +352,8 @@ BOOL CALLBACK findControl(HWND child, LPARAM param) {
 void runOpenDialog(HWND dialog, void* context) {
     auto* s = static_cast<OpenDialogScript*>(context);
     s->owner = GetWindow(dialog, GW_OWNER);
-    // The dialog may show before it has filled its controls. Wine sometimes leaves the type list
-    // empty: it reads past its copy of a custom filter whose description is empty, and takes what it
-    // finds there for a malformed filter. Such a dialog is cancelled.
+    // The dialog may show before it has filled its controls: the type list is read once it has
+    // entries, or after three seconds without.
     HWND list = nullptr;
     int count = 0;
     for (int i = 0; i < 60 && count <= 0; ++i, Sleep(50)) {
@@ -364,11 +361,6 @@ void runOpenDialog(HWND dialog, void* context) {
         EnumChildWindows(dialog, findControl, LPARAM(&search));
         list = search.found;
         count = list ? int(SendMessageA(list, CB_GETCOUNT, 0, 0)) : 0;
-    }
-    if (count <= 0 && s->needsList) {
-        s->emptyList = true;
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
     }
     for (int i = 0; i < count; ++i) {
         char text[128] = {};
@@ -397,18 +389,14 @@ void openThroughDialog(OpenDialogScript& script) {
     EXPECT_TRUE(driver.found()) << "a dialog with the caption Открыть";
 }
 
-// Under Wine the type list is missing from some processes' dialogs (see runOpenDialog); the test can
-// then read nothing of it and says so.
 TEST_F(Open, DialogListsItsFiltersAndKeepsTheOneChosen) {
     start();
     std::string page = copyCorpusFile("html/debian-faq-ru_basic-defs.ru.cp1251.html", folder, "page.html");
     OpenDialogScript first;
-    first.needsList = true;
     first.filter = 3;  // "HTML files"
     first.names = {page};
     openThroughDialog(first);
     EXPECT_EQ(first.owner, appState.mainWindow);
-    if (first.emptyList) GTEST_SKIP() << "Wine showed the dialog without its type list";
     // The custom filter comes first (its description is empty), then the list in order.
     const std::vector<std::string> filters = {"Any files",  "RTF files", "HTML files", "Fiction Book 2 files",
                                               "Text files", "Books"};
@@ -421,10 +409,8 @@ TEST_F(Open, DialogListsItsFiltersAndKeepsTheOneChosen) {
     EXPECT_EQ(title(), "Tevrano - page.html");
 
     OpenDialogScript again;
-    again.needsList = true;
     again.cancel = true;
     openThroughDialog(again);
-    if (again.emptyList) GTEST_SKIP() << "Wine showed the second dialog without its type list";
     EXPECT_EQ(again.selected, 3) << "the filter chosen last";
 }
 
