@@ -7,6 +7,17 @@ export WINEPREFIX=${WINEPREFIX:-$build_root/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# Configures the host tree and the Win32 tree once (a build reconfigures them when the CMake files change).
+configure_trees() {
+  if [ ! -f "$build_root/host/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build_root/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  fi
+  if [ ! -f "$build_root/win32/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build_root/win32" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  fi
+}
+
 xvfb_pid=""
 # Starts Xvfb on the first free display from :90 and exports DISPLAY; its screen is 1920x1080 unless
 # a size (WIDTHxHEIGHT) is given.
