@@ -196,7 +196,7 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
                 else
                     for (uint32_t k = 0; k < m; ++k) write[k] = uint8_t(letters >> (8 * k));
                 write += m;
-                read += 2 * m;
+                read += size_t(m) * 2;
                 continue;
             }
         }

@@ -14,7 +14,7 @@ uint8_t* growBuffer(uint8_t* block, uint32_t used, uint32_t& capacity, uint32_t 
     // A large block grows by at least half its size (still in whole steps): growing a text of many
     // megabytes 50000 bytes at a time would copy it over and over. Without memory for that much, the
     // smallest growth is tried.
-    uint64_t ample = uint64_t(capacity) + (capacity / 2 / kGrowthStep) * kGrowthStep;
+    uint64_t ample = uint64_t(capacity) + uint64_t(capacity / 2 / kGrowthStep) * kGrowthStep;
     void* fresh = nullptr;
     if (ample > grown && ample <= UINT32_MAX) {
         fresh = std::malloc(size_t(ample));

@@ -144,10 +144,10 @@ int32_t addFontNode(Reader& r) {
 // The node of `font`, made when `make` is set; -1 when it is not there (or cannot be made).
 int32_t fontNode(Reader& r, int32_t font, bool make) {
     if (font < 0 || (r.fontCount == 0 && (!make || addFontNode(r) < 0))) return -1;
-    char digits[10];
+    uint8_t digits[10];
     int count = 0;
     do {
-        digits[count++] = char(font % 10);
+        digits[count++] = uint8_t(font % 10);
         font /= 10;
     } while (font);
     int32_t node = 0;

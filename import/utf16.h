@@ -15,7 +15,7 @@ uint32_t markLength(TextMark mark);
 
 // The most UTF-8 bytes that `length` bytes of UTF-16 can give: three for every unit and for a cut-off
 // last byte (a surrogate pair gives four bytes for its four).
-inline uint64_t utf8Capacity(uint32_t length) { return uint64_t(length / 2) * 3 + (length & 1) * 3; }
+inline uint64_t utf8Capacity(uint32_t length) { return uint64_t(length / 2) * 3 + uint64_t(length & 1) * 3; }
 
 // Decodes `length` bytes of UTF-16 (without the mark) into `out`, which holds utf8Capacity(length)
 // bytes, and returns the number written. A surrogate pair is one four-byte form; a surrogate without

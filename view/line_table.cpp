@@ -20,7 +20,8 @@ namespace {
 // 50000 bytes. Without memory for that much, the one step the table needs is tried.
 bool growLineTable(LineTable& table, uint32_t used) {
     uint64_t step = uint64_t(table.capacity) + kLineTableGrowth;
-    uint64_t ample = uint64_t(table.capacity) + (table.capacity / 2 / kLineTableGrowth) * kLineTableGrowth;
+    uint64_t ample =
+        uint64_t(table.capacity) + uint64_t(table.capacity / 2 / kLineTableGrowth) * kLineTableGrowth;
     if (step > UINT32_MAX) return false;
     uint32_t* words = nullptr;
     uint64_t grown = step;
