@@ -26,8 +26,9 @@ TEST(TextMark, Marks) {
         {"\xEF\xBB\xBFtext", Utf8Mark, 3},
         {"\xEF\xBB", NoMark, 0},
         {"\xFF\xFE", Utf16LeMark, 2},
-        {"\xFE\xFF\x00"
-         "a",
+        {std::string("\xFE\xFF\x00"
+                     "a",
+                     4),
          Utf16BeMark, 2},
         {"\xFF", NoMark, 0},
         {"", NoMark, 0},
