@@ -4,15 +4,8 @@
 
 namespace {
 
-// Length of a zero-terminated text, looking at no more than `limit` bytes.
-uint32_t boundedLength(const char* text, uint32_t limit) {
-    uint32_t n = 0;
-    while (n < limit && text[n]) ++n;
-    return n;
-}
-
 bool sameSlot(const char* slot, const char* path, uint32_t pathLength) {
-    return boundedLength(slot, kRecentSlotSize) == pathLength && memcmp(slot, path, pathLength) == 0;
+    return uint32_t(strnlen(slot, kRecentSlotSize)) == pathLength && memcmp(slot, path, pathLength) == 0;
 }
 
 }  // namespace
@@ -20,7 +13,7 @@ bool sameSlot(const char* slot, const char* path, uint32_t pathLength) {
 void addRecentFile(RecentFiles& list, const char* path) {
     // The form the slot will hold, so that a path longer than that is still found again.
     char stored[kRecentStoredChars + 1];
-    uint32_t length = boundedLength(path, kRecentStoredChars);
+    uint32_t length = uint32_t(strnlen(path, kRecentStoredChars));
     if (length == 0) return;
     memcpy(stored, path, length);
     stored[length] = 0;
@@ -44,7 +37,7 @@ void addRecentFile(RecentFiles& list, const char* path) {
 
 RecentCopy copyRecentPath(const RecentFiles& list, uint32_t slot, char* out, uint32_t outCapacity) {
     if (slot >= kRecentSlots || slot >= list.count || list.slots[slot][0] == 0) return kRecentEmpty;
-    uint32_t n = boundedLength(list.slots[slot], kRecentSlotSize);
+    uint32_t n = uint32_t(strnlen(list.slots[slot], kRecentSlotSize));
     if (outCapacity == 0 || n > outCapacity - 1) return kRecentTooLong;
     memcpy(out, list.slots[slot], n);
     out[n] = 0;

@@ -18,17 +18,11 @@ constexpr char kHeaderSection[] = "H";
 constexpr uint32_t kFaceNameSize = 32;
 constexpr uint32_t kRecordNameSize = 256;
 
-uint32_t boundedLength(const char* text, uint32_t limit) {
-    uint32_t n = 0;
-    while (n < limit && text[n]) ++n;
-    return n;
-}
-
 // "F<profile>-", how the names of the profile's document records begin, in kNameSize bytes; returns
 // its length.
 uint32_t recordPrefix(char* out, uint32_t profileNumber) {
     makeKeyName(out, kNameSize, "F", profileNumber);
-    uint32_t n = boundedLength(out, kNameSize - 2);
+    uint32_t n = uint32_t(strnlen(out, kNameSize - 2));
     out[n++] = '-';
     out[n] = 0;
     return n;
@@ -38,7 +32,7 @@ uint32_t recordPrefix(char* out, uint32_t profileNumber) {
 bool setBounded(SettingsText& text, const char* section, const char* key, const char* value, uint32_t size) {
     char copy[kRecentSlotSize];
     uint32_t limit = size < sizeof copy ? size : uint32_t(sizeof copy);
-    uint32_t n = boundedLength(value, limit - 1);
+    uint32_t n = uint32_t(strnlen(value, limit - 1));
     memcpy(copy, value, n);
     copy[n] = 0;
     return setValue(text, section, key, copy);
@@ -335,7 +329,7 @@ bool recordNamed(const SettingsText& text, uint32_t profileNumber, uint32_t k, c
 uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount,
                             const char* name, uint32_t fileSize) {
     const auto* wanted = reinterpret_cast<const uint8_t*>(name);
-    uint32_t wantedLength = boundedLength(name, kRecordNameSize - 1);
+    uint32_t wantedLength = uint32_t(strnlen(name, kRecordNameSize - 1));
     uint32_t best = 0;
     DocumentRecordTable* table = recordTableOf(text);
     if (tableFits(text, profileNumber, recordCount)) {
