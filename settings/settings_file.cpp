@@ -236,6 +236,15 @@ void startEmpty(SettingsText& t, uint32_t room) {
     t.length = 0;
 }
 
+// The number textToNumber reads from the first `limit` bytes of `text`, or from those before a zero
+// byte among them.
+uint32_t digitsToNumber(const uint8_t* text, uint32_t limit) {
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < limit && text[i]; ++i)
+        if (text[i] >= '0' && text[i] <= '9') value = value * 10u + uint32_t(text[i] - '0');
+    return value;
+}
+
 }  // namespace
 
 bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room, SettingsCache* cache) {
@@ -416,10 +425,7 @@ char* numberToText(uint32_t number, char* out) {
 }
 
 uint32_t textToNumber(const char* text) {
-    uint32_t value = 0;
-    for (const char* p = text; *p; ++p)
-        if (*p >= '0' && *p <= '9') value = value * 10u + uint32_t(*p - '0');
-    return value;
+    return digitsToNumber(reinterpret_cast<const uint8_t*>(text), UINT32_MAX);
 }
 
 char* makeKeyName(char* out, uint32_t outCapacity, const char* prefix, uint32_t number) {
@@ -511,8 +517,5 @@ uint32_t getSectionNumber(const SettingsText& text, const SectionView& section, 
     // As getNumber reads it: the value cut to its buffer of kNumberBuffer bytes, up to a zero byte.
     uint32_t end =
         k.valueEnd - k.valueStart < kNumberBuffer - 1 ? k.valueEnd : k.valueStart + kNumberBuffer - 1;
-    uint32_t value = 0;
-    for (uint32_t i = k.valueStart; i < end && text.bytes[i]; ++i)
-        if (text.bytes[i] >= '0' && text.bytes[i] <= '9') value = value * 10u + uint32_t(text.bytes[i] - '0');
-    return value;
+    return digitsToNumber(text.bytes + k.valueStart, end - k.valueStart);
 }
