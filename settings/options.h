@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "view/autoscroll.h"
+
 // Each switch is the byte stored in the settings file, 1 on, 0 off. A stored value other than 0 and 1
 // is kept as it is: autoOpenLastFile, clickScrolling, escapeMinimizes, smoothNewLine and
 // instantHalfShift count as on only when they are 1, autoFullScreen and autoStart when not 0.
@@ -19,8 +21,6 @@ struct Options {
 
 constexpr uint32_t kProfileNameSize = 260;     // 259 characters and a terminator
 constexpr uint32_t kSettingsVersionSize = 10;  // 9 characters and a terminator
-constexpr uint32_t kSmoothMaxSpeed = 20;
-constexpr uint32_t kOtherMaxSpeed = 61;
 
 struct SettingsFields {
     char profileName[kProfileNameSize] = {};          // an empty name is saved as the standard one
@@ -28,7 +28,7 @@ struct SettingsFields {
     uint32_t profileCount = 1;
     uint32_t profileNumber = 1;  // decides which sections are used
     uint32_t recordCount = 0;    // DocumentRecord sections in the file
-    uint32_t speedByMode[3] = {kSmoothMaxSpeed, kOtherMaxSpeed, kOtherMaxSpeed};  // by ScrollMode
+    uint32_t speedByMode[3] = {kSmoothSpeedMaximum, kOtherSpeedMaximum, kOtherSpeedMaximum};  // by ScrollMode
     uint8_t windowMaximized = 0;
     // Set by the first successful open and never cleared (the sibling import sets it only while it
     // writes its records): a save pass makes a record only for a document that was shown.
