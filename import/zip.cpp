@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings/little_endian.h"
+
 namespace {
 
 constexpr uint32_t kLocalSignature = 0x04034B50;    // "PK\3\4"
@@ -29,9 +31,6 @@ constexpr uint32_t kInputPiece = 256u << 10;
 // The first guess at a member's size when its declared size is more than its data plausibly gives.
 constexpr uint32_t kFirstGuessFactor = 4;
 constexpr uint32_t kFirstGuessExtra = 64u << 10;
-
-inline uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-inline uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
 
 // Exactly `count` bytes from `offset`, or false.
 bool readExact(const DocumentFile& file, uint64_t offset, uint8_t* buffer, uint32_t count) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "settings/letter_case_1251.h"
+#include "settings/little_endian.h"
 
 #include "view/autoscroll.h"
 #include "view/layout.h"
@@ -27,11 +28,7 @@ constexpr uint32_t kRecentFixedPart = 4;
 // reserve a huge block (the text grows if it must).
 constexpr uint64_t kMaxImportRoom = 16u << 20;
 
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int32_t readSigned(const uint8_t* p) { return int32_t(read32(p)); }
+int32_t readSigned(const uint8_t* p) { return int32_t(get32(p)); }
 
 void readFont(const uint8_t* p, FontSpec& f) {
     f.height = readSigned(p);
@@ -192,11 +189,11 @@ void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, Settin
 bool parseSiblingHeader(const uint8_t* data, uint32_t size, SiblingHeader* h) {
     if (!data || size < kSiblingHeaderSize) return false;
     readFont(data + kFontOffset, h->logFont);
-    h->textColor = read32(data + kTextColorOffset);
-    h->backColor = read32(data + kBackColorOffset);
+    h->textColor = get32(data + kTextColorOffset);
+    h->backColor = get32(data + kBackColorOffset);
     h->scrollMode = data[kScrollModeOffset];
     for (int i = 0; i < 3; ++i) h->speedByMode[i] = data[kSpeedsOffset + i];
-    h->optionBits = read32(data + kOptionBitsOffset);
+    h->optionBits = get32(data + kOptionBitsOffset);
     h->normalPosition.left = readSigned(data + kWindowOffset);
     h->normalPosition.top = readSigned(data + kWindowOffset + 4);
     h->normalPosition.right = readSigned(data + kWindowOffset + 8);
@@ -212,7 +209,7 @@ SiblingCursor startSiblingDocuments(const uint8_t* data, uint32_t size) {
         c.offset = size;
         return c;
     }
-    c.left = read32(data + kSiblingHeaderSize);
+    c.left = get32(data + kSiblingHeaderSize);
     c.offset = kSiblingHeaderSize + 4;
     return c;
 }
@@ -225,19 +222,19 @@ bool nextSiblingDocument(SiblingCursor& c, SiblingDocument* document) {
         return false;
     }
     const uint8_t* p = c.data + at;
-    uint32_t firstPart = read32(p);
+    uint32_t firstPart = get32(p);
     uint64_t countAt = at + firstPart;
     if (firstPart < kEntryFixedPart || countAt + 4 > c.size) {
         c.damaged = true;
         return false;
     }
-    uint64_t next = countAt + 8 + 4 * uint64_t(read32(c.data + countAt));
+    uint64_t next = countAt + 8 + 4 * uint64_t(get32(c.data + countAt));
     if (next > c.size) {
         c.damaged = true;
         return false;
     }
-    document->readingPosition = read32(p + 4);
-    document->fileSize = read32(p + 8);
+    document->readingPosition = get32(p + 4);
+    document->fileSize = get32(p + 8);
     document->name = p + kEntryFixedPart;
     document->nameLength = firstPart - kEntryFixedPart;
     c.offset = uint32_t(next);
@@ -247,12 +244,12 @@ bool nextSiblingDocument(SiblingCursor& c, SiblingDocument* document) {
 
 uint32_t readSiblingRecentFiles(SiblingCursor& c, RecentFiles& recent) {
     if (c.damaged || c.left != 0 || uint64_t(c.offset) + 4 > c.size) return 0;
-    uint32_t listed = read32(c.data + c.offset);
+    uint32_t listed = get32(c.data + c.offset);
     uint64_t at = uint64_t(c.offset) + 4;
     uint32_t taken = 0;
     while (taken < listed && taken < kRecentSlots) {
         if (at + kRecentFixedPart > c.size) break;
-        uint32_t length = read32(c.data + at);
+        uint32_t length = get32(c.data + at);
         if (length < kRecentFixedPart || at + length > c.size) break;
         uint32_t n = length - kRecentFixedPart;
         if (n > kRecentSlotSize - 1) n = kRecentSlotSize - 1;
