@@ -5,10 +5,7 @@
 #include "import/cp1251.h"
 #include "import/entities.h"
 
-// The eight-byte steps below read letters out of a 64-bit word in memory order.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "the UTF-8 decoder expects a little-endian machine"
-#endif
+#include "settings/byte_words.h"
 
 namespace {
 
@@ -68,8 +65,7 @@ inline bool tryEntity(const uint8_t*& read, const uint8_t* end, uint8_t*& write,
 inline void translate(const uint8_t* from, uint8_t* to, uint32_t n, const uint8_t* table) {
     uint32_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, from + i, 8);
+        uint64_t v = loadWord(from + i);
         uint64_t r = uint64_t(table[v & 0xFF]) | uint64_t(table[(v >> 8) & 0xFF]) << 8 |
                      uint64_t(table[(v >> 16) & 0xFF]) << 16 | uint64_t(table[(v >> 24) & 0xFF]) << 24 |
                      uint64_t(table[(v >> 32) & 0xFF]) << 32 | uint64_t(table[(v >> 40) & 0xFF]) << 40 |
@@ -138,13 +134,6 @@ inline void utf8Step(const uint8_t*& read, const uint8_t* end, uint8_t*& write, 
 
 constexpr uint64_t kPairMask = 0xC0E0C0E0C0E0C0E0ull;  // lead 110xxxxx, trail 10xxxxxx, four times
 constexpr uint64_t kPairPattern = 0x80C080C080C080C0ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// The high bit of every byte of v that equals c, exactly (no borrows between bytes).
-inline uint64_t bytesEqual(uint64_t v, uint8_t c) {
-    uint64_t x = v ^ (0x0101010101010101ull * c);
-    return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & kHighBits;
-}
 
 // No validation: a byte below 80 stands for itself; one with bit 20 set (A0-BF, E0-FF) starts a
 // three-byte form (so the first three bytes of a four-byte form are read as one); any other a two-byte
@@ -158,8 +147,7 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
         // From eight bytes at once, the run they start with: two-byte letters (a Russian word, up to
         // four) or plain ASCII (up to eight, and up to an ampersand where entities are decoded). The
         // same results as the steps below, without their chain of dependent loads.
-        uint64_t v;
-        std::memcpy(&v, read, 8);
+        uint64_t v = loadWord(read);
         if (!(v & 0x80)) {
             uint64_t stops = (v & kHighBits) | (entities ? bytesEqual(v, '&') : 0);
             if (!stops) {
@@ -168,7 +156,7 @@ uint32_t convertUtf8(uint8_t* text, uint32_t length, bool entities) {
                 read += 8;
                 continue;
             }
-            auto n = uint32_t(__builtin_ctzll(stops) / 8);
+            uint32_t n = lowestFlaggedByte(stops);
             if (n) {
                 // The text is converted in place: once the writing lags the reading by a whole word,
                 // the word is stored at once (what lies past the n bytes taken is written again later);
@@ -284,8 +272,7 @@ void countBytes(const uint8_t* text, uint32_t length, uint32_t (&counts)[256]) {
     uint32_t part[4][256] = {};
     uint32_t i = 0;
     for (; i + 8 <= length; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, text + i, 8);
+        uint64_t v = loadWord(text + i);
         ++part[0][v & 0xFF];
         ++part[1][(v >> 8) & 0xFF];
         ++part[2][(v >> 16) & 0xFF];
@@ -306,9 +293,7 @@ bool isWellFormedUtf8(const uint8_t* text, uint32_t length, uint32_t& forms) {
     uint32_t i = 0;
     while (i < length) {
         if (length - i >= 8) {
-            uint64_t v;
-            std::memcpy(&v, text + i, 8);
-            if (!(v & kHighBits)) {
+            if (!(loadWord(text + i) & kHighBits)) {
                 i += 8;
                 continue;
             }
@@ -356,8 +341,7 @@ Encoding guessEncoding(const uint8_t* text, uint32_t length) {
     uint32_t state = 0;
     uint32_t i = 0;
     for (; length >= 9 && i <= length - 9; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, text + i, 8);
+        uint64_t v = loadWord(text + i);
         uint64_t trails = trailBytes(v) >> 8 | uint64_t((text[i + 8] & 0xC0) == 0x80) << 63;
         uint64_t startBytes = leadBytes(v) & trails;
         if (!startBytes) {  // most words of a single-byte text: a run cannot go on past this one

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "settings/byte_words.h"
 #include "settings/letter_case_1251.h"
 
 constexpr char kLineBreakTags[] = "BR,EMPTY-LINE/";
@@ -87,11 +88,6 @@ const char* findIn(const TagList& list, const uint8_t* tag, uint32_t tagLength) 
 
 inline bool isWhite(uint8_t c) { return kClasses.c[c] != kOther; }
 
-// The lowest byte of 20 or below in a word is the lowest one flagged in (v - 0x21 in every byte) &
-// ~v & 0x80 in every byte (flags above it may be borrows; they are not looked at).
-constexpr uint64_t kSpaceOrBelow = 0x2121212121212121ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
 // Writes one text run with its white space collapsed. The run never grows, so one reservation does.
 void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t& lastBreak) {
     while (run < end && isWhite(*run)) ++run;
@@ -107,12 +103,11 @@ void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t&
             // stored: the run never grows, so they lie in the room reserved for it, and what follows
             // the word is written over them.
             while (end - run >= 8) {
-                uint64_t v;
-                std::memcpy(&v, run, 8);
+                uint64_t v = loadWord(run);
                 std::memcpy(write, &v, 8);
-                uint64_t low = (v - kSpaceOrBelow) & ~v & kHighBits;
+                uint64_t low = bytesBelow(v, 0x21);
                 if (low) {
-                    auto n = uint32_t(__builtin_ctzll(low) / 8);
+                    uint32_t n = lowestFlaggedByte(low);
                     run += n;
                     write += n;
                     break;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings/byte_words.h"
+
 namespace {
 
 constexpr uint32_t kIndentShare = 16;  // one indented line in this many makes indentation count
@@ -20,12 +22,9 @@ constexpr struct StopBytes {
 // The next tab, CR or LF at or after `from`, or `end`. Eight bytes at a time while none of them is
 // below 0E (text rarely holds a control character besides these three), then byte by byte.
 inline const uint8_t* segmentEnd(const uint8_t* from, const uint8_t* end) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
     for (;;) {
         while (end - from >= 8) {
-            uint64_t v;
-            std::memcpy(&v, from, 8);
-            if ((v - kOnes * 0x0E) & ~v & kHighBits) break;  // some byte below 0E
+            if (bytesBelow(loadWord(from), 0x0E)) break;
             from += 8;
         }
         const uint8_t* stop = end - from >= 8 ? from + 8 : end;

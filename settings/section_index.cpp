@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings/byte_words.h"
 #include "settings/text_lines.h"
 
 namespace {
@@ -118,7 +119,7 @@ bool extendIndex(SectionIndex& x, const TextBytes& t) {
     uint32_t nameLength = header ? end - i - 2 : kNoHeader;
     uint64_t word = 0;
     if (header && t.length - (i + 1) >= 8) {
-        memcpy(&word, b + i + 1, 8);  // one load; the bytes after a short name are masked off
+        word = loadWord(b + i + 1);  // one load; the bytes after a short name are masked off
         if (nameLength < 8) word &= (uint64_t(1) << (8 * nameLength)) - 1;
     } else if (header) {
         word = nameWordOf(b + i + 1, nameLength);

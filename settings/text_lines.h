@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "settings/byte_words.h"
+
 constexpr uint32_t kShortWords = 8;  // findLineEnd looks at this many words before it calls memchr
 
 inline bool isLineStart(const uint8_t* b, uint32_t i) {
@@ -17,12 +19,10 @@ inline uint32_t findLineEnd(const uint8_t* b, uint32_t from, uint32_t limit) {
     // Most lines are short key lines: their first bytes are looked at eight at a time in a register,
     // which costs less than the call of memchr that the rest of a long line goes to.
     for (uint32_t k = 0; k < kShortWords && limit - from >= 8; ++k) {
-        uint64_t v;
-        memcpy(&v, b + from, 8);
-        uint64_t x = v ^ 0x0D0D0D0D0D0D0D0Dull;
-        uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+        // The CRs: the bytes that the xor with CR in every byte makes 0.
+        uint64_t found = bytesBelow(loadWord(b + from) ^ (kEveryByte * '\r'), 1);
         if (found) {
-            uint32_t i = from + uint32_t(__builtin_ctzll(found) / 8);
+            uint32_t i = from + lowestFlaggedByte(found);
             if (i + 1 < limit && b[i + 1] == '\n') return i;
             from = i + 1;  // a CR alone: go on after it
             continue;
