@@ -1,6 +1,8 @@
-// The single-byte code pages other than Windows-1251 that the RTF reader converts from: the upper
-// half of each (bytes 80-FF) as UTF-16 units, written by tools/make_codepages.py. The lower halves are
-// ASCII. An unassigned byte is FFFD. Pure tables; no memory is owned.
+// The single-byte code pages other than Windows-1251 that the RTF reader converts from, code page 866
+// and KOI8-R among them (the display conversion of those two documents' code pages is built from these
+// tables too): the upper half of each (bytes 80-FF) as UTF-16 units, written by
+// tools/make_codepages.py. The lower halves are ASCII. An unassigned byte is FFFD. Pure tables; no
+// memory is owned.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes import/rtf_codepages.cpp: the upper halves (bytes 80-FF) of the single-byte code pages the
-RTF reader converts to Windows-1251, as UTF-16 units, from Python's own codecs. A byte a code page
+RTF reader converts to Windows-1251 (and from which the display conversion of code page 866 and KOI8-R
+documents is built), as UTF-16 units, from Python's own codecs. A byte a code page
 leaves unassigned becomes FFFD, which the conversion to Windows-1251 turns into '?'. The lower halves
 are ASCII in all of them. Standard library only; run from the top of the tree (or pass the output
 file), and commit the result."""
