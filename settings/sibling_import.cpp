@@ -11,14 +11,16 @@
 
 namespace {
 
-// Offsets of the header fields.
-constexpr uint32_t kFontOffset = 45;
-constexpr uint32_t kTextColorOffset = 105;
-constexpr uint32_t kBackColorOffset = 109;
-constexpr uint32_t kScrollModeOffset = 113;
-constexpr uint32_t kSpeedsOffset = 114;
-constexpr uint32_t kOptionBitsOffset = 117;
-constexpr uint32_t kWindowOffset = 125;
+// Where the header's fields lie, counted from the start of the file.
+enum SiblingHeaderField : uint32_t {
+    kFontOffset = 45,
+    kTextColorOffset = 105,
+    kBackColorOffset = 109,
+    kScrollModeOffset = 113,
+    kSpeedsOffset = 114,
+    kOptionBitsOffset = 117,
+    kWindowOffset = 125,
+};
 
 // A document entry: its length field, position and size come before the name.
 constexpr uint32_t kEntryFixedPart = 12;
