@@ -5,6 +5,7 @@
 
 #include "import/cp1251.h"
 #include "import/rtf_codepages.h"
+#include "import/rtf_words.h"
 
 namespace {
 
@@ -285,150 +286,7 @@ void leaveGroup(Reader& r) {
     if (r.depth == 0 && r.documentIsFirstGroup) r.ended = true;
 }
 
-// ---- control words ---------------------------------------------------------------------------------
-
-enum Action : uint8_t {
-    Paragraph,
-    Tab,
-    Char,
-    Unicode,
-    UnicodeSkip,
-    Binary,
-    Font,
-    DefaultFont,
-    Plain,
-    FontCharset,
-    FontCodePage,
-    AnsiCodePage,
-    CharsetName,
-    SkipGroup,
-    Fonts,
-    EmbeddedObject,
-    Result,
-};
-
-struct Word {
-    const char* name;
-    Action action;
-    uint16_t value;  // the character of Char, the code page of CharsetName
-};
-
-// In the order of their names, for the reader's eye; they are found through kWordIndex.
-constexpr Word kWords[] = {
-    {"annotation", SkipGroup, 0},
-    {"ansi", CharsetName, 1252},
-    {"ansicpg", AnsiCodePage, 0},
-    {"atnauthor", SkipGroup, 0},
-    {"atndate", SkipGroup, 0},
-    {"atnid", SkipGroup, 0},
-    {"atnref", SkipGroup, 0},
-    {"atrfend", SkipGroup, 0},
-    {"atrfstart", SkipGroup, 0},
-    {"bin", Binary, 0},
-    {"bkmkend", SkipGroup, 0},
-    {"bkmkstart", SkipGroup, 0},
-    {"bullet", Char, 0x2022},
-    {"cell", Tab, 0},
-    {"colortbl", SkipGroup, 0},
-    {"cpg", FontCodePage, 0},
-    {"datafield", SkipGroup, 0},
-    {"deff", DefaultFont, 0},
-    {"emdash", Char, 0x2014},
-    {"emspace", Char, 0x2003},
-    {"endash", Char, 0x2013},
-    {"enspace", Char, 0x2002},
-    {"f", Font, 0},
-    {"fcharset", FontCharset, 0},
-    {"filetbl", SkipGroup, 0},
-    {"fldinst", SkipGroup, 0},
-    {"fldrslt", Result, 0},
-    {"fonttbl", Fonts, 0},
-    {"footer", SkipGroup, 0},
-    {"footerf", SkipGroup, 0},
-    {"footerl", SkipGroup, 0},
-    {"footerr", SkipGroup, 0},
-    {"footnote", SkipGroup, 0},
-    {"header", SkipGroup, 0},
-    {"headerf", SkipGroup, 0},
-    {"headerl", SkipGroup, 0},
-    {"headerr", SkipGroup, 0},
-    {"info", SkipGroup, 0},
-    {"ldblquote", Char, 0x201C},
-    {"line", Paragraph, 0},
-    {"listoverridetable", SkipGroup, 0},
-    {"listtable", SkipGroup, 0},
-    {"lquote", Char, 0x2018},
-    {"mac", CharsetName, 10000},
-    {"nestcell", Tab, 0},
-    {"nonshppict", SkipGroup, 0},
-    {"object", EmbeddedObject, 0},
-    {"page", Paragraph, 0},
-    {"par", Paragraph, 0},
-    {"pc", CharsetName, 437},
-    {"pca", CharsetName, 850},
-    {"pict", SkipGroup, 0},
-    {"plain", Plain, 0},
-    {"pn", SkipGroup, 0},
-    {"pntext", SkipGroup, 0},
-    {"pntxta", SkipGroup, 0},
-    {"pntxtb", SkipGroup, 0},
-    {"qmspace", Char, 0x2005},
-    {"rdblquote", Char, 0x201D},
-    {"result", Result, 0},
-    {"revtbl", SkipGroup, 0},
-    {"row", Paragraph, 0},
-    {"rquote", Char, 0x2019},
-    {"rsidtbl", SkipGroup, 0},
-    {"rxe", SkipGroup, 0},
-    {"sect", Paragraph, 0},
-    {"stylesheet", SkipGroup, 0},
-    {"tab", Tab, 0},
-    {"tc", SkipGroup, 0},
-    {"template", SkipGroup, 0},
-    {"txe", SkipGroup, 0},
-    {"u", Unicode, 0},
-    {"uc", UnicodeSkip, 0},
-    {"xe", SkipGroup, 0},
-};
-
-// The words by a hash of their names, made at compile time: a slot holds a word's index + 1, or 0.
-constexpr uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
-constexpr uint32_t kWordSlots = 256;  // a quarter or so in use, so that an unknown word ends soon
-
-template <typename Byte> constexpr uint32_t hashName(const Byte* name, uint32_t length) {
-    uint32_t h = 2166136261u;
-    for (uint32_t i = 0; i < length; ++i) h = (h ^ uint8_t(name[i])) * 16777619u;
-    return h;
-}
-
-struct WordIndex {
-    uint8_t slot[kWordSlots];
-    uint8_t length[kWordCount];
-};
-
-constexpr WordIndex makeWordIndex() {
-    WordIndex index = {};
-    for (uint32_t w = 0; w < kWordCount; ++w) {
-        uint32_t n = 0;
-        while (kWords[w].name[n]) ++n;
-        index.length[w] = uint8_t(n);
-        uint32_t at = hashName(kWords[w].name, n) % kWordSlots;
-        while (index.slot[at]) at = (at + 1) % kWordSlots;
-        index.slot[at] = uint8_t(w + 1);
-    }
-    return index;
-}
-constexpr WordIndex kWordIndex = makeWordIndex();
-static_assert(kWordCount < kWordSlots / 2, "the index needs room to stay fast");
-
-const Word* findWord(const uint8_t* name, uint32_t length) {
-    for (uint32_t at = hashName(name, length) % kWordSlots; kWordIndex.slot[at]; at = (at + 1) % kWordSlots) {
-        uint32_t w = kWordIndex.slot[at] - 1u;
-        if (kWordIndex.length[w] == length && std::memcmp(kWords[w].name, name, length) == 0)
-            return &kWords[w];
-    }
-    return nullptr;
-}
+// ---- control words (the table of those the reader knows is import/rtf_words.h) ---------------------
 
 void skipBinary(Reader& r, bool hasValue, int32_t value) {
     if (!hasValue || value <= 0) return;
@@ -437,7 +295,7 @@ void skipBinary(Reader& r, bool hasValue, int32_t value) {
 }
 
 // A control word in the document's text.
-void textWord(Reader& r, const Word& w, bool hasValue, int32_t value) {
+void textWord(Reader& r, const RtfWord& w, bool hasValue, int32_t value) {
     switch (w.action) {
     case Paragraph: putParagraphEnd(r); break;
     case Tab:  // every table cell ends in a tab too, and a row as a paragraph
@@ -463,7 +321,7 @@ void textWord(Reader& r, const Word& w, bool hasValue, int32_t value) {
 // A control word: the fallback count, the document's character set, its default font and font table
 // hold wherever they stand; the rest by the destination. \bin's data is passed over in every one.
 void word(Reader& r, const uint8_t* name, uint32_t length, bool hasValue, int32_t value) {
-    const Word* w = findWord(name, length);
+    const RtfWord* w = findRtfWord(name, length);
     if (w && w->action == Binary) skipBinary(r, hasValue, value);
     if (r.group.destination == Text && r.fallbackLeft) {  // a fallback character: passed over
         --r.fallbackLeft;
