@@ -2,7 +2,7 @@
 
 namespace {
 
-// Milliseconds per pixel for the Smooth speed steps 1 .. 20.
+// Milliseconds per pixel for the Smooth speeds kSpeedMinimum .. kSmoothSpeedMaximum.
 constexpr uint32_t kSmoothPeriods[kSmoothSpeedMaximum] = {1000, 500, 200, 100, 66, 50, 40, 33, 28, 25,
                                                           22,   20,  18,  17,  15, 14, 13, 12, 11, 10};
 constexpr uint32_t kHalfScreenUnit = 3000;

@@ -80,7 +80,7 @@ uint32_t speedAfterThumbTrack(uint32_t oldSpeed, uint32_t position, uint32_t scr
 
 // What the autoscroll command (menu, Insert) is to do.
 enum AutoscrollCommandAction : uint8_t {
-    kAutoscrollToggle = 0,     // post the panel's command 107
+    kAutoscrollToggle = 0,     // press the panel's IDC_PANEL_AUTOSCROLL: autoscroll starts or stops
     kAutoscrollWarnLowWindow,  // the window is lower than two lines: the warning, nothing else
     kAutoscrollNothing,        // the whole text is in view
 };
