@@ -1,5 +1,7 @@
-// The arithmetic of laying out the view: fitting the margins into a small window, placing the first
-// line after a re-layout, the font size steps and the default font. Pure routines.
+// The arithmetic of laying out the view: fitting the margins into a small window, the lines a band
+// holds, placing the first line after a re-layout, the font size steps and the default font, sizes
+// brought from one screen resolution to another (with the platform's MulDiv rounding), and the banner
+// text shown before any document. Pure routines and constant data; nothing is allocated.
 #pragma once
 
 #include <cstdint>
