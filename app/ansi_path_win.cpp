@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "view/app_state_win.h"
-#include "app/messages_win.h"
-
 // Exact means also that the bytes read back as the same UTF-16 text.
 bool spellExactly(const wchar_t* path, char* out, size_t capacity) {
     if (capacity == 0) return false;
@@ -51,16 +48,4 @@ void shownFileName(const char* path, wchar_t* out, size_t capacity) {
             if (*p == L'\\' || *p == L'/') name = p + 1;
     }
     lstrcpynW(out, name, int(capacity));
-}
-
-void refuseUnkeptPath(const wchar_t* path) {
-    char kept[kCurrentPathSize];
-    memcpy(kept, appState.currentPath, sizeof kept);
-    WideCharToMultiByte(CP_ACP, 0, path, -1, appState.currentPath, int(sizeof appState.currentPath), nullptr,
-                        nullptr);
-    appState.currentPath[sizeof appState.currentPath - 1] = 0;
-    // A name that names no file at all is one that cannot be opened, whatever its letters.
-    bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-    showMessage(exists ? kMessageUnkeptName : kMessageCannotOpen, MB_OK | MB_ICONHAND);
-    memcpy(appState.currentPath, kept, sizeof kept);
 }

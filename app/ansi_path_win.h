@@ -23,8 +23,3 @@ bool widePath(const char* path, wchar_t* out, size_t capacity);
 // The name to show for a kept path: its final component in its long form, as the user named the
 // file (the kept path's own final component when the file cannot be found).
 void shownFileName(const char* path, wchar_t* out, size_t capacity);
-
-// Tells the user that the file's name cannot be kept (message 4, the name shown as far as the code
-// page spells it), or that it cannot be opened (message 3) when no such file exists; currentPath is
-// as it was afterwards.
-void refuseUnkeptPath(const wchar_t* path);

@@ -1,16 +1,14 @@
 #include "app/main_window_win.h"
 
-#include <cstdio>
+#include <cstring>
 
-#include "app/ansi_path_win.h"
-#include "app/startup_win.h"
-#include "view/app_state_win.h"
-#include "app/command_line.h"
 #include "app/keys_win.h"
 #include "app/messages_win.h"
+#include "app/open_document_win.h"
 #include "app/recent_menu_win.h"
+#include "app/startup_win.h"
+#include "app/title_menu_win.h"
 #include "import/document_state_win.h"
-#include "import/open_win.h"
 #include "res/resource.h"
 #include "settings/about_win.h"
 #include "settings/properties_win.h"
@@ -31,8 +29,6 @@
 namespace {
 
 constexpr int kViewId = 1, kScrollBarId = 2;
-constexpr int kPanelTemplate = 510;
-constexpr int kEncodingMenu = 1;
 
 void createChildren(HWND window) {
     RECT client;
@@ -45,40 +41,11 @@ void createChildren(HWND window) {
     appState.viewDC = GetDC(appState.viewWindow);
     appState.panelWindow = nullptr;
     appState.panelWindow =
-        CreateDialogParamA(appState.instance, MAKEINTRESOURCEA(kPanelTemplate), window, panelProcedure, 0);
+        CreateDialogParamA(appState.instance, MAKEINTRESOURCEA(IDD_PANEL), window, panelProcedure, 0);
     appState.scrollBar = CreateWindowExA(
         0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, client.right - viewPixels(kScrollBarWidth),
         0, client.right, client.bottom, window, HMENU(kScrollBarId), appState.instance, nullptr);
     UpdateWindow(appState.scrollBar);
-}
-
-// A file named on the command line is opened; otherwise, with the option on, the last one. A named
-// file always takes the last one's place, even when it cannot be opened or its path does not fit.
-// The line is read in UTF-16, so that a name the code page cannot spell reaches the program whole.
-// The program's own path is measured in a buffer that holds any path, so that a long one (257 to
-// 259 characters, or more) is skipped whole rather than cut into the argument.
-void openStartupDocument(HWND window) {
-    static wchar_t programPath[kLongestPath];
-    GetModuleFileNameW(nullptr, programPath, kLongestPath);
-    const wchar_t* line = appState.commandLine ? appState.commandLine : GetCommandLineW();
-    wchar_t named[kPathSize];
-    static wchar_t refused[kRefusedPathSize];
-    switch (parseCommandLine(line, programPath, appState.programDirWide, named, refused, kRefusedPathSize)) {
-    case kPathTaken:
-        if (!keepPath(named, appState.currentPath, sizeof appState.currentPath)) {
-            refuseUnkeptPath(named);
-            return;
-        }
-        documentState.commandLineRequest = true;
-        openCommand();
-        return;
-    case kPathTooLong: showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused); return;
-    case kNoPath: break;
-    }
-    if (options.autoOpenLastFile) {
-        documentState.recentFileRequest = true;
-        SendMessageA(window, WM_COMMAND, CMD_RECENT_FIRST, 0);
-    }
 }
 
 LRESULT onCreate(HWND window) {
@@ -86,11 +53,11 @@ LRESULT onCreate(HWND window) {
     viewState.dpi = windowDpi(window);  // before anything is placed or sized
     viewState.tickPhase = 0;
     createChildren(window);
-    markEncoding(0);
     appState.currentPath[0] = 0;
     appState.shownPath[0] = 0;
     resetViewDefaults();
-    loadStartupSettings();
+    updateMenuMarks();
+    loadStartupSettings(documentState);
     tellOfUnsavedSettings();
     selectViewFont();
     showBanner();
@@ -133,7 +100,7 @@ void saveAsAtClose() {
     memcpy(documentState.previousDocumentName, documentState.documentName, sizeof documentState.documentName);
     if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
     documentState.outgoingFormat = documentState.documentFormat;
-    saveSettingsPass();
+    saveSettingsPass(documentState);
 }
 
 // The end of the Windows session (log-off, shutdown, restart) destroys no window: the process is
@@ -173,12 +140,12 @@ bool onCommand(WORD command) {
     command = menuCommandOf(command);
     switch (command) {
     case CMD_EXIT: SendMessageA(appState.mainWindow, WM_CLOSE, 0, 0); return true;
-    case CMD_OPEN: openCommand(); return true;
-    case CMD_SELECT_FORMAT: selectFormatCommand(); return true;
-    case CMD_ENCODING_ANSI: encodingCommand(ANSI); return true;
-    case CMD_ENCODING_ASCII: encodingCommand(ASCII); return true;
-    case CMD_ENCODING_KOI8R: encodingCommand(KOI8R); return true;
-    case CMD_ENCODING_UTF8: encodingCommand(UTF8); return true;
+    case CMD_OPEN: openDocument(OpenOrigin::Dialog); return true;
+    case CMD_SELECT_FORMAT: chooseFormat(); return true;
+    case CMD_ENCODING_ANSI: chooseEncoding(ANSI); return true;
+    case CMD_ENCODING_ASCII: chooseEncoding(ASCII); return true;
+    case CMD_ENCODING_KOI8R: chooseEncoding(KOI8R); return true;
+    case CMD_ENCODING_UTF8: chooseEncoding(UTF8); return true;
     case CMD_CHANGE_FONT: chooseViewFont(); return true;
     case CMD_INCREASE_FONT: stepFont(+1); return true;
     case CMD_DECREASE_FONT: stepFont(-1); return true;
@@ -186,7 +153,10 @@ bool onCommand(WORD command) {
     case CMD_AUTOSCROLL: autoscrollCommand(); return true;
     case CMD_SLOWER: slowerCommand(); return true;
     case CMD_FASTER: fasterCommand(); return true;
-    case CMD_FULL_SCREEN: toggleFullScreen(); return true;
+    case CMD_FULL_SCREEN:
+        toggleFullScreen();
+        updateMenuMarks();
+        return true;
     case CMD_PROPERTIES: propertiesCommand(); return true;
     case CMD_ABOUT: aboutCommand(); return true;
     }
@@ -198,24 +168,6 @@ bool onCommand(WORD command) {
 }
 
 }  // namespace
-
-void setMainTitle(const wchar_t* name) {
-    wchar_t title[kCurrentPathSize + 32];
-    wsprintfW(title, L"%hs - %ls", kProductName, name);
-    WideCharToMultiByte(CP_ACP, 0, title, -1, appState.windowTitle, int(sizeof appState.windowTitle), nullptr,
-                        nullptr);
-    appState.windowTitle[sizeof appState.windowTitle - 1] = 0;
-    // The main window is an ANSI window: SetWindowTextW would hand its procedure the title converted
-    // to the code page. The default procedure in its UTF-16 form stores the text as it is given, and
-    // the caption is drawn from that.
-    DefWindowProcW(appState.mainWindow, WM_SETTEXT, 0, LPARAM(title));
-}
-
-void markEncoding(int position) {
-    HMENU encodings = GetSubMenu(appState.mainMenu, kEncodingMenu);
-    for (int i = 0; i < 4; ++i)
-        CheckMenuItem(encodings, UINT(i), MF_BYPOSITION | (i == position ? MF_CHECKED : MF_UNCHECKED));
-}
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -232,6 +184,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         if (onCommand(LOWORD(wParam))) return 0;
         break;
+    case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    case kOpenDroppedMessage: openDocument(OpenOrigin::Drop); return 0;
     case WM_KEYDOWN: return onKeyDown(wParam);
     case WM_MOUSEWHEEL: return onMouseWheel(wParam);
     case WM_VSCROLL:

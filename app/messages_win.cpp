@@ -1,6 +1,7 @@
 #include "app/messages_win.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "view/app_state_win.h"
 #include "app/message_text.h"
@@ -27,6 +28,20 @@ int showMessageFor(UINT number, UINT type, const wchar_t* path) {
     return result;
 }
 
+void showUnsavedSettingsMessage() { showMessage(kMessageSettingsUnsaved, MB_OK | MB_ICONEXCLAMATION); }
+
 void tellOfUnsavedSettings() {
-    if (takeUnsavedSettingsNotice()) showMessage(kMessageSettingsUnsaved, MB_OK | MB_ICONEXCLAMATION);
+    if (takeUnsavedSettingsNotice()) showUnsavedSettingsMessage();
+}
+
+void refuseUnkeptPath(const wchar_t* path) {
+    char kept[kCurrentPathSize];
+    memcpy(kept, appState.currentPath, sizeof kept);
+    WideCharToMultiByte(CP_ACP, 0, path, -1, appState.currentPath, int(sizeof appState.currentPath), nullptr,
+                        nullptr);
+    appState.currentPath[sizeof appState.currentPath - 1] = 0;
+    // A name that names no file at all is one that cannot be opened, whatever its letters.
+    bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    showMessage(exists ? kMessageUnkeptName : kMessageCannotOpen, MB_OK | MB_ICONHAND);
+    memcpy(appState.currentPath, kept, sizeof kept);
 }

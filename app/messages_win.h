@@ -13,8 +13,15 @@ constexpr UINT kMessageSettingsUnsaved = 5;
 // Shows message number with the current document's path inserted for every file marker; no owner.
 int showMessage(UINT number, UINT type);
 
-// After a settings pass: message 5 when the settings could be written nowhere, once a run.
+// After a settings pass: the unsaved-settings message when the settings could be written nowhere,
+// once a run.
 void tellOfUnsavedSettings();
+void showUnsavedSettingsMessage();  // the message itself, for a pass whose caller took the notice
+
+// Tells the user that the file's name cannot be kept (kMessageUnkeptName, the name shown as far as
+// the code page spells it), or that it cannot be opened (kMessageCannotOpen) when no such file
+// exists; currentPath is as it was afterwards.
+void refuseUnkeptPath(const wchar_t* path);
 
 // The same with another path inserted: one that was refused before it became currentPath (a path
 // too long for it). The UTF-16 form is shown as far as the code page spells it.

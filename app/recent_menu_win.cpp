@@ -6,9 +6,6 @@
 
 #include "app/ansi_path_win.h"
 #include "view/app_state_win.h"
-#include "app/messages_win.h"
-#include "import/document_state_win.h"
-#include "import/open_win.h"
 #include "res/resource.h"
 #include "settings/recent_files.h"
 #include "settings/settings_win.h"
@@ -53,22 +50,4 @@ void rebuildFileMenu() {
 void addRecentFile(const char* path) {
     addRecentFile(recentFiles, path);
     rebuildFileMenu();
-}
-
-// A slot whose path does not fit currentPath is refused with message 3, naming the whole path; the
-// shown document stays.
-void openRecentFile(uint32_t slot) {
-    documentState.recentFileRequest = false;
-    switch (copyRecentPath(recentFiles, slot, appState.currentPath, sizeof appState.currentPath)) {
-    case kRecentEmpty: return;
-    case kRecentTooLong: {
-        char whole[kRecentSlotSize + 1] = {};
-        memcpy(whole, recentFiles.slots[slot], kRecentSlotSize);
-        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, whole);
-        return;
-    }
-    case kRecentCopied: break;
-    }
-    documentState.recentFileRequest = true;
-    openCommand();
 }

@@ -7,6 +7,8 @@ list(APPEND SHELL_SOURCES
   app/ansi_path_win.cpp
   app/messages_win.cpp
   app/recent_menu_win.cpp
+  app/title_menu_win.cpp
+  app/open_document_win.cpp
   app/startup_win.cpp
   app/main_window_win.cpp
   app/keys_win.cpp

@@ -5,13 +5,10 @@
 #include <cstring>
 
 #include "app/ansi_path_win.h"
-#include "view/app_state_win.h"
-#include "app/main_window_win.h"
-#include "app/messages_win.h"
 #include "import/codepages.h"
 #include "import/document_state_win.h"
 #include "import/load_document.h"
-#include "app/recent_menu_win.h"
+#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
@@ -60,49 +57,45 @@ bool loadIntoView(HANDLE file) {
     return true;
 }
 
-void presentDocument(bool addToRecent) {
+void presentDocument() {
     claimBusy();
     documentText.textLength = convertToDisplay(documentText.text, documentText.textLength,
                                                documentState.documentEncoding, documentState.documentFormat);
     releaseBusy();
     relayout(Relayout::Load);
-    if (addToRecent) addRecentFile(appState.currentPath);
 }
 
 // After a failed open the shown document stays, and so does everything it is known by: its path, name,
 // size, format, encoding and their flags, as they were before the open read or set anything. A later
 // reload or save then concerns the document on screen, not the one that failed. The dialog's filter
-// choice is the user's and stays; the request that started the open is spent.
+// choice is the user's and stays.
 void keepShownDocument(const DocumentState& shown) {
     uint32_t filterIndex = documentState.filterIndex;
     documentState = shown;
     documentState.filterIndex = filterIndex;
-    documentState.commandLineRequest = documentState.dropRequest = documentState.recentFileRequest = false;
     memcpy(appState.currentPath, appState.shownPath, sizeof appState.shownPath);
 }
 
-// The title names the file as the user named it: for a path kept in its short form, the long name.
-void setDocumentTitle() {
-    wchar_t name[kCurrentPathSize];
-    shownFileName(appState.currentPath, name, kCurrentPathSize);
-    setMainTitle(name);
+// The path that could not be opened goes into the report before currentPath returns to the shown
+// document's.
+OpenReport& refuse(OpenReport& report, const DocumentState& shown) {
+    report.outcome = OpenOutcome::CannotOpen;
+    memcpy(report.refusedPath, appState.currentPath, sizeof report.refusedPath);
+    keepShownDocument(shown);
+    return report;
 }
 
-// The reload of the document on screen by Select format and the encoding commands.
-void reloadDocument() {
+// The reload of the document on screen by Select format and the encoding commands; false when
+// currentPath cannot be opened or read.
+bool reloadDocument() {
     HANDLE file = openForReading();
-    if (file == INVALID_HANDLE_VALUE) {
-        showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
-        return;
-    }
+    if (file == INVALID_HANDLE_VALUE) return false;
     bool loaded = loadIntoView(file);
     CloseHandle(file);
-    if (!loaded) {
-        showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
-        return;
-    }
+    if (!loaded) return false;
     settingsFields.fileShown = 1;
-    presentDocument(false);
+    presentDocument();
+    return true;
 }
 
 struct FilterFormat {
@@ -143,10 +136,10 @@ const FilterFormat* patternInForce(const wchar_t (&customFilter)[kCustomFilterSi
     return nullptr;
 }
 
-// The open-file dialog; false when cancelled, or when the chosen name cannot be kept (the user is
-// told, and nothing changes, as after a cancel). The dialog works in UTF-16, so that it returns any
-// file name whole; the path is then kept as the program keeps paths.
-bool chooseFile() {
+// The open-file dialog; false when cancelled, or when the chosen name cannot be kept (the report
+// names it, and nothing changes, as after a cancel). The dialog works in UTF-16, so that it returns
+// any file name whole; the path is then kept as the program keeps paths.
+bool chooseFile(OpenReport& report) {
     // An empty description and "*.*" as the pattern: the UTF-16 dialog of some systems (Wine) takes a
     // custom filter without a pattern for a malformed one and then lists no file types at all. The
     // dialog writes the pattern in force over it.
@@ -173,7 +166,8 @@ bool chooseFile() {
     if (!GetOpenFileNameW(&dialog)) return false;
     char kept[kCurrentPathSize];
     if (!keepPath(file, kept, sizeof kept)) {
-        refuseUnkeptPath(file);
+        report.outcome = OpenOutcome::NameNotKept;
+        memcpy(report.unkeptName, file, sizeof report.unkeptName);
         return false;
     }
     memcpy(appState.currentPath, kept, sizeof kept);
@@ -224,47 +218,38 @@ void normaliseCurrentPath() {
         lstrcpynA(documentState.documentName, finalPart, sizeof documentState.documentName);
 }
 
-void openCommand() {
+OpenReport openCommand(OpenOrigin origin) {
+    OpenReport report;
     DocumentState& doc = documentState;
     const DocumentState shown = doc;
     memcpy(doc.previousDocumentName, doc.documentName, sizeof doc.documentName);
     // The dialog notes the outgoing format itself, once it was not cancelled.
-    if (doc.commandLineRequest || doc.dropRequest || doc.recentFileRequest)
-        doc.outgoingFormat = doc.documentFormat;
+    if (origin != OpenOrigin::Dialog) doc.outgoingFormat = doc.documentFormat;
     doc.formatFixed = false;
 
-    if (doc.commandLineRequest)
-        doc.commandLineRequest = false;
-    else if (doc.dropRequest)
-        doc.dropRequest = false;
-    else if (!doc.recentFileRequest && !chooseFile()) {
+    if (origin == OpenOrigin::Dialog && !chooseFile(report)) {
         // Cancelled: nothing changes but the format, which is no longer fixed.
         keepShownDocument(shown);
         doc.formatFixed = false;
-        return;
+        return report;
     }
 
     normaliseCurrentPath();
     HANDLE file = openForReading();
-    if (file == INVALID_HANDLE_VALUE) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
-    doc.recentFileRequest = false;
-    if (file == INVALID_HANDLE_VALUE) {
-        keepShownDocument(shown);
-        return;
-    }
+    if (file == INVALID_HANDLE_VALUE) return refuse(report, shown);
 
     // The outgoing document's record is written, then the incoming one's looked up. A type the user
     // picked in the dialog stands unless the document's own record says otherwise.
     if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
-    saveSettingsPass();
-    tellOfUnsavedSettings();
+    saveSettingsPass(doc);
+    report.settingsUnsaved = takeUnsavedSettingsNotice();
     LARGE_INTEGER size = {};
     GetFileSizeEx(file, &size);
     doc.fileSize = uint32_t(size.QuadPart);
     bool filterFixed = doc.formatFixed;
     uint8_t filterFormat = doc.documentFormat;
     uint32_t shownPosition = holdReadingPosition();
-    loadSettingsPass();
+    loadSettingsPass(doc);
     if (filterFixed && !doc.formatFixed) {
         doc.formatFixed = true;
         doc.documentFormat = filterFormat;
@@ -272,30 +257,27 @@ void openCommand() {
     bool loaded = loadIntoView(file);
     CloseHandle(file);
     if (!loaded) {
-        showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
-        keepShownDocument(shown);
+        refuse(report, shown);
         releaseReadingPosition(&shownPosition);
-        return;
+        return report;
     }
     settingsFields.fileShown = 1;
     memcpy(appState.shownPath, appState.currentPath, sizeof appState.shownPath);
-    setDocumentTitle();
-    markEncoding(doc.documentEncoding);
-    presentDocument(true);
+    presentDocument();
     releaseReadingPosition();
     if (options.autoStart) SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
     if (options.autoFullScreen)
         SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
+    report.outcome = OpenOutcome::Opened;
+    return report;
 }
 
-void encodingCommand(Encoding encoding) {
+// A UTF-16 file is UTF-8 text once decoded, whatever was chosen: documentEncoding then says what the
+// load took (after a failed reload, still the chosen encoding).
+bool encodingCommand(Encoding encoding) {
     documentState.documentEncoding = encoding;
     documentState.encodingChosen = true;
-    markEncoding(encoding);
-    reloadDocument();
-    // A UTF-16 file is UTF-8 text once decoded, whatever was chosen: the marks show what the load
-    // took (after a failed reload, still the chosen encoding).
-    markEncoding(documentState.documentEncoding);
+    return reloadDocument();
 }
 
 namespace {
@@ -328,13 +310,12 @@ INT_PTR CALLBACK formatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-void selectFormatCommand() {
+// The reload guesses the encoding again for the new format.
+bool selectFormatCommand() {
     uint8_t before = documentState.documentFormat;
     DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_FORMAT), appState.viewWindow, formatDialogProc,
                     0);
-    if (documentState.documentFormat == before) return;
+    if (documentState.documentFormat == before) return true;
     documentState.formatFixed = true;
-    reloadDocument();
-    // The reload guessed the encoding again for the new format: the marks show what is in force.
-    markEncoding(documentState.documentEncoding);
+    return reloadDocument();
 }

@@ -22,5 +22,4 @@ struct DocumentState {
     uint32_t fileSize = 0;
     uint8_t markupLastBreak = 0;  // kind of the breaks the markup converter wrote last; kept across loads
     uint32_t filterIndex = 1;
-    bool commandLineRequest = false, dropRequest = false, recentFileRequest = false;
 };

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "view/app_state_win.h"
-#include "import/document_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"
 #include "settings/sibling_import.h"
@@ -166,13 +165,13 @@ SettingsFileIo diskIo(DiskFile& file) {
     return io;
 }
 
-SettingsScope programScope() {
+SettingsScope programScope(DocumentState& document) {
     SettingsScope scope;
     scope.view = &viewState;
     scope.options = &options;
     scope.recent = &recentFiles;
     scope.placement = reinterpret_cast<Placement*>(&appState.windowPlacement);
-    scope.document = &documentState;
+    scope.document = &document;
     scope.fields = &settingsFields;
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsCache;
@@ -246,10 +245,10 @@ void unlockSettingsFile(HANDLE mutex) {
     CloseHandle(mutex);
 }
 
-SettingsEffects loadPass() {
+SettingsEffects loadPass(DocumentState& document) {
     DiskFile file = {settingsFilePath(), settingsLeftAlone};
     SettingsFileIo io = diskIo(file);
-    SettingsScope scope = programScope();
+    SettingsScope scope = programScope(document);
     SettingsEffects effects;
     fetchPlacement();
     HANDLE lock = lockSettingsFile(file.path);
@@ -267,12 +266,12 @@ void prepareOtherPlace() {
 }
 
 // A save pass on the file at path; *cannotPlace tells why it failed.
-bool savePassTo(const char* path, bool* cannotPlace) {
+bool savePassTo(const char* path, bool* cannotPlace, DocumentState& document) {
     *cannotPlace = true;
     if (!path[0]) return false;  // a place the program cannot name
     DiskFile file = {path, settingsLeftAlone};
     SettingsFileIo io = diskIo(file);
-    SettingsScope scope = programScope();
+    SettingsScope scope = programScope(document);
     HANDLE lock = lockSettingsFile(path);
     bool saved = saveSettings(io, scope);
     unlockSettingsFile(lock);
@@ -283,9 +282,9 @@ bool savePassTo(const char* path, bool* cannotPlace) {
 // The sibling program's file, read when this program has no settings of its own; the window gets the
 // placement it gives, and the file written is the placement as the window took it. A file that
 // cannot be placed beside the program is written in the other place.
-bool importSibling() {
+bool importSibling(DocumentState& document) {
     DiskFile sibling = {appState.siblingSettingsPath};
-    SettingsScope scope = programScope();
+    SettingsScope scope = programScope(document);
     SettingsEffects effects;
     SiblingImport held;
     fetchPlacement();
@@ -319,22 +318,22 @@ bool importSibling() {
 
 }  // namespace
 
-bool loadSettingsPass() { return loadPass().source == kSettingsRead; }
+bool loadSettingsPass(DocumentState& document) { return loadPass(document).source == kSettingsRead; }
 
 // A file that cannot be placed where the settings live goes to the other place (beside the program,
 // or %APPDATA%\Tevrano), and the settings live there from then on. When neither can be written the
 // user is told, once a run. A save that failed otherwise (a read-only or unreadable settings file, a
 // full disk) leaves the file as it was, as before.
-bool saveSettingsPass() {
+bool saveSettingsPass(DocumentState& document) {
     if (!viewState.fullScreen) fetchPlacement();
     bool cannotPlace = false;
-    if (savePassTo(settingsFilePath(), &cannotPlace)) return true;
+    if (savePassTo(settingsFilePath(), &cannotPlace, document)) return true;
     if (!cannotPlace) return false;
     if (otherSettingsFilePath()[0]) {
         prepareOtherPlace();
         settingsInAppData = !settingsInAppData;
         bool otherCannotPlace = false;
-        if (savePassTo(settingsFilePath(), &otherCannotPlace)) return true;
+        if (savePassTo(settingsFilePath(), &otherCannotPlace, document)) return true;
         settingsInAppData = !settingsInAppData;
     }
     if (!unsavedNoticeGiven) unsavedNoticeDue = true;
@@ -371,13 +370,13 @@ bool appDataWrittenLater() {
 // The settings file is the one in %APPDATA%\Tevrano when that one is the later (above), and always
 // when the program's folder is one the program cannot name. The sibling program's file is looked
 // for beside the program only.
-void loadStartupSettings() {
+void loadStartupSettings(DocumentState& document) {
     settingsLeftAlone = false;
     settingsInAppData = !appState.settingsPath[0] || appDataWrittenLater();
     unsavedNoticeDue = unsavedNoticeGiven = false;
     SettingsSource source = kSettingsMissing;
     for (int attempt = 1;; ++attempt) {
-        source = loadPass().source;
+        source = loadPass(document).source;
         if (source == kSettingsMissing && !settingsInAppData && appState.appDataSettingsPath[0] &&
             GetFileAttributesA(appState.appDataSettingsPath) != INVALID_FILE_ATTRIBUTES) {
             settingsInAppData = true;
@@ -390,7 +389,7 @@ void loadStartupSettings() {
     if (source == kSettingsRead) return;
     if (source == kSettingsUnreadable) {
         settingsLeftAlone = true;
-    } else if (importSibling()) {
+    } else if (importSibling(document)) {
         return;
     }
     setDefaultFont(viewState.logFont);

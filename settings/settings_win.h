@@ -1,7 +1,10 @@
 // The settings on the Win32 side: real files behind the settings engine, the program's settings
 // records, and the passes as the creation handler, the open command and the destroy handler run them.
+// The passes read and write the shown document's record in the DocumentState they are given (its
+// name, format and encoding); the open command owns that record.
 #pragma once
 
+#include "settings/document_types.h"
 #include "settings/options.h"
 #include "settings/recent_files.h"
 #include "settings/settings_file.h"
@@ -17,11 +20,11 @@ extern bool failSettingsWriteHalfway;
 
 // Creation handler: the settings file, else the sibling program's file, else the defaults. Applies
 // the window placement and the speed range the settings give.
-void loadStartupSettings();
+void loadStartupSettings(DocumentState& document);
 
 // The load and save passes around an open and at shutdown.
-bool loadSettingsPass();
-bool saveSettingsPass();
+bool loadSettingsPass(DocumentState& document);
+bool saveSettingsPass(DocumentState& document);
 
 // True once a run, after the settings could be written neither beside the program nor in
 // %APPDATA%\Tevrano: the caller then tells the user.

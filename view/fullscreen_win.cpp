@@ -92,7 +92,6 @@ double gap(LONG v, LONG low, LONG high) {
 void enterFullScreen() {
     viewState.fullScreen = true;
     viewState.scrollBarWidth = 0;
-    CheckMenuItem(appState.mainMenu, CMD_FULL_SCREEN, MF_BYCOMMAND | MF_CHECKED);
     appState.windowPlacement.length = sizeof appState.windowPlacement;
     GetWindowPlacement(appState.mainWindow, &appState.windowPlacement);
 
@@ -117,7 +116,6 @@ void enterFullScreen() {
 // Everything of leaving full screen but the flag, which the close handler keeps set.
 void restoreWindowedFrame() {
     viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
-    CheckMenuItem(appState.mainMenu, CMD_FULL_SCREEN, MF_BYCOMMAND | MF_UNCHECKED);
     SetWindowLongA(appState.mainWindow, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     if (menuStrip) {
         SetMenu(menuStrip, nullptr);  // the menu must outlive the strip
@@ -180,8 +178,9 @@ void trackMenuStrip(int y) {
     SetFocus(appState.mainWindow);
 }
 
+// The main window's command, so that its menu marks follow.
 void CALLBACK fullScreenTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     if (viewState.fullScreen) return;  // the timer stays and tries again at its next expiry
-    toggleFullScreen();
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     KillTimer(appState.mainWindow, kFullScreenTimer);
 }

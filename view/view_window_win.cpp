@@ -1,10 +1,5 @@
 #include "view/view_window_win.h"
 
-#include <shellapi.h>
-
-#include "app/ansi_path_win.h"
-#include "app/messages_win.h"
-#include "import/document_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "view/app_state_win.h"
@@ -14,39 +9,6 @@
 #include "view/view_records_win.h"
 
 namespace {
-
-void onDropFiles(HDROP drop) {
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    if (count != 1) {
-        DragFinish(drop);  // released on this way out too: the handle is the program's to free
-        MessageBoxA(appState.mainWindow, "Программа может открыть одновременно только один файл!",
-                    kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    // currentPath holds 255 characters; a longer path is refused before it reaches currentPath, which
-    // keeps the shown document's path, and the message names it whole. The name is taken in UTF-16,
-    // whole, and then kept as the program keeps paths; currentPath changes only when it is kept.
-    UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    if (length >= kCurrentPathSize) {
-        auto* refused = static_cast<wchar_t*>(calloc(length + 1, sizeof(wchar_t)));
-        if (refused) DragQueryFileW(drop, 0, refused, length + 1);
-        DragFinish(drop);
-        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused ? refused : L"");
-        free(refused);
-        return;
-    }
-    wchar_t path[kCurrentPathSize];
-    DragQueryFileW(drop, 0, path, kCurrentPathSize);
-    DragFinish(drop);
-    char kept[kCurrentPathSize];
-    if (!keepPath(path, kept, sizeof kept)) {
-        refuseUnkeptPath(path);
-        return;
-    }
-    memcpy(appState.currentPath, kept, sizeof kept);
-    documentState.dropRequest = true;
-    PostMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
-}
 
 // The view's left click: restarts the mouse-idle timer and, with click scrolling on, pages up (upper
 // half) or down (lower half) through the main window's keys. Only a stored 1 counts as on (a damaged
@@ -79,7 +41,8 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY: releasePainter(); return 0;
     case WM_PAINT: paintView(); return 0;
     case kTickPaintMessage: paintTicks(); return 0;
-    case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    // A drop is an open request, which the main window handles.
+    case WM_DROPFILES: return SendMessageA(appState.mainWindow, WM_DROPFILES, wParam, lParam);
     case WM_MOUSEMOVE:
         restartIdleTimer();
         trackMenuStrip(short(HIWORD(lParam)));

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "app/open_document_win.h"
 #include "view/app_state_win.h"
 #include "import/document_state_win.h"
-#include "import/open_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
@@ -186,8 +186,7 @@ TEST_F(FullScreen, MenuStripAtTheTopEdgeCarriesTheMenu) {
 void openCorpusFile() {
     std::string path = corpusPath("txt/mc.hint.ru.cp1251.crlf.txt");
     lstrcpynA(appState.currentPath, path.c_str(), sizeof appState.currentPath);
-    documentState.commandLineRequest = true;
-    openCommand();
+    openDocument(OpenOrigin::CommandLine);
     pumpMessages();
     ASSERT_EQ(settingsFields.fileShown, 1);
 }

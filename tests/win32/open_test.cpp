@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "app/open_document_win.h"
 #include "view/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -277,8 +278,7 @@ TEST_F(Open, FailuresShowMessageThreeAndKeepTheDocument) {
         // The empty path arrives as a request with nothing in currentPath.
         if (target.empty()) {
             appState.currentPath[0] = 0;
-            documentState.commandLineRequest = true;
-            SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+            openDocument(OpenOrigin::CommandLine);
         } else {
             dropFile(target, 50);
         }
@@ -639,14 +639,12 @@ TEST(OpenOptions, AutostartTogglesAutoscrollOnEveryOpen) {
     ASSERT_NE(startMainWindow(folder.path), nullptr);
     setViewClientSize(500, 300);
     options.autoStart = 1;
-    documentState.commandLineRequest = true;
     lstrcpyA(appState.currentPath, folder.file("one.txt").c_str());
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+    openDocument(OpenOrigin::CommandLine);
     pumpMessages(50);
     EXPECT_TRUE(viewState.autoscrollOn) << "started by the open";
-    documentState.commandLineRequest = true;
     lstrcpyA(appState.currentPath, folder.file("two.txt").c_str());
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+    openDocument(OpenOrigin::CommandLine);
     pumpMessages(50);
     EXPECT_FALSE(viewState.autoscrollOn) << "an open while it runs stops it";
     EXPECT_EQ(closeMainWindow(), 0);

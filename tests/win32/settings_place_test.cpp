@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/open_document_win.h"
 #include "view/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -188,9 +189,8 @@ TEST_F(SettingsPlace, NeitherPlaceWritableTellsTheUserOnce) {
     closedFolders = {program.path, appData.path};
     MessageWatcher watcher;
     ASSERT_NE(startMainWindow(program.path, "book.txt"), nullptr);  // a save before the open
-    documentState.commandLineRequest = true;
     lstrcpyA(appState.currentPath, program.file("other.txt").c_str());
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);  // and another
+    openDocument(OpenOrigin::CommandLine);  // and another
     EXPECT_STREQ(documentState.documentName, "other.txt");
     EXPECT_EQ(closeMainWindow(), 0);  // and the one at the end
     pumpUntil([&] { return !watcher.texts().empty(); }, 2000);

@@ -189,6 +189,15 @@ TEST_F(MainWindow, CancelledFontAndColourDialogsChangeNothing) {
     }
 }
 
+void cancelDialog(HWND dialog, void*) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }
+
+// A refused drop leaves no request behind: the next Open asks for the file.
+void expectOpenAsksForTheFile() {
+    DialogDriver driver("Открыть", cancelDialog);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+    EXPECT_TRUE(driver.found());
+}
+
 TEST_F(MainWindow, DroppingTwoFilesWarnsAndOpensNothing) {
     MessageWatcher watcher;
     SendMessageA(appState.viewWindow, WM_DROPFILES,
@@ -196,9 +205,9 @@ TEST_F(MainWindow, DroppingTwoFilesWarnsAndOpensNothing) {
     pumpMessages(100);
     ASSERT_EQ(watcher.texts().size(), 1u);
     EXPECT_EQ(watcher.texts()[0], "Программа может открыть одновременно только один файл!");
-    EXPECT_FALSE(documentState.dropRequest);
     EXPECT_EQ(appState.currentPath[0], 0);
     EXPECT_EQ(viewState.lineCount, 4u) << "the banner stays";
+    expectOpenAsksForTheFile();
 }
 
 // A dropped path that does not fit currentPath is refused before it gets there: the shown document
@@ -216,8 +225,8 @@ TEST_F(MainWindow, OverlongDroppedPathIsRefusedAndTheShownPathStays) {
         ASSERT_EQ(watcher.texts().size(), 1u) << length;
         EXPECT_NE(watcher.texts()[0].find(path), std::string::npos) << length;
         EXPECT_EQ(std::string(appState.currentPath), shown) << length;
-        EXPECT_FALSE(documentState.dropRequest);
         EXPECT_STREQ(documentState.documentName, "shown.txt");
+        expectOpenAsksForTheFile();
     }
 }
 

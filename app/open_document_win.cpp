@@ -1,0 +1,116 @@
+#include "app/open_document_win.h"
+
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/ansi_path_win.h"
+#include "app/command_line.h"
+#include "app/messages_win.h"
+#include "app/recent_menu_win.h"
+#include "app/title_menu_win.h"
+#include "res/resource.h"
+#include "settings/recent_files.h"
+#include "settings/settings_win.h"
+#include "view/app_state_win.h"
+
+void openDocument(OpenOrigin origin) {
+    OpenReport report = openCommand(origin);
+    if (report.settingsUnsaved) showUnsavedSettingsMessage();
+    switch (report.outcome) {
+    case OpenOutcome::Opened:
+        setDocumentTitle(appState.shownPath);
+        updateMenuMarks();
+        addRecentFile(appState.shownPath);
+        return;
+    case OpenOutcome::Cancelled: return;
+    case OpenOutcome::CannotOpen:
+        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, report.refusedPath);
+        return;
+    case OpenOutcome::NameNotKept: refuseUnkeptPath(report.unkeptName); return;
+    }
+}
+
+void onDropFiles(HDROP drop) {
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    if (count != 1) {
+        DragFinish(drop);  // released on this way out too: the handle is the program's to free
+        MessageBoxA(appState.mainWindow, "Программа может открыть одновременно только один файл!",
+                    kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // currentPath holds 255 characters; a longer path is refused before it reaches currentPath, which
+    // keeps the shown document's path, and the message names it whole. The name is taken in UTF-16,
+    // whole, and then kept as the program keeps paths; currentPath changes only when it is kept.
+    UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    if (length >= kCurrentPathSize) {
+        auto* refused = static_cast<wchar_t*>(calloc(length + 1, sizeof(wchar_t)));
+        if (refused) DragQueryFileW(drop, 0, refused, length + 1);
+        DragFinish(drop);
+        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused ? refused : L"");
+        free(refused);
+        return;
+    }
+    wchar_t path[kCurrentPathSize];
+    DragQueryFileW(drop, 0, path, kCurrentPathSize);
+    DragFinish(drop);
+    char kept[kCurrentPathSize];
+    if (!keepPath(path, kept, sizeof kept)) {
+        refuseUnkeptPath(path);
+        return;
+    }
+    memcpy(appState.currentPath, kept, sizeof kept);
+    PostMessageA(appState.mainWindow, kOpenDroppedMessage, 0, 0);
+}
+
+// A file named on the command line is opened; otherwise, with the option on, the last one. A named
+// file always takes the last one's place, even when it cannot be opened or its path does not fit.
+// The line is read in UTF-16, so that a name the code page cannot spell reaches the program whole.
+// The program's own path is measured in a buffer that holds any path, so that a long one (257 to
+// 259 characters, or more) is skipped whole rather than cut into the argument.
+void openStartupDocument(HWND window) {
+    static wchar_t programPath[kLongestPath];
+    GetModuleFileNameW(nullptr, programPath, kLongestPath);
+    const wchar_t* line = appState.commandLine ? appState.commandLine : GetCommandLineW();
+    wchar_t named[kPathSize];
+    static wchar_t refused[kRefusedPathSize];
+    switch (parseCommandLine(line, programPath, appState.programDirWide, named, refused, kRefusedPathSize)) {
+    case kPathTaken:
+        if (!keepPath(named, appState.currentPath, sizeof appState.currentPath)) {
+            refuseUnkeptPath(named);
+            return;
+        }
+        openDocument(OpenOrigin::CommandLine);
+        return;
+    case kPathTooLong: showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused); return;
+    case kNoPath: break;
+    }
+    if (options.autoOpenLastFile) SendMessageA(window, WM_COMMAND, CMD_RECENT_FIRST, 0);
+}
+
+void openRecentFile(uint32_t slot) {
+    switch (copyRecentPath(recentFiles, slot, appState.currentPath, sizeof appState.currentPath)) {
+    case kRecentEmpty: return;
+    case kRecentTooLong: {
+        char whole[kRecentSlotSize + 1] = {};
+        memcpy(whole, recentFiles.slots[slot], kRecentSlotSize);
+        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, whole);
+        return;
+    }
+    case kRecentCopied: break;
+    }
+    openDocument(OpenOrigin::RecentSlot);
+}
+
+void chooseEncoding(Encoding encoding) {
+    bool reloaded = encodingCommand(encoding);
+    updateMenuMarks();
+    if (!reloaded) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
+}
+
+void chooseFormat() {
+    bool reloaded = selectFormatCommand();
+    updateMenuMarks();
+    if (!reloaded) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
+}
