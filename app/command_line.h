@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t kPathSize = 256;  // currentPath: 255 characters and a terminator
+#include "view/path_size.h"
 
 enum CommandLinePath : uint8_t {
     kNoPath = 0,   // the line names no file

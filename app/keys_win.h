@@ -10,5 +10,5 @@ LRESULT onKeyDown(WPARAM key);
 // WM_MOUSEWHEEL: one line whatever the distance, as an Up or Down key sent to the main window.
 LRESULT onMouseWheel(WPARAM wParam);
 
-// WM_USER + 10 from the mouse-idle timer.
+// kHideCursorMessage from the mouse-idle timer.
 LRESULT hideCursor();

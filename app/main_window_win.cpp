@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "app/ctl3d_win.h"
 #include "app/keys_win.h"
 #include "app/messages_win.h"
 #include "app/open_document_win.h"
 #include "app/recent_menu_win.h"
-#include "app/startup_win.h"
 #include "app/title_menu_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -120,18 +120,18 @@ void onDestroy() {
     PostQuitMessage(0);
 }
 
-// The menu commands that have an accelerator, whose number is the command's + 200. Only these numbers
-// stand for their menu commands: any other number from 300 on is no command of the program.
+// The menu commands that have an accelerator, whose number is the command's plus ACCELERATOR_OFFSET.
+// Only these numbers stand for their menu commands: any other number past the menu commands is no
+// command of the program.
 constexpr WORD kAcceleratedCommands[] = {
     CMD_OPEN,           CMD_SELECT_FORMAT, CMD_ENCODING_ANSI, CMD_ENCODING_ASCII,
     CMD_ENCODING_KOI8R, CMD_ENCODING_UTF8, CMD_CHANGE_FONT,   CMD_PROPERTIES,
     CMD_FULL_SCREEN,    CMD_INCREASE_FONT, CMD_DECREASE_FONT,
 };
-constexpr WORD kAcceleratorOffset = 200;
 
 WORD menuCommandOf(WORD command) {
     for (WORD accelerated : kAcceleratedCommands)
-        if (command == accelerated + kAcceleratorOffset) return accelerated;
+        if (command == accelerated + ACCELERATOR_OFFSET) return accelerated;
     return command;
 }
 

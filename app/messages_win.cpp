@@ -35,7 +35,7 @@ void tellOfUnsavedSettings() {
 }
 
 void refuseUnkeptPath(const wchar_t* path) {
-    char kept[kCurrentPathSize];
+    char kept[kPathSize];
     memcpy(kept, appState.currentPath, sizeof kept);
     WideCharToMultiByte(CP_ACP, 0, path, -1, appState.currentPath, int(sizeof appState.currentPath), nullptr,
                         nullptr);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/ansi_path_win.h"
+#include "import/kept_path_win.h"
 #include "app/command_line.h"
 #include "app/messages_win.h"
 #include "app/recent_menu_win.h"
@@ -44,7 +44,7 @@ void onDropFiles(HDROP drop) {
     // keeps the shown document's path, and the message names it whole. The name is taken in UTF-16,
     // whole, and then kept as the program keeps paths; currentPath changes only when it is kept.
     UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    if (length >= kCurrentPathSize) {
+    if (length >= kPathSize) {
         auto* refused = static_cast<wchar_t*>(calloc(length + 1, sizeof(wchar_t)));
         if (refused) DragQueryFileW(drop, 0, refused, length + 1);
         DragFinish(drop);
@@ -52,10 +52,10 @@ void onDropFiles(HDROP drop) {
         free(refused);
         return;
     }
-    wchar_t path[kCurrentPathSize];
-    DragQueryFileW(drop, 0, path, kCurrentPathSize);
+    wchar_t path[kPathSize];
+    DragQueryFileW(drop, 0, path, kPathSize);
     DragFinish(drop);
-    char kept[kCurrentPathSize];
+    char kept[kPathSize];
     if (!keepPath(path, kept, sizeof kept)) {
         refuseUnkeptPath(path);
         return;

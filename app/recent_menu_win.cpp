@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/ansi_path_win.h"
+#include "import/kept_path_win.h"
 #include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/recent_files.h"
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFixedFileItems = 4;
 
-// A path kept in its short form (app/ansi_path_win.h) is shown by its long name, as the user knows
+// A path kept in its short form (import/kept_path_win.h) is shown by its long name, as the user knows
 // the file; every other path is shown as the slot holds it. Only a path with a "~", as every short
 // name has, is looked up on disk, so a slot on a share that is gone does not hold up the menu.
 void appendRecentItem(HMENU file, UINT command, const char* slot) {

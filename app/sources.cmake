@@ -4,8 +4,8 @@ list(APPEND CORE_SOURCES
   app/message_text.cpp
 )
 list(APPEND SHELL_SOURCES
-  app/ansi_path_win.cpp
   app/messages_win.cpp
+  app/ctl3d_win.cpp
   app/recent_menu_win.cpp
   app/title_menu_win.cpp
   app/open_document_win.cpp

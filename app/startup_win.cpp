@@ -4,19 +4,14 @@
 #include <mmsystem.h>
 #include <shlobj.h>
 
-#include "app/ansi_path_win.h"
+#include "import/kept_path_win.h"
+#include "app/ctl3d_win.h"
 #include "app/main_window_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "view/app_state_win.h"
 
 namespace {
-
-typedef BOOL(WINAPI* Ctl3dCall)(HINSTANCE);
-
-Ctl3dCall ctl3dEntry(const char* name) {
-    return reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(appState.ctl3dModule, name)));
-}
 
 // Cuts a full file path at its last backslash, the backslash removed.
 void cutAtLastBackslash(wchar_t* path) {
@@ -54,15 +49,6 @@ void findAppDataSettings() {
     joinPath(appState.appDataSettingsDir, sizeof appState.appDataSettingsDir, kept, "\\Tevrano");
     joinPath(appState.appDataSettingsPath, sizeof appState.appDataSettingsPath, appState.appDataSettingsDir,
              "\\tevrano.ini");
-}
-
-void registerCtl3d() {
-    if (!appState.ctl3dModule) appState.ctl3dModule = LoadLibraryA("CTL3D32.DLL");
-    if (!appState.ctl3dModule) return;
-    Ctl3dCall reg = ctl3dEntry("Ctl3dRegister");
-    Ctl3dCall autoSubclass = ctl3dEntry("Ctl3dAutoSubclass");
-    if (reg) reg(appState.instance);
-    if (autoSubclass) autoSubclass(appState.instance);
 }
 
 void registerMainClass() {
@@ -129,10 +115,4 @@ int runMessageLoop() {
         DispatchMessageA(&msg);
     }
     return int(msg.wParam);
-}
-
-void releaseCtl3d() {
-    if (!appState.ctl3dModule) return;
-    Ctl3dCall unreg = ctl3dEntry("Ctl3dUnregister");
-    if (unreg) unreg(appState.instance);
 }

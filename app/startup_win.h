@@ -13,6 +13,3 @@ HWND createMainWindow();
 
 // The message loop; returns the quit message's exit code.
 int runMessageLoop();
-
-// Unregisters from the 3-D controls library (shutdown).
-void releaseCtl3d();

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/ansi_path_win.h"
+#include "import/kept_path_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "view/app_state_win.h"
@@ -17,7 +17,7 @@ constexpr int kEncodingItems = 4;  // ANSI, ASCII, KOI8-R, UTF-8: the positions 
 }  // namespace
 
 void setMainTitle(const wchar_t* name) {
-    wchar_t title[kCurrentPathSize + 32];
+    wchar_t title[kPathSize + 32];
     wsprintfW(title, L"%hs - %ls", kProductName, name);
     WideCharToMultiByte(CP_ACP, 0, title, -1, appState.windowTitle, int(sizeof appState.windowTitle), nullptr,
                         nullptr);
@@ -29,8 +29,8 @@ void setMainTitle(const wchar_t* name) {
 }
 
 void setDocumentTitle(const char* path) {
-    wchar_t name[kCurrentPathSize];
-    shownFileName(path, name, kCurrentPathSize);
+    wchar_t name[kPathSize];
+    shownFileName(path, name, kPathSize);
     setMainTitle(name);
 }
 

@@ -41,7 +41,7 @@ std::string settingsFile(uint32_t records) {
     Program p;
     MemoryFile file;
     SettingsFileIo io = memoryFileIo(&file);
-    snprintf(p.document.previousDocumentName, kDocumentNameSize, "%s", bookName(1).c_str());
+    snprintf(p.document.previousDocumentName, kPathSize, "%s", bookName(1).c_str());
     p.document.fileSize = bookSize(1);
     saveSettings(io, p.scope);
     std::string bytes(reinterpret_cast<const char*>(file.bytes), file.length);
@@ -68,12 +68,12 @@ void settingsPass(benchmark::State& state, uint32_t records, bool fileChanged) {
     Program p;
     std::string outgoing = bookName(records / 2 + 1), incoming = bookName(records);
     for (auto _ : state) {
-        snprintf(p.document.previousDocumentName, kDocumentNameSize, "%s", outgoing.c_str());
+        snprintf(p.document.previousDocumentName, kPathSize, "%s", outgoing.c_str());
         p.document.fileSize = bookSize(records / 2 + 1);
         p.view.topLineOffset = 4242;
         if (fileChanged) forgetSavedSettingsText(p.cache);
         saveSettings(io, p.scope);
-        snprintf(p.document.documentName, kDocumentNameSize, "%s", incoming.c_str());
+        snprintf(p.document.documentName, kPathSize, "%s", incoming.c_str());
         p.document.fileSize = bookSize(records);
         SettingsEffects effects;
         loadSettings(io, p.scope, &effects);

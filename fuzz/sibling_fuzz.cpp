@@ -58,7 +58,7 @@ std::string importedByRecordUpdate(const uint8_t* data, size_t size) {
             r.view.topLineOffset = entry.readingPosition;
             r.document.fileSize = entry.fileSize;
             r.document.documentEncoding = EncodingNone;
-            uint32_t n = entry.nameLength < kSiblingNameSize - 1 ? entry.nameLength : kSiblingNameSize - 1;
+            uint32_t n = entry.nameLength < kPathSize - 1 ? entry.nameLength : kPathSize - 1;
             std::memcpy(r.document.previousDocumentName, entry.name, n);
             r.document.previousDocumentName[n] = 0;
             r.fields.fileShown = 1;

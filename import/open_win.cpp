@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/ansi_path_win.h"
+#include "import/kept_path_win.h"
 #include "import/codepages.h"
 #include "import/document_state_win.h"
 #include "import/load_document.h"
@@ -147,9 +147,9 @@ bool chooseFile(OpenReport& report) {
     static const wchar_t filters[] = L"Any files\0*.*\0RTF files\0*.rtf\0HTML files\0*.htm;*.html\0"
                                      L"Fiction Book 2 files\0*.fb2\0Text files\0*.txt\0"
                                      L"Books\0*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt\0";
-    wchar_t file[kCurrentPathSize], fileTitle[kDocumentNameSize];
-    widePath(appState.currentPath, file, kCurrentPathSize);
-    widePath(documentState.documentName, fileTitle, kDocumentNameSize);
+    wchar_t file[kPathSize], fileTitle[kPathSize];
+    widePath(appState.currentPath, file, kPathSize);
+    widePath(documentState.documentName, fileTitle, kPathSize);
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = appState.mainWindow;
@@ -158,13 +158,13 @@ bool chooseFile(OpenReport& report) {
     dialog.nMaxCustFilter = sizeof customFilter / sizeof customFilter[0];
     dialog.nFilterIndex = documentState.filterIndex;
     dialog.lpstrFile = file;
-    dialog.nMaxFile = kCurrentPathSize;
+    dialog.nMaxFile = kPathSize;
     dialog.lpstrFileTitle = fileTitle;
-    dialog.nMaxFileTitle = kDocumentNameSize;
+    dialog.nMaxFileTitle = kPathSize;
     dialog.lpstrTitle = L"Открыть";
     dialog.Flags = OFN_HIDEREADONLY;
     if (!GetOpenFileNameW(&dialog)) return false;
-    char kept[kCurrentPathSize];
+    char kept[kPathSize];
     if (!keepPath(file, kept, sizeof kept)) {
         report.outcome = OpenOutcome::NameNotKept;
         memcpy(report.unkeptName, file, sizeof report.unkeptName);
@@ -200,17 +200,17 @@ DocumentFile handleDocumentFile(HANDLE* file) {
 // The short and long forms are asked for in UTF-16: the long form of a file whose name the code page
 // cannot spell is then kept in its short form again, not turned into question marks.
 void normaliseCurrentPath() {
-    wchar_t path[kCurrentPathSize], scratch[kCurrentPathSize];
-    if (widePath(appState.currentPath, path, kCurrentPathSize) &&
-        GetShortPathNameW(path, scratch, kCurrentPathSize) - 1 < kCurrentPathSize - 1) {
+    wchar_t path[kPathSize], scratch[kPathSize];
+    if (widePath(appState.currentPath, path, kPathSize) &&
+        GetShortPathNameW(path, scratch, kPathSize) - 1 < kPathSize - 1) {
         CharUpperBuffW(scratch, 1);
-        wchar_t longForm[kCurrentPathSize];
-        char kept[kCurrentPathSize];
-        DWORD length = GetLongPathNameW(scratch, longForm, kCurrentPathSize);
-        if (length && length < kCurrentPathSize && keepPath(longForm, kept, sizeof kept))
+        wchar_t longForm[kPathSize];
+        char kept[kPathSize];
+        DWORD length = GetLongPathNameW(scratch, longForm, kPathSize);
+        if (length && length < kPathSize && keepPath(longForm, kept, sizeof kept))
             memcpy(appState.currentPath, kept, sizeof kept);
     }
-    char narrowScratch[kCurrentPathSize];
+    char narrowScratch[kPathSize];
     char* finalPart = nullptr;
     DWORD length = GetFullPathNameA(appState.currentPath, sizeof narrowScratch, narrowScratch, &finalPart);
     documentState.documentName[0] = 0;

@@ -24,8 +24,8 @@ struct OpenReport {
     OpenOutcome outcome = OpenOutcome::Cancelled;
     // The save pass before the load could write the settings nowhere, for the first time this run.
     bool settingsUnsaved = false;
-    char refusedPath[kCurrentPathSize] = {};    // CannotOpen: the path as currentPath held it
-    wchar_t unkeptName[kCurrentPathSize] = {};  // NameNotKept: the path as the dialog returned it
+    char refusedPath[kPathSize] = {};    // CannotOpen: the path as currentPath held it
+    wchar_t unkeptName[kPathSize] = {};  // NameNotKept: the path as the dialog returned it
 };
 
 // The open command: the outgoing document's record is saved, the incoming one's read, the file loaded

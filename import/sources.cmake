@@ -20,5 +20,6 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND SHELL_SOURCES
   import/document_state_win.cpp
+  import/kept_path_win.cpp
   import/open_win.cpp
 )

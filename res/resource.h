@@ -5,7 +5,7 @@
 #define IDA_MAIN 300
 #define IDI_MAIN 200
 
-// Menu commands; an accelerator command is the menu command plus kAcceleratorOffset.
+// Menu commands.
 #define CMD_EXIT 101
 #define CMD_OPEN 103
 #define CMD_SELECT_FORMAT 104
@@ -26,22 +26,25 @@
 #define CMD_ENCODING_UTF8 164
 #define CMD_ABOUT 199
 
-#define ACC_OPEN 303
-#define ACC_SELECT_FORMAT 304
-#define ACC_CHANGE_FONT 331
-#define ACC_PROPERTIES 333
-#define ACC_FULL_SCREEN 337
-#define ACC_INCREASE_FONT 338
-#define ACC_DECREASE_FONT 339
-#define ACC_ENCODING_ANSI 361
-#define ACC_ENCODING_ASCII 362
-#define ACC_ENCODING_KOI8R 363
-#define ACC_ENCODING_UTF8 364
+// Accelerator commands: each is its menu command plus ACCELERATOR_OFFSET, and the main window
+// takes it for that menu command.
+#define ACCELERATOR_OFFSET 200
+#define ACC_OPEN (CMD_OPEN + ACCELERATOR_OFFSET)
+#define ACC_SELECT_FORMAT (CMD_SELECT_FORMAT + ACCELERATOR_OFFSET)
+#define ACC_CHANGE_FONT (CMD_CHANGE_FONT + ACCELERATOR_OFFSET)
+#define ACC_PROPERTIES (CMD_PROPERTIES + ACCELERATOR_OFFSET)
+#define ACC_FULL_SCREEN (CMD_FULL_SCREEN + ACCELERATOR_OFFSET)
+#define ACC_INCREASE_FONT (CMD_INCREASE_FONT + ACCELERATOR_OFFSET)
+#define ACC_DECREASE_FONT (CMD_DECREASE_FONT + ACCELERATOR_OFFSET)
+#define ACC_ENCODING_ANSI (CMD_ENCODING_ANSI + ACCELERATOR_OFFSET)
+#define ACC_ENCODING_ASCII (CMD_ENCODING_ASCII + ACCELERATOR_OFFSET)
+#define ACC_ENCODING_KOI8R (CMD_ENCODING_KOI8R + ACCELERATOR_OFFSET)
+#define ACC_ENCODING_UTF8 (CMD_ENCODING_UTF8 + ACCELERATOR_OFFSET)
 
 // String table: message number n is entry IDS_MESSAGE_BASE + n.
 #define IDS_MESSAGE_BASE 631
 
-// Toolbar panel, dialog 510: the autoscroll controller and its (invisible) buttons and fields.
+// Toolbar panel: the autoscroll controller and its (invisible) buttons and fields.
 #define IDD_PANEL 510
 #define IDC_PANEL_OPEN 101
 #define IDC_PANEL_FONT 102
@@ -53,7 +56,8 @@
 #define IDC_PANEL_SPEED 150
 #define IDC_PANEL_RATE 401
 #define IDC_PANEL_POSITION 402
-// Panel button images: button 101 + n shows IDB_BUTTON_FIRST + 2n, pressed IDB_BUTTON_FIRST + 2n + 1.
+// Panel button images: button IDC_PANEL_OPEN + n shows IDB_BUTTON_FIRST + 2n, pressed IDB_BUTTON_FIRST + 2n
+// + 1.
 #define IDB_BUTTON_FIRST 700
 #define IDB_OPEN 700
 #define IDB_OPEN_PRESSED 701
@@ -70,7 +74,7 @@
 #define IDB_AUTOSCROLL_OFF 720
 #define IDB_AUTOSCROLL_ON 721
 
-// About box, dialog 540, and the pointing hand shown over its links.
+// About box, and the pointing hand shown over its links.
 #define IDD_ABOUT 540
 #define IDC_ABOUT_OK 101
 #define IDC_ABOUT_BANNER 102
@@ -78,7 +82,7 @@
 #define IDC_ABOUT_MAIL 104
 #define IDR_LINK_CURSOR 10
 
-// Properties, dialog 560 (the hidden controls carry options the dialog passes through unchanged).
+// Properties (the hidden controls carry options the dialog passes through unchanged).
 #define IDD_PROPERTIES 560
 #define IDC_PROP_SMOOTH 101
 #define IDC_PROP_HALFSCREEN 102
@@ -111,9 +115,9 @@
 #define IDC_PROP_RIGHT_LABEL 203
 #define IDC_PROP_LANGUAGE_LABEL 205
 
-// Full screen, dialog 570: the menu strip and the scroll bar's holder, both without controls.
+// Full screen: the menu strip and the scroll bar's holder, both without controls.
 #define IDD_FULL_SCREEN_STRIP 570
 
-// Format selection, dialog 580: the list position is the DocumentFormat value.
+// Format selection: the list position is the DocumentFormat value.
 #define IDD_FORMAT 580
 #define IDC_FORMAT_LIST 101

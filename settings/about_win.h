@@ -1,11 +1,11 @@
-// The about box (540): the program's icon, the banner text and two links (the web page and the mail
+// The about box (IDD_ABOUT): the program's icon, the banner text and two links (the web page and the mail
 // address in the dialog template) that the system shell opens when clicked. The links' underlined
 // font is made when the dialog opens and deleted when it closes; nothing outlives the dialog.
 #pragma once
 
 #include <windows.h>
 
-// Command 199.
+// The About command.
 void aboutCommand();
 
 // The links' underlined font while the dialog is open; null otherwise.

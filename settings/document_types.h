@@ -5,16 +5,16 @@
 
 #include <cstdint>
 
+#include "view/path_size.h"
+
 enum DocumentFormat : uint8_t { TXT = 0, HTML = 1, RTF = 2, FB2 = 3 };
 
 enum Encoding : int32_t { EncodingNone = -1, ANSI = 0, ASCII = 1, KOI8R = 2, UTF8 = 3 };
 
-constexpr uint32_t kDocumentNameSize = 256;  // 255 characters and a terminator
-
 struct DocumentState {
-    char documentName[kDocumentNameSize] = {};          // final path component of the current document
-    char previousDocumentName[kDocumentNameSize] = {};  // documentName when an open began
-    uint8_t outgoingFormat = TXT;                       // format of the document being replaced
+    char documentName[kPathSize] = {};          // final path component of the current document
+    char previousDocumentName[kPathSize] = {};  // documentName when an open began
+    uint8_t outgoingFormat = TXT;               // format of the document being replaced
     uint8_t documentFormat = TXT;
     bool formatFixed = false;  // the format was chosen by the user, not detected
     int32_t documentEncoding = EncodingNone;

@@ -87,14 +87,6 @@ void releaseMemoryFile(MemoryFile& file) {
 }
 
 SettingsFileIo memoryFileIo(MemoryFile* file) {
-    SettingsFileIo io;
-    io.context = file;
-    io.openForReading = openForReading;
-    io.readAll = readAll;
-    io.closeReading = closeReading;
-    io.createTemporary = createTemporary;
-    io.writeTemporary = writeTemporary;
-    io.replaceWithTemporary = replaceWithTemporary;
-    io.discardTemporary = discardTemporary;
-    return io;
+    return {file,           openForReading,       readAll,         closeReading, createTemporary,
+            writeTemporary, replaceWithTemporary, discardTemporary};
 }

@@ -1,12 +1,12 @@
-// The properties dialog (560): margins, the automatic options and the scroll mode. It keeps nothing
-// between uses: it is filled from viewState and options when it opens, and OK writes them back at
+// The properties dialog (IDD_PROPERTIES): margins, the automatic options and the scroll mode. It keeps
+// nothing between uses: it is filled from viewState and options when it opens, and OK writes them back at
 // once (the next save pass takes them to the settings file); Cancel changes nothing.
 #pragma once
 
 #include <cstdint>
 
-// Command 133 / 333 and the panel's properties button. Keeps one speed step per scroll mode around
-// the dialog: a change of mode brings back the step last used in the new mode.
+// The Properties command, its accelerator and the panel's properties button. Keeps one speed step per scroll
+// mode around the dialog: a change of mode brings back the step last used in the new mode.
 void propertiesCommand();
 
 // Margins in the dialog are never below 0, so that no margin it confirms can wrap the unsigned sums

@@ -152,17 +152,9 @@ void diskDiscard(void* context) {
 }
 
 SettingsFileIo diskIo(DiskFile& file) {
-    SettingsFileIo io;
-    io.context = &file;
-    io.openForReading = diskOpen;
-    io.readAll = diskReadAll;
-    io.closeReading = diskCloseReading;
-    io.createTemporary = diskCreateTemporary;
-    io.writeTemporary = diskWriteTemporary;
-    io.replaceWithTemporary = diskReplace;
-    io.discardTemporary = diskDiscard;
     file.failWriteHalfway = failSettingsWriteHalfway;
-    return io;
+    return {&file,       diskOpen,   diskReadAll, diskCloseReading, diskCreateTemporary, diskWriteTemporary,
+            diskReplace, diskDiscard};
 }
 
 SettingsScope programScope(DocumentState& document) {

@@ -122,11 +122,11 @@ bool growMadeRecords(MadeRecords& m) {
 uint32_t findMadeRecord(const MadeRecords& m, const SettingsText& text, uint32_t profileNumber, uint64_t key,
                         const char* name, uint32_t size) {
     if (!m.slots) return 0;
-    uint32_t nameLength = uint32_t(strnlen(name, kSiblingNameSize - 1));
+    uint32_t nameLength = uint32_t(strnlen(name, kPathSize - 1));
     for (uint32_t j = uint32_t(key) & m.mask; m.slots[j].key; j = (j + 1) & m.mask) {
         const MadeRecord& r = m.slots[j];
         if (r.key != key || r.size != size) continue;
-        char section[kNameSize], stored[kSiblingNameSize];
+        char section[kNameSize], stored[kPathSize];
         uint32_t n = getValue(text, recordSectionName(section, profileNumber, r.number), "N", "", stored,
                               sizeof stored);
         if (compareNoCase1251(reinterpret_cast<const uint8_t*>(stored), n,
@@ -144,7 +144,7 @@ void addMadeRecord(MadeRecords& m, const SettingsText& text, uint32_t profileNum
         m.failed = true;
         return;
     }
-    char section[kNameSize], stored[kSiblingNameSize];
+    char section[kNameSize], stored[kPathSize];
     uint32_t n =
         getValue(text, recordSectionName(section, profileNumber, number), "N", "", stored, sizeof stored);
     uint64_t key = nameKey(reinterpret_cast<const uint8_t*>(stored), n, size);
@@ -167,7 +167,7 @@ void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, Settin
         s.view->topLineOffset = entry.readingPosition;
         d.fileSize = entry.fileSize;
         d.documentEncoding = EncodingNone;
-        uint32_t n = entry.nameLength < kSiblingNameSize - 1 ? entry.nameLength : kSiblingNameSize - 1;
+        uint32_t n = entry.nameLength < kPathSize - 1 ? entry.nameLength : kPathSize - 1;
         memcpy(d.previousDocumentName, entry.name, n);
         d.previousDocumentName[n] = 0;
         f.fileShown = 1;
@@ -175,7 +175,7 @@ void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, Settin
             updateDocumentRecord(text, s);
             continue;
         }
-        uint32_t length = uint32_t(strnlen(d.previousDocumentName, kSiblingNameSize - 1));
+        uint32_t length = uint32_t(strnlen(d.previousDocumentName, kPathSize - 1));
         uint64_t key = nameKey(reinterpret_cast<const uint8_t*>(d.previousDocumentName), length, d.fileSize);
         uint32_t k = findMadeRecord(made, text, f.profileNumber, key, d.previousDocumentName, d.fileSize);
         uint32_t before = f.recordCount;

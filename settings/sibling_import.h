@@ -12,7 +12,6 @@
 #include "settings/settings_keys.h"
 
 constexpr uint32_t kSiblingHeaderSize = 189;
-constexpr uint32_t kSiblingNameSize = 256;  // a document name is kept to 255 characters
 
 // Option bits of the header.
 constexpr uint32_t kSiblingReopenLast = 1;

@@ -6,12 +6,13 @@
 
 #include <windows.h>
 
+#include "view/path_size.h"
+
 constexpr UINT kDefaultMaxTimerPeriod = 30000;
-constexpr size_t kCurrentPathSize = 256;  // 255 characters and a terminator
 
 struct AppState {
     HINSTANCE instance = nullptr;
-    // The program's folder as the program keeps paths (app/ansi_path_win.h); empty when that folder
+    // The program's folder as the program keeps paths (import/kept_path_win.h); empty when that folder
     // has no form the code page spells. programDirWide is the folder as the system names it.
     char programDir[MAX_PATH] = {};
     wchar_t programDirWide[MAX_PATH] = {};
@@ -29,11 +30,11 @@ struct AppState {
     HWND panelWindow = nullptr;
     HWND scrollBar = nullptr;
     HDC viewDC = nullptr;
-    char currentPath[kCurrentPathSize] = {};
+    char currentPath[kPathSize] = {};
     // The path of the document on screen (empty for the banner), what a failed open returns
     // currentPath to: the command line, a drop and the recent list write currentPath before the open.
-    char shownPath[kCurrentPathSize] = {};
-    char windowTitle[kCurrentPathSize + 32] = {};
+    char shownPath[kPathSize] = {};
+    char windowTitle[kPathSize + 32] = {};
     WINDOWPLACEMENT windowPlacement = {sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
     // The 3-D controls library, loaded at run time: there is no import library for it, and the
     // program goes on without it.

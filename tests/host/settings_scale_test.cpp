@@ -69,13 +69,13 @@ struct TwoWays : TwoFiles {
     void open(const std::string& outgoing, uint32_t outgoingSize, uint32_t position,
               const std::string& incoming, uint32_t incomingSize, const std::string& why) {
         for (Program* p : {&a, &b}) {
-            snprintf(p->document.previousDocumentName, kDocumentNameSize, "%s", outgoing.c_str());
+            snprintf(p->document.previousDocumentName, kPathSize, "%s", outgoing.c_str());
             p->document.fileSize = outgoingSize;
             p->view.topLineOffset = position;
             p->document.outgoingFormat = uint8_t(position % 4);
             bool saved = saveSettings(p == &a ? indexedIo : scannedIo, p->scope);
             EXPECT_TRUE(saved) << why;
-            snprintf(p->document.documentName, kDocumentNameSize, "%s", incoming.c_str());
+            snprintf(p->document.documentName, kPathSize, "%s", incoming.c_str());
             p->document.fileSize = incomingSize;
             SettingsEffects effects;
             loadSettings(p == &a ? indexedIo : scannedIo, p->scope, &effects);

@@ -3,8 +3,8 @@
 // stands. One it cannot spell (Greek or Chinese letters, or "ć" on a Russian system) is kept as its
 // short 8.3 form, which names the same file and which the file system writes in plain letters; that
 // form comes back from the settings file and opens the file as before. Where the file system keeps
-// no short names the path cannot be kept, and the program says so instead of keeping a path that
-// names another file or none.
+// no short names the path cannot be kept, and the program says so (refuseUnkeptPath in
+// app/messages_win.h) instead of keeping a path that names another file or none.
 #pragma once
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "app/ansi_path_win.h"
+#include "import/kept_path_win.h"
 
 #include <cstring>
 
