@@ -1,4 +1,5 @@
-# Application shell: entry, main window procedure, commands, message boxes, the recent-files menu.
+# Application shell: entry, main window procedure, commands, open requests, message boxes, the title,
+# the menu marks and the recent-files menu.
 list(APPEND CORE_SOURCES
   app/command_line.cpp
   app/message_text.cpp

@@ -178,7 +178,7 @@ TEST_F(Archive, TheOpenDialogHasABooksEntryThatDetectsTheFormat) {
 }
 
 void chooseTxt(HWND dialog, void*) {
-    SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, TXT, 0);
+    SendDlgItemMessageA(dialog, IDC_FORMAT_LIST, LB_SETCURSEL, TXT, 0);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 

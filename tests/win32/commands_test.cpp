@@ -106,8 +106,8 @@ struct DialogSpy {
     }
 };
 
-// Only the accelerator numbers of the command table (menu command + 200) stand for menu commands:
-// 399 is no About box, 301 no Exit, 332 no colour dialog, 334 no autoscroll.
+// Only the accelerator numbers of the command table (menu command + ACCELERATOR_OFFSET) stand for menu
+// commands: 399 is no About box, 301 no Exit, 332 no colour dialog, 334 no autoscroll.
 TEST_F(MainWindowTest, OnlyAcceleratorNumbersStandForMenuCommands) {
     installText(numberedLines(300));
     const uint32_t speed = viewState.speed;
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, OnlyAcceleratorNumbersStandForMenuCommands) {
         EXPECT_EQ(viewState.speed, speed) << command;
     }
     DialogSpy spy;
-    PostMessageA(appState.mainWindow, WM_COMMAND, CMD_PROPERTIES + 200, 0);
+    PostMessageA(appState.mainWindow, WM_COMMAND, CMD_PROPERTIES + ACCELERATOR_OFFSET, 0);
     ASSERT_TRUE(pumpUntil([&] { return spy.seen > 0; }, 5000)) << "333 is the properties' accelerator";
     pumpMessages(100);
 }

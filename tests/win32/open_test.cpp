@@ -200,7 +200,7 @@ TEST_F(Open, Utf16ShowsAsItsUtf8Twin) {
     EXPECT_EQ(viewState.lineCount, twinLines);
     EXPECT_TRUE(documentString() == twinText);
     EXPECT_EQ(checkedEncoding(), UTF8);
-    for (WPARAM command : {WPARAM(CMD_ENCODING_ANSI), WPARAM(CMD_ENCODING_KOI8R + 200)}) {
+    for (WPARAM command : {WPARAM(CMD_ENCODING_ANSI), WPARAM(CMD_ENCODING_KOI8R + ACCELERATOR_OFFSET)}) {
         SendMessageA(appState.mainWindow, WM_COMMAND, command, 0);
         EXPECT_EQ(checkedEncoding(), UTF8) << command;
         EXPECT_EQ(documentState.documentEncoding, UTF8) << command;
@@ -227,7 +227,7 @@ TEST_F(Open, EnglishUtf8BookIsMarkedUtf8) {
 }
 
 void chooseHtml(HWND dialog, void*) {
-    SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, HTML, 0);
+    SendDlgItemMessageA(dialog, IDC_FORMAT_LIST, LB_SETCURSEL, HTML, 0);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -252,7 +252,7 @@ TEST_F(Open, EncodingCommandsReloadFromDisk) {
     ASSERT_EQ(documentState.documentEncoding, ASCII);
     std::string right = documentString();
     EXPECT_NE(right.find("очень мощный редактор"), std::string::npos);
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_KOI8R + 200, 0);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_KOI8R + ACCELERATOR_OFFSET, 0);
     EXPECT_EQ(checkedEncoding(), KOI8R);
     EXPECT_EQ(documentString().find("очень мощный редактор"), std::string::npos) << "wrong letters now";
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_ASCII, 0);
@@ -579,7 +579,7 @@ TEST_F(Open, SelectFormatReloadsOnlyForAnotherFormat) {
     viewState.topLineOffset = position;
     auto choose = [](HWND dialog, void* context) {
         int format = *static_cast<const int*>(context);
-        if (format >= 0) SendDlgItemMessageA(dialog, 101, LB_SETCURSEL, WPARAM(format), 0);
+        if (format >= 0) SendDlgItemMessageA(dialog, IDC_FORMAT_LIST, LB_SETCURSEL, WPARAM(format), 0);
         PostMessageA(dialog, WM_COMMAND, format >= 0 ? IDOK : IDCANCEL, 0);
     };
     moveFile(folder, "words.txt", "moved.txt");

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/messages_win.h"
 #include "view/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -143,11 +144,11 @@ TEST_F(MainWindow, FontSteps) {
 
     viewState.logFont.height = -MulDiv(1, dpi, 72);
     applyFont();
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_DECREASE_FONT + 200, 0);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_DECREASE_FONT + ACCELERATOR_OFFSET, 0);
     EXPECT_EQ(viewState.logFont.height, -MulDiv(1, dpi, 72)) << "one point does not get smaller";
     uint32_t small = viewState.lineHeight;
     viewState.logFont.height = -MulDiv(12, dpi, 72);
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT + 200, 0);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_INCREASE_FONT + ACCELERATOR_OFFSET, 0);
     EXPECT_EQ(viewState.logFont.height, -MulDiv(13, dpi, 72));
     EXPECT_GT(viewState.lineHeight, small);
 }
@@ -170,7 +171,7 @@ TEST_F(MainWindow, CancelledFontAndColourDialogsChangeNothing) {
     viewState.backColor = RGB(200, 210, 220);
     const FontSpec font = viewState.logFont;
     const uint32_t* table = viewState.lineTable.words;
-    for (WPARAM command : {CMD_CHANGE_FONT, CMD_CHANGE_FONT + 200, CMD_CHANGE_BACKGROUND}) {
+    for (WPARAM command : {CMD_CHANGE_FONT, CMD_CHANGE_FONT + ACCELERATOR_OFFSET, CMD_CHANGE_BACKGROUND}) {
         std::atomic<bool> cancelled{false};
         std::thread canceller([&] {
             for (int i = 0; i < 250 && !cancelled; ++i) {
@@ -232,11 +233,12 @@ TEST_F(MainWindow, OverlongDroppedPathIsRefusedAndTheShownPathStays) {
 
 TEST(Messages, FileMessageNamesTheFile) {
     char text[256] = {};
-    ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + 3, text, sizeof text), 0);
+    ASSERT_GT(
+        LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + kMessageCannotOpen, text, sizeof text), 0);
     EXPECT_NE(strstr(text, "\x01"
                            "f"),
               nullptr)
-        << "message 3 names the file";
+        << "the cannot-open message names the file";
 }
 
 }  // namespace
