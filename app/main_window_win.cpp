@@ -15,15 +15,15 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
 #include "view/autoscroll_win.h"
+#include "view/document_text_win.h"
 #include "view/dpi_win.h"
+#include "view/font_layout_win.h"
 #include "view/fullscreen_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/panel_win.h"
 #include "view/scrolling_win.h"
 #include "view/view_records_win.h"
-#include "view/document_text_win.h"
-#include "view/font_layout_win.h"
 #include "view/view_window_win.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "import/kept_path_win.h"
 #include "app/command_line.h"
 #include "app/messages_win.h"
 #include "app/recent_menu_win.h"
 #include "app/title_menu_win.h"
+#include "import/kept_path_win.h"
 #include "res/resource.h"
 #include "settings/recent_files.h"
 #include "settings/settings_win.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "import/kept_path_win.h"
-#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/recent_files.h"
 #include "settings/settings_win.h"
+#include "view/app_state_win.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <mmsystem.h>
 #include <shlobj.h>
 
-#include "import/kept_path_win.h"
 #include "app/ctl3d_win.h"
 #include "app/main_window_win.h"
+#include "import/kept_path_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "view/app_state_win.h"

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "import/kept_path_win.h"
 #include "import/document_state_win.h"
+#include "import/kept_path_win.h"
 #include "res/resource.h"
 #include "view/app_state_win.h"
+#include "view/view_records_win.h"
 #include "view/view_state.h"
-#include "view/view_win.h"
 
 namespace {
 

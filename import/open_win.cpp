@@ -4,19 +4,19 @@
 
 #include <cstring>
 
-#include "import/kept_path_win.h"
 #include "import/codepages.h"
 #include "import/document_state_win.h"
+#include "import/kept_path_win.h"
 #include "import/load_document.h"
-#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
-#include "view/fullscreen_win.h"
-#include "view/view_records_win.h"
+#include "view/app_state_win.h"
 #include "view/busy_win.h"
 #include "view/document_text_win.h"
 #include "view/font_layout_win.h"
+#include "view/fullscreen_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 

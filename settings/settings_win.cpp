@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "view/app_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_keys.h"
 #include "settings/sibling_import.h"
+#include "view/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/layout.h"
 #include "view/panel_win.h"
