@@ -68,8 +68,9 @@ def nm_symbols(obj):
     return defined, used
 
 
-def call_graph(build):
-    """Which module's object uses a symbol that another module's object defines."""
+def call_graph(build, top):
+    """Which module's object uses a symbol that another module's object defines. An object whose source
+    is gone (a module moved or removed since that tree was built) is passed over."""
     objects = {}
     for root, _, files in os.walk(build):
         for name in files:
@@ -82,7 +83,8 @@ def call_graph(build):
                 if marker in rel and ("tevrano_core.dir" in rel or "tevrano_shell.dir" in rel or
                                       "tevrano.dir" in rel):
                     module = folder + "/" + rel.split(marker, 1)[1][: -len(".obj" if name.endswith(".obj") else ".o")]
-                    objects[module_of(module)] = full
+                    if os.path.exists(os.path.join(top, module)):
+                        objects[module_of(module)] = full
                     break
     defines, uses = {}, {}
     for module, obj in objects.items():
@@ -214,7 +216,7 @@ def main():
     found = report("includes", includes)
     found += report("core includes", core_of(includes))
     if args.objects:
-        calls = call_graph(args.objects)
+        calls = call_graph(args.objects, top)
         found += report("calls", calls)
         found += report("core calls", core_of(calls))
     if args.levels:
