@@ -10,76 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_inputs.h"
+#include "bench/book_archives.h"
 #include "import/load_document.h"
 #include "import/zip.h"
-#include "tests/zip_writer.h"
 
 namespace {
-
-struct ArchiveInputs {
-    std::string fb2Zip;                 // the book's FictionBook, zipped alone
-    std::string epub;                   // the same text as an EPUB, one document per chapter
-    std::string html;                   // that text as one HTML file, UTF-8 like the book
-    std::vector<std::string> deflated;  // the EPUB's chapters as the archive holds them
-    std::vector<uint32_t> chapterSizes;
-    std::string fb2Deflated;
-    uint64_t chapterBytes = 0;
-};
-
-std::string xhtmlChapter(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html "
-           "xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
-           "<title>Chapter</title>\n</head>\n<body>\n" +
-           body + "</body>\n</html>\n";
-}
-
-ArchiveInputs makeArchiveInputs() {
-    const BenchInputs& in = benchInputs();
-    ArchiveInputs a;
-    a.fb2Deflated = rawDeflate(in.fb2, 6);
-    ZipRawMember fb2;
-    fb2.name = "book.fb2";
-    fb2.data = a.fb2Deflated;
-    fb2.crc = crcOf(in.fb2);
-    fb2.size = uint32_t(in.fb2.size());
-    a.fb2Zip = makeRawZip({fb2}).bytes;
-
-    // The HTML text in UTF-8, cut into chapters at its headings.
-    std::string html = utf8FromCp1251(in.html);
-    a.html = html;
-    size_t bodyStart = html.find("<body>\n") + 7, bodyEnd = html.rfind("</body>");
-    std::vector<ZipMemberSpec> members = {{"mimetype", "application/epub+zip", false}};
-    std::string manifest, spine;
-    for (size_t at = bodyStart, n = 0; at < bodyEnd; ++n) {
-        size_t next = html.find("<h2>", at + 1);
-        if (next == std::string::npos || next > bodyEnd) next = bodyEnd;
-        std::string name = "chapter" + std::to_string(n) + ".xhtml";
-        std::string chapter = xhtmlChapter(html.substr(at, next - at));
-        manifest += "<item id=\"c" + std::to_string(n) + "\" href=\"text/" + name +
-                    "\" media-type=\"application/xhtml+xml\"/>\n";
-        spine += "<itemref idref=\"c" + std::to_string(n) + "\"/>\n";
-        a.deflated.push_back(rawDeflate(chapter, 6));
-        a.chapterSizes.push_back(uint32_t(chapter.size()));
-        a.chapterBytes += chapter.size();
-        members.push_back({"OEBPS/text/" + name, chapter});
-        at = next;
-    }
-    members.insert(members.begin() + 1,
-                   {"META-INF/container.xml",
-                    "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OEBPS/content.opf\" "
-                    "media-type=\"application/oebps-package+xml\"/></rootfiles></container>"});
-    members.insert(members.begin() + 2,
-                   {"OEBPS/content.opf", "<?xml version=\"1.0\"?><package><manifest>\n" + manifest +
-                                             "</manifest><spine>\n" + spine + "</spine></package>"});
-    a.epub = makeZip(members).bytes;
-    return a;
-}
-
-const ArchiveInputs& archiveInputs() {
-    static const ArchiveInputs inputs = makeArchiveInputs();
-    return inputs;
-}
 
 void setBytes(benchmark::State& state, uint64_t bytes) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
@@ -142,16 +77,15 @@ void load(benchmark::State& state, const std::string* file, uint64_t bytes) {
 }
 
 void registerAll() {
-    const BenchInputs& in = benchInputs();
-    const ArchiveInputs& a = archiveInputs();
+    const BookArchives& a = bookArchives();
     auto add = [](std::string name, auto&& run) {
         benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
     static const std::vector<std::string> fb2Stream = {a.fb2Deflated};
-    static const std::vector<uint32_t> fb2Size = {uint32_t(in.fb2.size())};
+    static const std::vector<uint32_t> fb2Size = {a.fb2Size};
     add("inflate/book.fb2.zip", [](benchmark::State& st) { bareInflate(st, &fb2Stream, &fb2Size); });
     add("readZipEntry/book.fb2.zip", [&a](benchmark::State& st) { readMember(st, &a.fb2Zip); });
-    add("loadDocument/book.fb2.zip", [&a, &in](benchmark::State& st) { load(st, &a.fb2Zip, in.fb2.size()); });
+    add("loadDocument/book.fb2.zip", [&a](benchmark::State& st) { load(st, &a.fb2Zip, a.fb2Size); });
     add("inflate/book.epub", [&a](benchmark::State& st) { bareInflate(st, &a.deflated, &a.chapterSizes); });
     add("loadDocument/book.epub", [&a](benchmark::State& st) { load(st, &a.epub, a.chapterBytes); });
     // The same text as one HTML file, measured by the book's bytes, so the two rates compare as times.

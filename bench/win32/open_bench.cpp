@@ -1,23 +1,32 @@
-// The open benchmark: tevrano.exe itself under Wine (or Windows), started with a document on its
-// command line as a user starts it, timed from the process's creation until its window shows the
-// document's name in the title and answers a message (the load and the layout are behind it). It
-// opens a 7 MB RTF document made of the corpus's Russian RTF documents and an empty file, five times
-// each by turns, and prints the medians and their difference: what reading the RTF costs on top of
-// starting the program.
+// The open benchmark, in two ways, each over the same documents: a 7 MB RTF document made of the
+// corpus's Russian RTF documents, the 10 MB book of the archive benchmarks as an EPUB, as the same text
+// in one HTML file and as a zipped FictionBook, and an empty file; each opened five times, the
+// documents by turns, and reported as medians, each beside the empty file's.
+// - The program's start: tevrano.exe itself under Wine (or Windows), started with the document on its
+//   command line as a user starts it, timed from the process's creation until its window shows the
+//   document's name in the title and answers a message (the load and the layout are behind it).
+// - The open command: the program's main window in this process, the document dropped on its view,
+//   timed from the drop until the view's first paint after the open ends: the open command itself
+//   (the outgoing document's record, the file read and loaded, the display text, the layout, the
+//   title and the incoming record), then that paint.
 //
-// open_bench            the run, one line of results
-// open_bench --smoke    one open of each on a 200 KB document (the test suite's, so that the
+// open_bench            the runs, the results
+// open_bench --smoke    one open of each document made of a 200 KB text (the test suite's, so that the
 //                       benchmark cannot rot); it fails when a document did not show, never on a time
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/bench_inputs.h"
+#include "bench/book_archives.h"
+#include "res/resource.h"
 #include "support_win.h"
+#include "view/app_state_win.h"
 
 namespace {
 
@@ -25,26 +34,18 @@ constexpr size_t kRtfBytes = 7u << 20, kSmokeRtfBytes = 200u << 10;
 constexpr int kRuns = 5;
 constexpr DWORD kShowTimeoutMs = 60000;
 
-// Milliseconds from the start of tevrano.exe with `name` until its window shows it; -1 when it
-// never did.
-double openOnce(const TempFolder& folder, const char* name) {
-    LARGE_INTEGER frequency, start, shown;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    Program program;
-    if (!program.start(folder.path, "\"" + folder.file(name) + "\"")) return -1;
-    std::string title = std::string("Tevrano - ") + name;
-    HWND window = program.findMainWindow(kShowTimeoutMs);
-    bool ok = false;
-    if (window) {
-        DWORD begin = GetTickCount();
-        while (!(ok = windowText(window) == title) && GetTickCount() - begin < kShowTimeoutMs) Sleep(1);
-        ok = ok && answers(window);
-    }
-    QueryPerformanceCounter(&shown);
-    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
-    if (program.wait(20000) != 0) ok = false;
-    return ok ? double(shown.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart) : -1;
+struct Document {
+    explicit Document(const char* file) : name(file) {}
+    const char* name;
+    std::vector<double> started, opened, command, paint;  // milliseconds, one per run
+};
+
+LARGE_INTEGER frequency;
+
+double now() {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
 double median(std::vector<double> v) {
@@ -52,26 +53,166 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+std::string titleOf(const char* name) { return std::string("Tevrano - ") + name; }
+
+// Milliseconds from the start of tevrano.exe with `name` until its window shows it; -1 when it
+// never did.
+double startOnce(const TempFolder& folder, const char* name) {
+    double start = now();
+    Program program;
+    if (!program.start(folder.path, "\"" + folder.file(name) + "\"")) return -1;
+    HWND window = program.findMainWindow(kShowTimeoutMs);
+    bool ok = false;
+    if (window) {
+        DWORD begin = GetTickCount();
+        while (!(ok = windowText(window) == titleOf(name)) && GetTickCount() - begin < kShowTimeoutMs)
+            Sleep(1);
+        ok = ok && answers(window);
+    }
+    double shown = now();
+    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+    if (program.wait(20000) != 0) ok = false;
+    return ok ? shown - start : -1;
+}
+
+// The in-process open: the main window's and the view's procedures wrapped to time the open command and
+// the paints after it.
+WNDPROC mainProc = nullptr, viewProc = nullptr;
+double commandStart = 0, commandEnd = 0, paintStart = 0, paintEnd = 0;
+
+LRESULT CALLBACK timedMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COMMAND || LOWORD(wParam) != CMD_OPEN)
+        return CallWindowProcA(mainProc, window, message, wParam, lParam);
+    commandStart = now();
+    LRESULT result = CallWindowProcA(mainProc, window, message, wParam, lParam);
+    commandEnd = now();
+    return result;
+}
+
+LRESULT CALLBACK timedViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT || commandEnd == 0 || paintEnd != 0)
+        return CallWindowProcA(viewProc, window, message, wParam, lParam);
+    double start = now();
+    LRESULT result = CallWindowProcA(viewProc, window, message, wParam, lParam);
+    GdiFlush();
+    paintStart = start;
+    paintEnd = now();
+    return result;
+}
+
+// Drops the document on the view and dispatches until the first paint after the open command; false
+// when it never came or the title does not name the document.
+bool openOnce(const TempFolder& folder, Document& doc) {
+    commandStart = commandEnd = paintStart = paintEnd = 0;
+    double start = now();
+    SendMessageA(appState.viewWindow, WM_DROPFILES, WPARAM(dropBlock({folder.file(doc.name)})), 0);
+    MSG msg;
+    while (paintEnd == 0 && now() - start < kShowTimeoutMs) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            Sleep(0);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (paintEnd == 0 || windowText(appState.mainWindow) != titleOf(doc.name)) return false;
+    doc.opened.push_back(paintEnd - start);
+    doc.command.push_back(commandEnd - commandStart);
+    doc.paint.push_back(paintEnd - paintStart);
+    return true;
+}
+
+void writeDocuments(const TempFolder& folder, bool smoke) {
+    const BookArchives& book = bookArchives();
+    writeFile(folder.file("empty.txt"), "");
+    std::string rtf = benchRtf(smoke ? kSmokeRtfBytes : kRtfBytes);
+    writeFile(folder.file("book.rtf"), rtf);
+    writeFile(folder.file("book.html"), book.html);
+    writeFile(folder.file("book.epub"), book.epub);
+    writeFile(folder.file("book.fb2.zip"), book.fb2Zip);
+    std::printf("documents: RTF %.1f MB; the book as EPUB %.1f MB (%u chapters, %.1f MB of XHTML), as one "
+                "HTML file %.1f MB, as a zipped FictionBook %.1f MB (%.1f MB)\n",
+                double(rtf.size()) / 1e6, double(book.epub.size()) / 1e6, unsigned(book.deflated.size()),
+                double(book.chapterBytes) / 1e6, double(book.html.size()) / 1e6,
+                double(book.fb2Zip.size()) / 1e6, double(book.fb2Size) / 1e6);
+}
+
+// One figure of every document: its median, and beside the empty file's its difference.
+void printRow(const char* what, std::vector<Document>& docs, std::vector<double> Document::*figure) {
+    double empty = median(docs[0].*figure);
+    std::printf("%-22s", what);
+    for (Document& d : docs) {
+        double m = median(d.*figure);
+        if (&d == &docs[0])
+            std::printf("  %s %.0f", d.name, m);
+        else
+            std::printf("  %s %.0f (%+.0f)", d.name, m, m - empty);
+    }
+    std::printf(" ms\n");
+}
+
+// The EPUB's figure against the one HTML file's, whole and above the empty file's.
+void printRatio(const char* what, std::vector<Document>& docs, std::vector<double> Document::*figure) {
+    double empty = median(docs[0].*figure), epub = 0, html = 0;
+    for (Document& d : docs) {
+        if (strcmp(d.name, "book.epub") == 0) epub = median(d.*figure);
+        if (strcmp(d.name, "book.html") == 0) html = median(d.*figure);
+    }
+    std::printf("  EPUB / HTML, %s: %.2f whole, %.2f above the empty file\n", what,
+                html > 0 ? epub / html : 0.0, html - empty > 0 ? (epub - empty) / (html - empty) : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
-    TempFolder folder;
-    std::string rtf = benchRtf(smoke ? kSmokeRtfBytes : kRtfBytes);
-    writeFile(folder.file("book.rtf"), rtf);
-    writeFile(folder.file("empty.txt"), "");
-    std::vector<double> book, empty;
-    for (int i = 0; i < (smoke ? 1 : kRuns); ++i) {
-        double e = openOnce(folder, "empty.txt"), b = openOnce(folder, "book.rtf");
-        if (e < 0 || b < 0) {
-            std::printf("open benchmark: a document did not show\n");
-            return 1;
+    if (smoke) _putenv("TEVRANO_BENCH_SMALL=1");
+    QueryPerformanceFrequency(&frequency);
+    TempFolder folder, programFolder;
+    writeDocuments(folder, smoke);
+    std::vector<Document> docs;
+    for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip"})
+        docs.emplace_back(name);
+    int runs = smoke ? 1 : kRuns;
+
+    for (int i = 0; i < runs; ++i)
+        for (Document& d : docs) {
+            double t = startOnce(folder, d.name);
+            if (t < 0) {
+                std::printf("open benchmark: %s did not show\n", d.name);
+                return 1;
+            }
+            d.started.push_back(t);
         }
-        empty.push_back(e);
-        book.push_back(b);
+    std::printf("the program's start with the document, medians of %d:\n", runs);
+    printRow("  shown", docs, &Document::started);
+    printRatio("the start", docs, &Document::started);
+
+    if (!startMainWindow(programFolder.path)) {
+        std::printf("open benchmark: no main window\n");
+        return 1;
     }
-    std::printf("open %.1f MB RTF %.0f ms, empty file %.0f ms, difference %.0f ms (medians of %d)\n",
-                double(rtf.size()) / (1 << 20), median(book), median(empty), median(book) - median(empty),
-                int(book.size()));
+    pumpMessages(300);
+    mainProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedMainProc)));
+    viewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedViewProc)));
+    bool ok = true;
+    for (int i = 0; i < runs && ok; ++i)
+        for (Document& d : docs)
+            if (!(ok = openOnce(folder, d))) {
+                std::printf("open benchmark: %s did not open in the window\n", d.name);
+                break;
+            }
+    SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(viewProc));
+    SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mainProc));
+    closeMainWindow();
+    if (!ok) return 1;
+    std::printf("the open command in the window (a drop on the view), medians of %d:\n", runs);
+    printRow("  to the first paint", docs, &Document::opened);
+    printRow("  the command", docs, &Document::command);
+    printRow("  the paint", docs, &Document::paint);
+    printRatio("to the first paint", docs, &Document::opened);
+    printRatio("the command", docs, &Document::command);
     return 0;
 }

@@ -1,0 +1,22 @@
+// The 10 MB book of the benchmark inputs as books come: its FictionBook zipped alone, and its HTML text
+// in UTF-8 as an EPUB of one XHTML document per chapter and as one HTML file; with the deflate streams
+// the archives hold, for zlib's bare inflate of the same members. The host archive benchmarks and the
+// open benchmark of the Win32 build read the same books.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BookArchives {
+    std::string fb2Zip;                 // the book's FictionBook, zipped alone
+    std::string epub;                   // the same text as an EPUB, one document per chapter
+    std::string html;                   // that text as one HTML file, UTF-8 like the book
+    std::vector<std::string> deflated;  // the EPUB's chapters as the archive holds them
+    std::vector<uint32_t> chapterSizes;
+    std::string fb2Deflated;
+    uint32_t fb2Size = 0;
+    uint64_t chapterBytes = 0;
+};
+
+const BookArchives& bookArchives();
