@@ -19,6 +19,48 @@ constexpr uint32_t kMimetypeLimit = 256;
 // document a million times is refused as soon as one of many does, instead of being read a million times.
 constexpr uint32_t kLeastPartCost = 1024;
 
+// The archive is read ahead in blocks of this size: a book's members follow one another in the file,
+// and each of its chapters would otherwise cost two reads of the file (the local header, the data).
+constexpr uint32_t kReadAheadSize = 256u << 10;
+
+// A DocumentFile that serves short reads from a block read ahead of them; a read of half the block or
+// more goes to the file directly. It gives exactly the bytes the file gives.
+struct ReadAhead {
+    const DocumentFile* file = nullptr;
+    uint8_t* block = nullptr;
+    uint64_t start = 0;   // the file offset of the block's first byte
+    uint32_t filled = 0;  // bytes of the block read from the file
+    ~ReadAhead() { std::free(block); }
+
+    static uint32_t read(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
+        auto& ahead = *static_cast<ReadAhead*>(context);
+        const DocumentFile& file = *ahead.file;
+        if (count >= kReadAheadSize / 2 || !file.read)
+            return file.read ? file.read(file.context, offset, buffer, count) : 0;
+        if (!ahead.block) ahead.block = static_cast<uint8_t*>(std::malloc(kReadAheadSize));
+        if (!ahead.block) return file.read(file.context, offset, buffer, count);
+        if (offset < ahead.start || offset + count > ahead.start + ahead.filled) {
+            uint64_t rest = offset < file.size ? file.size - offset : 0;
+            uint32_t wanted = rest < kReadAheadSize ? uint32_t(rest) : kReadAheadSize;
+            ahead.start = offset;
+            ahead.filled = wanted ? file.read(file.context, offset, ahead.block, wanted) : 0;
+            if (ahead.filled > wanted) ahead.filled = 0;
+        }
+        uint64_t from = offset - ahead.start;
+        uint32_t available = from < ahead.filled ? ahead.filled - uint32_t(from) : 0;
+        uint32_t n = available < count ? available : count;
+        if (n) std::memcpy(buffer, ahead.block + from, n);
+        return n;
+    }
+    DocumentFile view(const DocumentFile& underlying) {
+        file = &underlying;
+        DocumentFile ahead = underlying;
+        ahead.read = read;
+        ahead.context = this;
+        return ahead;
+    }
+};
+
 inline uint8_t lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
 
 bool endsWith(const ZipEntry& e, const char* suffix) {
@@ -128,9 +170,15 @@ ZipStatus readPackage(const ZipArchive& zip, char* path, uint32_t& pathLength, M
     return package.read(zip, findZipEntry(zip, path, pathLength), kMaxPackageSize);
 }
 
+// One spine document's bytes, in the book's reader.
+struct Part {
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+};
+
 // Appends one spine document's text; a document without any text adds nothing, and every other one
 // but the last ends in a paragraph end, so that the next starts a new paragraph with its own indent.
-bool appendPart(const MemberBytes& part, bool last, OutputBlock& out, uint8_t& lastBreak) {
+bool appendPart(const Part& part, bool last, OutputBlock& out, uint8_t& lastBreak) {
     uint32_t start = out.length;
     // A UTF-8 byte-order mark is no character of the text.
     uint32_t skip = part.size >= 3 && std::memcmp(part.bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
@@ -158,19 +206,28 @@ struct Book {
     uint32_t packagePathLength = 0;
     MemberBytes package;
     EpubSpine spine;
+    ZipReader reader;  // the spine documents are read one after another through it
     uint32_t budget =
         kMaxMemberSize;  // what the spine documents may still inflate to (each at least kLeastPartCost)
     explicit Book(const ZipArchive& archive) : zip(archive) {}
-    ~Book() { releaseSpine(spine); }
+    ~Book() {
+        releaseSpine(spine);
+        releaseZipReader(reader);
+    }
 
-    ZipStatus readPart(uint32_t i, MemberBytes& part) {
+    // Spine document i; its bytes stay valid until the next part is read.
+    ZipStatus readPart(uint32_t i, Part& part) {
+        part = Part();
         char path[kMaxArchivePath];
         uint32_t length = 0;
         if (!resolveHref(packagePath, packagePathLength, spine.parts[i].href, spine.parts[i].hrefLength, path,
                          sizeof path, &length))
             return ZipDamaged;
         if (budget < kLeastPartCost) return ZipTooLarge;
-        ZipStatus status = part.read(zip, names.find(path, length), budget);
+        int32_t index = names.find(path, length);
+        ZipStatus status = index < 0
+                               ? ZipDamaged
+                               : readZipMember(zip, uint32_t(index), budget, reader, &part.bytes, &part.size);
         budget -= part.size > kLeastPartCost ? part.size : kLeastPartCost;
         return status;
     }
@@ -185,7 +242,7 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, Load
         return false;
     }
     for (uint32_t i = 0; i < book.spine.count; ++i) {
-        MemberBytes part;
+        Part part;
         ZipStatus status = book.readPart(i, part);
         if (status == ZipOk && !appendPart(part, i + 1 == book.spine.count, out, state.markupLastBreak))
             status = ZipNoMemory;
@@ -215,7 +272,7 @@ bool loadBookAsFile(Book& book, DocumentState& state, DocumentText& text, LoadFa
         return false;
     }
     for (uint32_t i = 0; i < book.spine.count; ++i) {
-        MemberBytes part;
+        Part part;
         ZipStatus status = book.readPart(i, part);
         if (status == ZipOk &&
             !(putRun(joined, part.bytes, part.size) && putSmall(joined, kCrLf, sizeof kCrLf)))
@@ -291,8 +348,10 @@ bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& t
         result = LoadTooLarge;
         return false;
     }
+    ReadAhead ahead;
+    DocumentFile source = ahead.view(file);
     ZipArchive zip;
-    ZipStatus status = openZip(file, zip);
+    ZipStatus status = openZip(source, zip);
     if (status != ZipOk) {
         result = failureOf(status);
         return false;

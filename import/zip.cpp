@@ -148,11 +148,24 @@ ZipStatus checkDescriptor(const ZipArchive& zip, const ZipEntry& e, uint64_t dat
     return matches(d) ? ZipOk : ZipDamaged;
 }
 
-// A block that grows as inflate fills it, never beyond `most` bytes.
+// The block a member is inflated into: `capacity` bytes allocated (a reader's block may be larger
+// than the member), of which inflate may fill at most `most`, the member's declared size.
 struct Growing {
-    uint8_t* data = nullptr;
-    uint32_t capacity = 0;
-    uint32_t most = 0;
+    uint8_t*& data;
+    uint32_t& capacity;
+    uint32_t most;
+    uint32_t room() const { return capacity < most ? capacity : most; }
+    // A block of at least `wanted` bytes, its contents not kept.
+    bool reserve(uint32_t wanted) {
+        if (data && capacity >= wanted) return true;
+        std::free(data);
+        capacity = 0;
+        data = static_cast<uint8_t*>(std::malloc(wanted ? wanted : 1));
+        if (!data) return false;
+        capacity = wanted;
+        return true;
+    }
+    // Twice the room, never beyond `most`; the bytes written are kept.
     bool grow() {
         uint64_t wanted = uint64_t(capacity) * 2;
         if (wanted > most) wanted = most;
@@ -165,37 +178,53 @@ struct Growing {
     }
 };
 
-ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataStart, Growing& out,
-                        uint32_t& length) {
+// The inflate state of a reader, made at its first deflated member and reset for every one after.
+z_stream* readyStream(ZipReader& reader) {
+    auto* stream = static_cast<z_stream*>(reader.stream);
+    if (stream) return inflateReset(stream) == Z_OK ? stream : nullptr;
+    stream = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
+    if (!stream) return nullptr;
+    if (inflateInit2(stream, -MAX_WBITS) != Z_OK) {
+        std::free(stream);
+        return nullptr;
+    }
+    reader.stream = stream;
+    return stream;
+}
+
+// Inflates the member into `out` and its CRC-32 into `crc`, each piece of output as it is written.
+ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataStart, ZipReader& reader,
+                        Growing& out, uint32_t& length, uint32_t& crc) {
     // A small member needs no more than its own size: a block of the full piece would be mapped and
     // unmapped afresh for every chapter of a book.
     uint32_t pieceSize = e.compressedSize < kInputPiece ? e.compressedSize + 1 : kInputPiece;
-    auto* piece = static_cast<uint8_t*>(std::malloc(pieceSize));
-    if (!piece) return ZipNoMemory;
-    z_stream stream = {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        std::free(piece);
-        return ZipNoMemory;
-    }
+    Growing piece = {reader.input, reader.inputCapacity, pieceSize};
+    if (!piece.reserve(pieceSize)) return ZipNoMemory;
+    z_stream* stream = readyStream(reader);
+    if (!stream) return ZipNoMemory;
+    // A member that failed leaves input behind; none of it is this member's.
+    stream->next_in = nullptr;
+    stream->avail_in = 0;
     ZipStatus status = ZipOk;
     uint32_t consumed = 0;  // compressed bytes handed to inflate
     length = 0;
+    crc = 0;
     for (;;) {
-        if (stream.avail_in == 0 && consumed < e.compressedSize) {
+        if (stream->avail_in == 0 && consumed < e.compressedSize) {
             uint32_t n = e.compressedSize - consumed < pieceSize ? e.compressedSize - consumed : pieceSize;
-            if (!readExact(*zip.file, dataStart + consumed, piece, n)) {
+            if (!readExact(*zip.file, dataStart + consumed, reader.input, n)) {
                 status = ZipDamaged;
                 break;
             }
             consumed += n;
-            stream.next_in = piece;
-            stream.avail_in = n;
+            stream->next_in = reader.input;
+            stream->avail_in = n;
         }
         // Once the declared size is reached, inflate gets one spare byte: the stream must end without
         // writing it.
         bool probing = false;
-        if (length == out.capacity) {
-            if (out.capacity == out.most) {
+        if (length == out.room()) {
+            if (out.room() == out.most) {
                 probing = true;
             } else if (!out.grow()) {
                 status = ZipNoMemory;
@@ -203,14 +232,21 @@ ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataS
             }
         }
         uint8_t spare;
-        stream.next_out = probing ? &spare : out.data + length;
-        stream.avail_out = probing ? 1 : out.capacity - length;
-        int result = inflate(&stream, Z_NO_FLUSH);
-        if (probing && stream.avail_out == 0) {
+        uint32_t room = probing ? 1 : out.room() - length;
+        stream->next_out = probing ? &spare : out.data + length;
+        stream->avail_out = room;
+        uInt availIn = stream->avail_in;
+        // Z_FINISH: a member that ends within this output needs no sliding window, so none is kept up;
+        // one that does not goes on as without it, but for Z_BUF_ERROR after some progress.
+        int result = inflate(stream, Z_FINISH);
+        if (probing && stream->avail_out == 0) {
             status = ZipDamaged;  // more bytes than the directory declares
             break;
         }
-        if (!probing) length = out.capacity - stream.avail_out;
+        if (!probing) {
+            crc = uint32_t(crc32(crc, out.data + length, room - stream->avail_out));
+            length += room - stream->avail_out;
+        }
         if (result == Z_STREAM_END) break;
         if (result == Z_MEM_ERROR) {
             status = ZipNoMemory;
@@ -218,15 +254,13 @@ ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataS
         }
         // Without input left, inflate that stops short of filling the output, or makes no progress at
         // all, has a stream cut off before its end.
-        bool starved = stream.avail_in == 0 && consumed == e.compressedSize;
-        if ((result != Z_OK && result != Z_BUF_ERROR) ||
-            (starved && (stream.avail_out != 0 || result == Z_BUF_ERROR))) {
+        bool stalled = result == Z_BUF_ERROR && stream->avail_in == availIn && stream->avail_out == room;
+        bool starved = stream->avail_in == 0 && consumed == e.compressedSize;
+        if ((result != Z_OK && result != Z_BUF_ERROR) || (starved && (stream->avail_out != 0 || stalled))) {
             status = ZipDamaged;
             break;
         }
     }
-    inflateEnd(&stream);
-    std::free(piece);
     if (status == ZipOk && length != e.size) status = ZipDamaged;
     return status;
 }
@@ -275,8 +309,8 @@ int32_t findZipEntry(const ZipArchive& zip, const char* name, uint32_t length) {
     return -1;
 }
 
-ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes,
-                       uint32_t* size) {
+ZipStatus readZipMember(const ZipArchive& zip, uint32_t index, uint32_t limit, ZipReader& reader,
+                        const uint8_t** bytes, uint32_t* size) {
     *bytes = nullptr;
     *size = 0;
     if (index >= zip.count) return ZipDamaged;
@@ -295,25 +329,41 @@ ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, ui
 
     // The block starts no larger than the compressed data can plausibly give and grows as the data
     // proves itself, so a header that lies about the size costs no memory.
-    Growing out;
-    out.most = e.size;
+    Growing out = {reader.output, reader.outputCapacity, e.size};
     uint64_t guess = uint64_t(e.compressedSize) * kFirstGuessFactor + kFirstGuessExtra;
-    out.capacity = e.method == kMethodStored || guess > e.size ? e.size : uint32_t(guess);
-    out.data = static_cast<uint8_t*>(std::malloc(out.capacity ? out.capacity : 1));
-    if (!out.data) return ZipNoMemory;
-    uint32_t length = 0;
+    if (!out.reserve(e.method == kMethodStored || guess > e.size ? e.size : uint32_t(guess)))
+        return ZipNoMemory;
+    uint32_t length = 0, crc = 0;
     if (e.method == kMethodStored) {
         status = readExact(*zip.file, dataStart, out.data, e.size) ? ZipOk : ZipDamaged;
         length = e.size;
+        if (status == ZipOk) crc = uint32_t(crc32(0, out.data, length));
     } else {
-        status = inflateMember(zip, e, dataStart, out, length);
+        status = inflateMember(zip, e, dataStart, reader, out, length, crc);
     }
-    if (status == ZipOk && uint32_t(crc32(0, out.data, length)) != e.crc) status = ZipBadCrc;
-    if (status != ZipOk) {
-        std::free(out.data);
-        return status;
-    }
+    if (status == ZipOk && crc != e.crc) status = ZipBadCrc;
+    if (status != ZipOk) return status;
     *bytes = out.data;
     *size = length;
     return ZipOk;
+}
+
+void releaseZipReader(ZipReader& reader) {
+    if (reader.stream) inflateEnd(static_cast<z_stream*>(reader.stream));
+    std::free(reader.stream);
+    std::free(reader.input);
+    std::free(reader.output);
+    reader = ZipReader();
+}
+
+ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes,
+                       uint32_t* size) {
+    ZipReader reader;
+    const uint8_t* member = nullptr;
+    ZipStatus status = readZipMember(zip, index, limit, reader, &member, size);
+    // The member's block is the caller's now.
+    *bytes = status == ZipOk ? reader.output : nullptr;
+    if (status == ZipOk) reader.output = nullptr;
+    releaseZipReader(reader);
+    return status;
 }

@@ -62,3 +62,20 @@ int32_t findZipEntry(const ZipArchive& zip, const char* name, uint32_t length);
 // its length. A member that declares more than `limit` bytes is refused before anything is inflated.
 ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes,
                        uint32_t* size);
+
+// What reading members one after another keeps from one to the next: zlib's inflate state, the block
+// of compressed bytes and the block a member is inflated into, each grown as a member needs it (never
+// beyond the largest member read). Released with releaseZipReader.
+struct ZipReader {
+    void* stream = nullptr;  // zlib's z_stream, made at the first deflated member
+    uint8_t* input = nullptr;
+    uint32_t inputCapacity = 0;
+    uint8_t* output = nullptr;
+    uint32_t outputCapacity = 0;
+};
+
+// readZipEntry with the reader's blocks: *bytes is in the reader's output block and stays valid until
+// the next read with the reader or its release. Every check is readZipEntry's.
+ZipStatus readZipMember(const ZipArchive& zip, uint32_t index, uint32_t limit, ZipReader& reader,
+                        const uint8_t** bytes, uint32_t* size);
+void releaseZipReader(ZipReader& reader);

@@ -22,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "bench/bench_inputs.h"
 #include "bench/book_archives.h"
+#include "import/load_document.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/app_state_win.h"
@@ -73,6 +76,45 @@ double startOnce(const TempFolder& folder, const char* name) {
     if (window) PostMessageA(window, WM_CLOSE, 0, 0);
     if (program.wait(20000) != 0) ok = false;
     return ok ? shown - start : -1;
+}
+
+// The load alone, as the open command runs it on the file's bytes in memory: milliseconds, the median of
+// kRuns.
+double loadMs(const std::string& file) {
+    std::vector<double> times;
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+    for (int i = 0; i < kRuns; ++i) {
+        DocumentState state;
+        DocumentText text;
+        double start = now();
+        bool loaded = loadDocument(memoryDocumentFile(memory), state, text, nullptr);
+        times.push_back(now() - start);
+        free(text.textBlock);
+        if (!loaded) return -1;
+    }
+    return median(times);
+}
+
+// zlib alone: each of the EPUB's chapters inflated whole into a block of its known size, then released.
+double bareInflateMs(const BookArchives& book) {
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        double start = now();
+        for (size_t c = 0; c < book.deflated.size(); ++c) {
+            auto* out = static_cast<uint8_t*>(malloc(book.chapterSizes[c]));
+            z_stream z = {};
+            inflateInit2(&z, -MAX_WBITS);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(book.deflated[c].data()));
+            z.avail_in = uInt(book.deflated[c].size());
+            z.next_out = out;
+            z.avail_out = book.chapterSizes[c];
+            inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            free(out);
+        }
+        times.push_back(now() - start);
+    }
+    return median(times);
 }
 
 // The in-process open: the main window's and the view's procedures wrapped to time the open command and
@@ -170,6 +212,18 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&frequency);
     TempFolder folder, programFolder;
     writeDocuments(folder, smoke);
+    const BookArchives& book = bookArchives();
+    double epubLoad = loadMs(book.epub), htmlLoad = loadMs(book.html), inflateOnly = bareInflateMs(book);
+    if (epubLoad < 0 || htmlLoad < 0) {
+        std::printf("open benchmark: a book did not load\n");
+        return 1;
+    }
+    std::printf(
+        "the load alone (loadDocument on the bytes in memory), medians of %d: book.epub %.0f ms, "
+        "book.html %.0f ms, EPUB / HTML %.2f; zlib's bare inflate of the EPUB's chapters %.0f ms, the "
+        "EPUB's load / inflate %.2f, inflate / the HTML load %.2f\n",
+        kRuns, epubLoad, htmlLoad, epubLoad / htmlLoad, inflateOnly, epubLoad / inflateOnly,
+        inflateOnly / htmlLoad);
     std::vector<Document> docs;
     for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip"})
         docs.emplace_back(name);

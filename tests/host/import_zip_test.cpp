@@ -210,6 +210,54 @@ const DamageCase kDamage[] = {
      ZipOk, ZipUnsupported},
 };
 
+TEST(ZipReader, OneReaderReadsMembersInTurnAsEachAlone) {
+    // Members that take the reader's blocks and inflate state through each way they can end: grown from
+    // a small first guess, stored, a bad CRC, a stream cut short, a stream longer than declared, empty.
+    const std::string text = sampleText();
+    std::string big;
+    for (int i = 0; i < 8; ++i) big += text;
+    auto raw = [](const char* name, std::string data, uint32_t size, uint32_t crc) {
+        ZipRawMember m;
+        m.name = name;
+        m.data = std::move(data);
+        m.size = size;
+        m.crc = crc;
+        return m;
+    };
+    std::string deflated = rawDeflate(text);
+    ZipRawMember stored = raw("stored.txt", "short", 5, crcOf("short"));
+    stored.method = 0;
+    ZipImage image = makeRawZip({
+        raw("big.txt", rawDeflate(big), uint32_t(big.size()), crcOf(big)),
+        stored,
+        raw("crc.txt", deflated, uint32_t(text.size()), crcOf(text) ^ 1),
+        raw("cut.txt", deflated.substr(0, deflated.size() / 2), uint32_t(text.size()), crcOf(text)),
+        raw("long.txt", deflated, uint32_t(text.size()) - 10, crcOf(text.substr(0, text.size() - 10))),
+        raw("empty.txt", rawDeflate(""), 0, 0),
+        raw("text.txt", deflated, uint32_t(text.size()), crcOf(text)),
+    });
+    OpenedZip z(image.bytes);
+    ASSERT_EQ(z.status, ZipOk);
+    const ZipStatus expected[] = {ZipOk, ZipOk, ZipBadCrc, ZipDamaged, ZipDamaged, ZipOk, ZipOk};
+    ZipReader reader;
+    for (uint32_t index : {0u, 1u, 2u, 6u, 3u, 0u, 4u, 5u, 6u, 1u, 0u}) {
+        Member alone = readMember(z, index);
+        EXPECT_EQ(alone.status, expected[index]) << index;
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 12345;
+        ZipStatus status = readZipMember(z.zip, index, kMaxMemberSize, reader, &bytes, &size);
+        EXPECT_EQ(status, alone.status) << index;
+        if (status == ZipOk) {
+            EXPECT_TRUE(std::string(reinterpret_cast<const char*>(bytes), size) == alone.bytes) << index;
+        } else {
+            EXPECT_EQ(bytes, nullptr) << index;
+            EXPECT_EQ(size, 0u) << index;
+        }
+    }
+    releaseZipReader(reader);
+    EXPECT_EQ(reader.output, nullptr);
+}
+
 TEST(ZipReader, DamagedArchivesAreRefused) {
     ZipImage image = makeZip({{"book.txt", sampleText()}});
     for (const DamageCase& c : kDamage) {
