@@ -1,8 +1,10 @@
 // The zip reader over any bytes taken as an archive file: the end record and the directory, then every
 // member read with a small limit. Nothing may be read outside the input, a member that reads is never
 // longer than its declared size or the limit and its CRC-32 holds, and every failure leaves nothing
-// allocated.
+// allocated; one reader kept over all the members reads each as it reads alone.
 #include <zlib.h>
+
+#include <cstring>
 
 #include "fuzz/fuzz_support.h"
 #include "import/zip.h"
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(e.name >= zip.directory);
             touchAll(e.name, e.nameLength);
         }
+        ZipReader reader;
         for (uint32_t i = 0; i < zip.count && i < kMembersRead; ++i) {
             uint8_t* member = nullptr;
             uint32_t length = 0;
@@ -41,8 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } else {
                 FUZZ_CHECK(member == nullptr && length == 0);
             }
+            // One reader kept over every member, whatever the one before it did, reads each as it reads
+            // alone.
+            const uint8_t* kept = nullptr;
+            uint32_t keptLength = 0;
+            FUZZ_CHECK(readZipMember(zip, i, kFuzzLimit, reader, &kept, &keptLength) == read);
+            FUZZ_CHECK(keptLength == length);
+            FUZZ_CHECK(read == ZipOk ? std::memcmp(kept, member, length) == 0 : kept == nullptr);
             std::free(member);
         }
+        releaseZipReader(reader);
         closeZip(zip);
     }
     std::free(bytes);
