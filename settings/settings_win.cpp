@@ -207,6 +207,7 @@ void fitOntoNearestMonitor(RECT& normal) {
 }
 
 void carryOut(const SettingsEffects& effects) {
+    viewState.clickScrolling = options.clickScrolling;
     if (effects.applyPlacement) {
         appState.windowPlacement.length = sizeof appState.windowPlacement;
         fitOntoNearestMonitor(appState.windowPlacement.rcNormalPosition);

@@ -98,6 +98,9 @@ struct ViewState {
     uint32_t waveRow = 0, waveNextLine = 0;
     Point waveMarker[2];
     bool fullScreen = false;
+    // The click-scrolling option as the settings hold it, handed down by whoever loads or applies
+    // them: a left click in the view pages up or down only while it is 1.
+    uint8_t clickScrolling = 0;
     int32_t scrollBarWidth = kScrollBarWidth;
     // Dots per inch of the monitor the main window is on; margins, lineHeight and the font's pixel
     // height are at this resolution. A tick moves the text dpi / kBaseDpi pixels on average: the

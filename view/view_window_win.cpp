@@ -1,7 +1,6 @@
 #include "view/view_window_win.h"
 
 #include "res/resource.h"
-#include "settings/settings_win.h"
 #include "view/app_state_win.h"
 #include "view/autoscroll_win.h"
 #include "view/fullscreen_win.h"
@@ -15,7 +14,7 @@ namespace {
 // settings value stays off).
 void onViewClick(int y) {
     restartIdleTimer();
-    if (options.clickScrolling != 1) return;
+    if (viewState.clickScrolling != 1) return;
     RECT client = {};
     GetClientRect(appState.viewWindow, &client);
     WPARAM key = y < client.bottom / 2 ? VK_PRIOR : VK_NEXT;

@@ -145,7 +145,7 @@ TEST_F(TenRows, ClicksPageOnlyWhileClickScrollingIsOn) {
     const Case cases[] = {{1, upper, 41}, {1, lower, 59}, {1, 0, 41},
                           {0, upper, 50}, {0, lower, 50}, {2, lower, 50}};
     for (const Case& c : cases) {
-        options.clickScrolling = c.option;
+        viewState.clickScrolling = c.option;
         place(50, viewState.marginTop);
         UINT before = viewState.idleTimer;
         SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, c.y));
@@ -153,7 +153,7 @@ TEST_F(TenRows, ClicksPageOnlyWhileClickScrollingIsOn) {
         EXPECT_EQ(viewState.firstLine, c.to) << int(c.option) << " y " << c.y;
         EXPECT_NE(viewState.idleTimer, before);  // every click restarts the idle timer
     }
-    options.clickScrolling = 0;
+    viewState.clickScrolling = 0;
 }
 
 TEST_F(TenRows, AMoveDuringAutoscrollPutsTheLineAtTheTopAndScrollingGoesOn) {

@@ -133,6 +133,7 @@ TEST(Settings, RestartRestoresWhatTheUserSet) {
     viewState.marginTop = 9;
     viewState.speed = 7;
     settingsFields.speedByMode[0] = 7;
+    options.clickScrolling = 1;
     FontSpec font = viewState.logFont;
     EXPECT_EQ(closeMainWindow(), 0);
 
@@ -145,6 +146,7 @@ TEST(Settings, RestartRestoresWhatTheUserSet) {
     EXPECT_EQ(viewState.marginLeft, 17);
     EXPECT_EQ(viewState.marginTop, 9);
     EXPECT_EQ(viewState.speed, 7u);
+    EXPECT_EQ(viewState.clickScrolling, 1) << "the loaded option reaches the view's clicks";
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     GetWindowPlacement(appState.mainWindow, &placement);
