@@ -33,24 +33,6 @@ struct ScrollTarget {
 ScrollTarget scrollTarget(ScrollOperation operation, uint32_t firstLine, uint32_t lineCount,
                           uint32_t visibleLines, int32_t trackPosition = 0);
 
-inline ScrollTarget lineUp(uint32_t firstLine) { return scrollTarget(kScrollLineUp, firstLine, 0, 0); }
-inline ScrollTarget lineDown(uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines) {
-    return scrollTarget(kScrollLineDown, firstLine, lineCount, visibleLines);
-}
-inline ScrollTarget pageUp(uint32_t firstLine, uint32_t visibleLines) {
-    return scrollTarget(kScrollPageUp, firstLine, 0, visibleLines);
-}
-inline ScrollTarget pageDown(uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines) {
-    return scrollTarget(kScrollPageDown, firstLine, lineCount, visibleLines);
-}
-inline ScrollTarget thumbTrack(int32_t trackPosition, uint32_t lineCount) {
-    return scrollTarget(kScrollThumbTrack, 0, lineCount, 0, trackPosition);
-}
-inline ScrollTarget goHome() { return scrollTarget(kScrollHome, 0, 0, 0); }
-inline ScrollTarget goEnd(uint32_t lineCount, uint32_t visibleLines) {
-    return scrollTarget(kScrollEnd, 0, lineCount, visibleLines);
-}
-
 // The position display: 100 when firstLine + visibleLines > lineCount (the end is in view);
 // otherwise the start of line firstLine x 100 / textLength, rounded down, never above 100. The table
 // is read only at a line it holds; an empty text or a line outside the table reads 100.

@@ -67,21 +67,24 @@ TEST(ScrollTarget, Operations) {
     }
 }
 
-TEST(ScrollTarget, NamedRoutinesAndRepeatedPagesReachTheEnd) {
-    EXPECT_EQ(pageDown(0, 100, 10).firstLine, 9u);
-    EXPECT_EQ(goEnd(100, 10).firstLine, 91u);
-    EXPECT_FALSE(lineUp(0).moved);
-    EXPECT_EQ(pageUp(5, 10).firstLine, 0u);
-    EXPECT_EQ(thumbTrack(17, 100).firstLine, 17u);
-    EXPECT_TRUE(goHome().moved);
+TEST(ScrollTarget, EachOperationAndRepeatedPagesReachTheEnd) {
+    EXPECT_EQ(scrollTarget(kScrollPageDown, 0, 100, 10).firstLine, 9u);
+    EXPECT_EQ(scrollTarget(kScrollEnd, 0, 100, 10).firstLine, 91u);
+    EXPECT_FALSE(scrollTarget(kScrollLineUp, 0, 0, 0).moved);
+    EXPECT_EQ(scrollTarget(kScrollPageUp, 5, 0, 10).firstLine, 0u);
+    EXPECT_EQ(scrollTarget(kScrollThumbTrack, 0, 100, 0, 17).firstLine, 17u);
+    EXPECT_TRUE(scrollTarget(kScrollHome, 0, 0, 0).moved);
     // Paging down from the top ends where End leads, then does nothing; paging up comes back to 0.
     uint32_t line = 0;
     int steps = 0;
-    for (ScrollTarget t = pageDown(line, 100, 10); t.moved; t = pageDown(line, 100, 10), ++steps)
+    for (ScrollTarget t = scrollTarget(kScrollPageDown, line, 100, 10); t.moved;
+         t = scrollTarget(kScrollPageDown, line, 100, 10), ++steps)
         line = t.firstLine;
     EXPECT_EQ(line, 91u);
     EXPECT_EQ(steps, 11);
-    for (ScrollTarget t = pageUp(line, 10); t.moved; t = pageUp(line, 10)) line = t.firstLine;
+    for (ScrollTarget t = scrollTarget(kScrollPageUp, line, 0, 10); t.moved;
+         t = scrollTarget(kScrollPageUp, line, 0, 10))
+        line = t.firstLine;
     EXPECT_EQ(line, 0u);
 }
 
