@@ -1,7 +1,8 @@
 // Full screen: the main window as a borderless popup over the whole monitor it is on, without menu
 // bar, panel or scroll bar. While it lasts, the main menu rides on menuStrip (shown when the mouse
 // touches the view's top edge) and the scroll bar lives in the invisible scrollBarHolder; both are
-// made from dialog 570 on entering and destroyed on leaving. User-interface thread only.
+// made from the strip dialog (IDD_FULL_SCREEN_STRIP) on entering and destroyed on leaving. User-interface
+// thread only.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,8 @@
 extern HWND menuStrip;        // null outside full screen
 extern HWND scrollBarHolder;  // null outside full screen
 
-// Timer 10 of the main window: full screen this long after an open with the auto-full-screen option.
+// The main window's timer kFullScreenTimer: full screen this long after an open with the auto-full-screen
+// option.
 constexpr UINT_PTR kFullScreenTimer = 10;
 extern UINT fullScreenDelay;  // milliseconds, 20000; tests shorten it
 
@@ -25,7 +27,8 @@ void restoreWindowForClose();
 // across the top of the main window, anything lower hides it.
 void trackMenuStrip(int y);
 
-// Timer 10: enters full screen and stops unless the window is already in it (then it fires again).
+// kFullScreenTimer's routine: enters full screen and stops unless the window is already in it (then it fires
+// again).
 void CALLBACK fullScreenTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 
 // The monitor for a window whose centre is at `centre`: the first of `count` rectangles that holds it,

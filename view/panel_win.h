@@ -1,4 +1,4 @@
-// The toolbar panel, dialog 510: the autoscroll controller. Its buttons start and stop autoscroll
+// The toolbar panel, dialog IDD_PANEL: the autoscroll controller. Its buttons start and stop autoscroll
 // and step the speed, or forward commands to the main window; its trackbar's position is the speed.
 // The panel is a child of the main window and lives as long as it.
 #pragma once

@@ -81,7 +81,7 @@ bool createIndicator() {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = indicatorProc;
     wc.hInstance = appState.instance;
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // the arrow
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kIndicatorClassName;
     WNDCLASSEXA known = {};
     known.cbSize = sizeof known;

@@ -33,17 +33,16 @@
 #include "view/view_records_win.h"
 #include "view/painter_win.h"
 #include "view/font_layout_win.h"
+#include "view/layout.h"
 
 namespace {
 
 constexpr int kFontHeight = -16;  // a character height of 16 pixels
 constexpr char kFaceName[] = "DejaVu Sans";
-constexpr uint8_t kCyrillicCharSet = 204;
 constexpr uint32_t kSpeed = 20;
 constexpr DWORD kRunMs = 5000, kSmokeRunMs = 500;
 constexpr DWORD kSettleMs = 500, kSmokeSettleMs = 100;
 constexpr double kPeriodMs = 10.0;
-constexpr WPARAM kFullScreenCommand = 137;
 
 const char* const kCorpusTexts[] = {
     "txt\\fortunes-ru_love.cp1251.crlf.txt",
@@ -51,13 +50,10 @@ const char* const kCorpusTexts[] = {
     "txt\\fbsample_voina-i-mir.libru.cp1251.crlf.txt",
 };
 
+// The program's default font at the benchmark's size and face.
 void setBenchFont(FontSpec& font) {
-    font = FontSpec{};
+    setDefaultFont(font);
     font.height = kFontHeight;
-    font.weight = FW_NORMAL;
-    font.charSet = kCyrillicCharSet;
-    font.outPrecision = OUT_TT_ONLY_PRECIS;
-    font.pitchAndFamily = FF_SWISS;
     strcpy(font.faceName, kFaceName);
 }
 
@@ -178,7 +174,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "paint_bench: no main window\n");
         return 1;
     }
-    SendMessageA(appState.mainWindow, WM_COMMAND, kFullScreenCommand, 0);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages(300);
     setBenchFont(viewState.logFont);
     applyFont();
