@@ -205,9 +205,11 @@ TEST_F(FullScreen, AutomaticFullScreenAfterAnOpen) {
     openCorpusFile();
     EXPECT_FALSE(viewState.fullScreen);
     EXPECT_TRUE(pumpUntil([] { return viewState.fullScreen; }, 5000));
+    EXPECT_TRUE(fullScreenChecked()) << "the timer's full screen marks the menu as the command does";
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages(600);
     EXPECT_FALSE(viewState.fullScreen) << "the timer must stop once it has entered full screen";
+    EXPECT_FALSE(fullScreenChecked());
 
     // Already in full screen at an expiry: nothing happens and the timer stays, so the next expiry
     // after leaving enters full screen again.

@@ -39,6 +39,30 @@ std::string documentString() {
     return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength);
 }
 
+// The open command reports what it did and shows nothing itself: the messages, the title, the menu
+// marks and the recent list are the caller's (openDocument).
+TEST_F(Open, OpenCommandReportsWhatItDidAndShowsNothing) {
+    writeFile(folder.file("book.txt"), "first line\r\nsecond line");
+    start();
+    MessageWatcher watcher;
+    const std::string missing = folder.file("missing.txt");
+    lstrcpyA(appState.currentPath, missing.c_str());
+    OpenReport refused = openCommand(OpenOrigin::Drop);
+    EXPECT_EQ(refused.outcome, OpenOutcome::CannotOpen);
+    EXPECT_EQ(std::string(refused.refusedPath), missing);
+    EXPECT_EQ(appState.currentPath[0], 0) << "back to the banner's empty path";
+
+    lstrcpyA(appState.currentPath, folder.file("book.txt").c_str());
+    OpenReport opened = openCommand(OpenOrigin::RecentSlot);
+    EXPECT_EQ(opened.outcome, OpenOutcome::Opened);
+    EXPECT_STREQ(documentState.documentName, "book.txt");
+    EXPECT_EQ(std::string(appState.shownPath), std::string(appState.currentPath));
+    EXPECT_EQ(title(), "Tevrano - Без имени");
+    EXPECT_EQ(recentFiles.count, 0u);
+    pumpMessages(100);
+    EXPECT_TRUE(watcher.texts().empty());
+}
+
 TEST_F(Open, CommandLineNameIsFoundInTheProgramFolder) {
     std::string path = copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "Book.txt");
     start("book.txt");
