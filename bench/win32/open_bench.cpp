@@ -25,9 +25,9 @@
 #include <zlib.h>
 
 #include "bench/bench_inputs.h"
+#include "app/open_document_win.h"
 #include "bench/book_archives.h"
 #include "import/load_document.h"
-#include "res/resource.h"
 #include "support_win.h"
 #include "view/app_state_win.h"
 
@@ -123,8 +123,8 @@ WNDPROC mainProc = nullptr, viewProc = nullptr;
 double commandStart = 0, commandEnd = 0, paintStart = 0, paintEnd = 0;
 
 LRESULT CALLBACK timedMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_COMMAND || LOWORD(wParam) != CMD_OPEN)
-        return CallWindowProcA(mainProc, window, message, wParam, lParam);
+    // A drop posts the main window its open request; the open command runs inside that message.
+    if (message != kOpenDroppedMessage) return CallWindowProcA(mainProc, window, message, wParam, lParam);
     commandStart = now();
     LRESULT result = CallWindowProcA(mainProc, window, message, wParam, lParam);
     commandEnd = now();
