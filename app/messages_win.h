@@ -13,6 +13,11 @@ constexpr UINT kMessageSettingsUnsaved = 5;
 // Shows message number with the current document's path inserted for every file marker; no owner.
 int showMessage(UINT number, UINT type);
 
+// The same with another path inserted: one that was refused before it became currentPath (a path
+// too long for it). The UTF-16 form is shown as far as the code page spells it.
+int showMessageFor(UINT number, UINT type, const char* path);
+int showMessageFor(UINT number, UINT type, const wchar_t* path);
+
 // After a settings pass: the unsaved-settings message when the settings could be written nowhere,
 // once a run.
 void tellOfUnsavedSettings();
@@ -22,11 +27,6 @@ void showUnsavedSettingsMessage();  // the message itself, for a pass whose call
 // the code page spells it), or that it cannot be opened (kMessageCannotOpen) when no such file
 // exists; currentPath is as it was afterwards.
 void refuseUnkeptPath(const wchar_t* path);
-
-// The same with another path inserted: one that was refused before it became currentPath (a path
-// too long for it). The UTF-16 form is shown as far as the code page spells it.
-int showMessageFor(UINT number, UINT type, const char* path);
-int showMessageFor(UINT number, UINT type, const wchar_t* path);
 
 // The longest path the system knows, and the room kept for naming a refused path in a message.
 constexpr DWORD kLongestPath = 32768;
