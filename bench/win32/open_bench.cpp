@@ -28,6 +28,7 @@
 #include "app/open_document_win.h"
 #include "bench/book_archives.h"
 #include "import/load_document.h"
+#include "import/open_win.h"
 #include "support_win.h"
 #include "view/app_state_win.h"
 
@@ -89,6 +90,26 @@ double loadMs(const std::string& file) {
         double start = now();
         bool loaded = loadDocument(memoryDocumentFile(memory), state, text, nullptr);
         times.push_back(now() - start);
+        free(text.textBlock);
+        if (!loaded) return -1;
+    }
+    return median(times);
+}
+
+// The load from the file on disk (in the system's cache after the first run), read through the handle as
+// the open command reads it: milliseconds, the median of kRuns.
+double fileLoadMs(const std::string& path) {
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return -1;
+        DocumentState state;
+        DocumentText text;
+        double start = now();
+        bool loaded = loadDocument(handleDocumentFile(&handle), state, text, nullptr);
+        times.push_back(now() - start);
+        CloseHandle(handle);
         free(text.textBlock);
         if (!loaded) return -1;
     }
@@ -214,7 +235,8 @@ int main(int argc, char** argv) {
     writeDocuments(folder, smoke);
     const BookArchives& book = bookArchives();
     double epubLoad = loadMs(book.epub), htmlLoad = loadMs(book.html), inflateOnly = bareInflateMs(book);
-    if (epubLoad < 0 || htmlLoad < 0) {
+    double epubFile = fileLoadMs(folder.file("book.epub")), htmlFile = fileLoadMs(folder.file("book.html"));
+    if (epubLoad < 0 || htmlLoad < 0 || epubFile < 0 || htmlFile < 0) {
         std::printf("open benchmark: a book did not load\n");
         return 1;
     }
@@ -224,6 +246,9 @@ int main(int argc, char** argv) {
         "EPUB's load / inflate %.2f, inflate / the HTML load %.2f\n",
         kRuns, epubLoad, htmlLoad, epubLoad / htmlLoad, inflateOnly, epubLoad / inflateOnly,
         inflateOnly / htmlLoad);
+    std::printf(
+        "the load from the file, medians of %d: book.epub %.0f ms, book.html %.0f ms, EPUB / HTML %.2f\n",
+        kRuns, epubFile, htmlFile, epubFile / htmlFile);
     std::vector<Document> docs;
     for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip"})
         docs.emplace_back(name);
