@@ -13,11 +13,13 @@
 
 constexpr uint32_t kSiblingHeaderSize = 189;
 
-// Option bits of the header.
-constexpr uint32_t kSiblingReopenLast = 1;
-constexpr uint32_t kSiblingSmoothNewLine = 2;
-constexpr uint32_t kSiblingInstantHalfShift = 4;
-constexpr uint32_t kSiblingMaximized = 8;
+// The bits of the header's option field (SiblingHeader::optionBits).
+enum SiblingOptionBit : uint32_t {
+    kSiblingReopenLast = 1,
+    kSiblingSmoothNewLine = 2,
+    kSiblingInstantHalfShift = 4,
+    kSiblingMaximized = 8,
+};
 
 struct SiblingHeader {
     FontSpec logFont;  // a pixel height; the face name is always terminated
