@@ -1,7 +1,6 @@
 #include "app/messages_win.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "app/message_text.h"
 #include "res/resource.h"
@@ -35,13 +34,7 @@ void tellOfUnsavedSettings() {
 }
 
 void refuseUnkeptPath(const wchar_t* path) {
-    char kept[kPathSize];
-    memcpy(kept, appState.currentPath, sizeof kept);
-    WideCharToMultiByte(CP_ACP, 0, path, -1, appState.currentPath, int(sizeof appState.currentPath), nullptr,
-                        nullptr);
-    appState.currentPath[sizeof appState.currentPath - 1] = 0;
     // A name that names no file at all is one that cannot be opened, whatever its letters.
     bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-    showMessage(exists ? kMessageUnkeptName : kMessageCannotOpen, MB_OK | MB_ICONHAND);
-    memcpy(appState.currentPath, kept, sizeof kept);
+    showMessageFor(exists ? kMessageUnkeptName : kMessageCannotOpen, MB_OK | MB_ICONHAND, path);
 }
