@@ -103,14 +103,16 @@ void openRecentFile(uint32_t slot) {
     openDocument(OpenOrigin::RecentSlot);
 }
 
-void chooseEncoding(Encoding encoding) {
-    bool reloaded = encodingCommand(encoding);
+namespace {
+
+// After a reload: the marks of what is now in force, then the message when the file could not be read.
+void showReload(bool reloaded) {
     updateMenuMarks();
     if (!reloaded) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
 }
 
-void chooseFormat() {
-    bool reloaded = selectFormatCommand();
-    updateMenuMarks();
-    if (!reloaded) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
-}
+}  // namespace
+
+void chooseEncoding(Encoding encoding) { showReload(encodingCommand(encoding)); }
+
+void chooseFormat() { showReload(selectFormatCommand()); }
