@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "import/hex_digit.h"
+
 namespace {
 
 struct Tag {
@@ -187,12 +189,6 @@ bool decodeEntities(const uint8_t* value, uint32_t length, char* out, uint32_t s
     out[n] = 0;
     *outLength = n;
     return true;
-}
-
-inline int hexDigit(uint8_t d) {
-    if (d >= '0' && d <= '9') return d - '0';
-    d = lower(d);
-    return d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
 }
 
 struct Item {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "import/cp1251.h"
+#include "import/hex_digit.h"
 #include "import/rtf_codepages.h"
 #include "import/rtf_words.h"
 
@@ -382,13 +383,6 @@ void word(Reader& r, const uint8_t* name, uint32_t length, bool hasValue, int32_
 inline bool isLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-int hexValue(uint8_t c) {
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A character of the text (a byte, an escaped byte, a symbol's character): passed over when it is a
 // fallback, dropped outside the document's text.
 bool textCharacterWanted(Reader& r) {
@@ -426,8 +420,8 @@ void control(Reader& r) {
     switch (c) {
     case '\'': {
         int byte = -1;
-        for (int i = 0; i < 2 && r.at < r.end && hexValue(*r.at) >= 0; ++i, ++r.at)
-            byte = (byte < 0 ? 0 : byte * 16) + hexValue(*r.at);
+        for (int i = 0; i < 2 && r.at < r.end && hexDigit(*r.at) >= 0; ++i, ++r.at)
+            byte = (byte < 0 ? 0 : byte * 16) + hexDigit(*r.at);
         if (byte >= 0 && textCharacterWanted(r)) putByte(r, uint8_t(byte));
         break;
     }
