@@ -89,15 +89,12 @@ void applyFont() {
 
 namespace {
 
-// The part of a re-layout made under busy: the text broken again and the placement made with the
-// line that holds `offset` at the top.
+// The part of a re-layout made under busy, with viewState.clientRect fresh: the text broken again and
+// the placement made with the line that holds `offset` at the top.
 void placeUnderBusy(Relayout variant, uint32_t offset) {
-    fetchClientRect();
     breakText();
     if (variant == Relayout::Load) viewState.documentReady = true;
     viewState.firstLine = lineForOffset(viewState.lineTable, offset);
-
-    fetchClientRect();
     viewState.visibleLines = visibleLinesFor(uint32_t(viewState.clientRect.bottom), viewState.marginTop,
                                              viewState.marginBottom, viewState.lineHeight);
     viewState.firstLine = limitFirstLine(viewState.firstLine, viewState.lineCount, viewState.visibleLines);
@@ -116,6 +113,7 @@ void showPlacement(Relayout variant) {
 
 void relayoutAt(Relayout variant, uint32_t offset) {
     claimBusy();
+    fetchClientRect();
     placeUnderBusy(variant, offset);
     releaseBusy();
     showPlacement(variant);
