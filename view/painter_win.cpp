@@ -19,6 +19,7 @@
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
 #include "view/justify.h"
+#include "view/layout.h"
 #include "view/line_table.h"
 #include "view/view_records_win.h"
 
@@ -257,10 +258,8 @@ HBRUSH backgroundBrush(HDC dc) {
 // a full repaint leaves it. The position comes in as arguments and the wrap is kept here, so that a
 // tick paint can draw without holding busy while the ticks go on stepping.
 void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, int32_t firstLineY) {
-    const Rect& client = viewState.clientRect;
-    uint32_t height =
-        uint32_t(client.bottom) - uint32_t(viewState.marginTop) - uint32_t(viewState.marginBottom);
-    viewState.visibleLines = viewState.lineHeight ? height / viewState.lineHeight : 0;
+    viewState.visibleLines = visibleLinesFor(uint32_t(viewState.clientRect.bottom), viewState.marginTop,
+                                             viewState.marginBottom, viewState.lineHeight);
     uint32_t n = viewState.scrollMode == Wave ? viewState.visibleLines : viewState.visibleLines + 2;
     if (viewState.visibleLines == 0) {
         viewState.visibleLines = 1;
