@@ -52,10 +52,8 @@ void waveLineStepBy(bool down) {
         viewState.visibleLines, viewState.lineHeight, viewState.marginTop);
     if (step.endReached) {
         releaseBusy();
-        setScrollBar(viewState.visibleLines);
-        showPosition();
         killAutoscrollTimer();
-        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+        refreshPosition();
         return;
     }
     if (step.backAtStart) {
