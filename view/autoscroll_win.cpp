@@ -109,9 +109,7 @@ void stepSpeedBy(int direction) {
 
 bool autoscrollTimerStep() {
     if (IsIconic(appState.mainWindow)) return false;
-    uint8_t idle = kIdle;
-    if (!viewState.busy.compare_exchange_strong(idle, kStepping))
-        return false;  // a paint runs: skipped, not queued
+    if (!tryClaimBusy(kStepping)) return false;  // a paint runs: skipped, not queued
     autoscrollTick(viewState);
     uint32_t shown = 0;
     bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, GetTickCount(), shown);

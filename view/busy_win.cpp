@@ -4,12 +4,13 @@
 
 #include "view/view_records_win.h"
 
+bool tryClaimBusy(uint8_t holder) {
+    uint8_t idle = kIdle;
+    return viewState.busy.compare_exchange_strong(idle, holder);
+}
+
 void claimBusy() {
-    for (;;) {
-        uint8_t idle = kIdle;
-        if (viewState.busy.compare_exchange_weak(idle, kPainting)) return;
-        std::this_thread::yield();
-    }
+    while (!tryClaimBusy(kPainting)) std::this_thread::yield();
 }
 
 void releaseBusy() { viewState.busy.store(kIdle); }

@@ -11,6 +11,10 @@
 void claimBusy();
 void releaseBusy();
 
+// Claims viewState.busy for `holder` (kPainting, or kStepping for the tick) when it is free, without
+// waiting: false when it is held. Released with releaseBusy.
+bool tryClaimBusy(uint8_t holder);
+
 // The open command holds the reading position from its record lookup until the next document is laid
 // out, so that a tick of the outgoing text cannot overwrite the incoming position. hold returns the
 // position it found (the outgoing document's); release puts `restore` back when one is given (a

@@ -335,9 +335,7 @@ void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine) {
 }
 
 void paintView() {
-    uint8_t idle = kIdle;
-    if (!viewState.busy.compare_exchange_strong(idle, kPainting))
-        return;  // stays invalid; painted after the step
+    if (!tryClaimBusy(kPainting)) return;  // stays invalid; painted after the step
     forgetPainted();
     if (!viewState.documentReady) {
         releaseBusy();
@@ -369,9 +367,8 @@ void askForTickPaint() {
 }
 
 void paintTicks() {
-    tickPaintAsked.store(false);  // a tick from now on asks again
-    uint8_t idle = kIdle;
-    if (!viewState.busy.compare_exchange_strong(idle, kPainting)) return;  // the tick stepping now asks again
+    tickPaintAsked.store(false);           // a tick from now on asks again
+    if (!tryClaimBusy(kPainting)) return;  // the tick stepping now asks again
     if (!viewState.documentReady) {
         releaseBusy();
         return;
