@@ -87,11 +87,11 @@ RECT textBand(const Rect& client) {
 
 constexpr uint32_t kCannotMove = UINT32_MAX;
 
-// How many one-pixel tick steps lead from the painted picture to the view now: 0 when it shows the
-// view now, kCannotMove when it cannot simply be moved there (anything else changed, more steps than
-// rows to keep, a mode whose lines do not follow each other pixel for pixel).
-uint32_t ticksSincePainted() {
-    PaintedView now = currentView();
+// How many one-pixel tick steps lead from the painted picture to the view now (`now`, as currentView
+// reads it): 0 when it shows the view now, kCannotMove when it cannot simply be moved there (anything
+// else changed, more steps than rows to keep, a mode whose lines do not follow each other pixel for
+// pixel).
+uint32_t ticksSincePainted(const PaintedView& now) {
     if (!painted.valid || !sameApartFromPosition(painted, now)) return kCannotMove;
     if (painted.firstLine == now.firstLine && painted.firstLineY == now.firstLineY) return 0;
     if (effectiveScrollMode(now.scrollMode) != Smooth || now.lineHeight == 0) return kCannotMove;
@@ -374,8 +374,8 @@ void paintTicks() {
         return;
     }
     fetchClientRect();
-    uint32_t steps = ticksSincePainted();
     PaintedView now = currentView();
+    uint32_t steps = ticksSincePainted(now);
     // The move of a large view takes milliseconds, and a tick that found busy held would be lost: the
     // position is taken under busy, the picture made for it after. The ticks change nothing else the
     // drawing reads, and the ones that step meanwhile ask for the next tick paint.
