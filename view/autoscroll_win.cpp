@@ -53,7 +53,7 @@ void setRateText(uint32_t shown) {
     SetDlgItemTextA(appState.panelWindow, IDC_PANEL_RATE, text);
 }
 
-void CALLBACK autoscrollTick(UINT timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+void CALLBACK tickTimerFired(UINT timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     routinesInside.fetch_add(1);
     if (timer != 0 && timer == liveTimer.load()) autoscrollTimerStep();
     routinesInside.fetch_sub(1);
@@ -79,7 +79,7 @@ void waitForTimerRoutines() {
 }
 
 UINT startTickTimer(UINT period) {
-    return timeSetEvent(period, kTickResolution, autoscrollTick, 0, TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    return timeSetEvent(period, kTickResolution, tickTimerFired, 0, TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
 }
 
 void redrawAutoscrollButton() {
