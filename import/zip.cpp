@@ -309,10 +309,7 @@ int32_t findZipEntry(const ZipArchive& zip, const char* name, uint32_t length) {
     return -1;
 }
 
-ZipStatus readZipMember(const ZipArchive& zip, uint32_t index, uint32_t limit, ZipReader& reader,
-                        const uint8_t** bytes, uint32_t* size) {
-    *bytes = nullptr;
-    *size = 0;
+ZipStatus checkZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit) {
     if (index >= zip.count) return ZipDamaged;
     const ZipEntry& e = zip.entries[index];
     if (e.flags & (kFlagEncrypted | kFlagStrongEncryption)) return ZipUnsupported;
@@ -321,8 +318,18 @@ ZipStatus readZipMember(const ZipArchive& zip, uint32_t index, uint32_t limit, Z
         return ZipUnsupported;
     if (e.size > limit) return ZipTooLarge;
     if (e.method == kMethodStored && e.compressedSize != e.size) return ZipDamaged;
+    return ZipOk;
+}
+
+ZipStatus readZipMember(const ZipArchive& zip, uint32_t index, uint32_t limit, ZipReader& reader,
+                        const uint8_t** bytes, uint32_t* size) {
+    *bytes = nullptr;
+    *size = 0;
+    ZipStatus status = checkZipEntry(zip, index, limit);
+    if (status != ZipOk) return status;
+    const ZipEntry& e = zip.entries[index];
     uint64_t dataStart = 0;
-    ZipStatus status = locateData(zip, e, dataStart);
+    status = locateData(zip, e, dataStart);
     if (status == ZipOk && (e.flags & kFlagDescriptor))
         status = checkDescriptor(zip, e, dataStart + e.compressedSize);
     if (status != ZipOk) return status;

@@ -58,6 +58,11 @@ bool isZipFolder(const ZipEntry& entry);
 // The first entry whose name is exactly `name` (letter case counts), or -1.
 int32_t findZipEntry(const ZipArchive& zip, const char* name, uint32_t length);
 
+// What readZipEntry checks of entry `index` before it reads anything: the entry exists, is neither
+// encrypted nor ZIP64, has a method the reader knows, and declares no more than `limit` bytes. The
+// rest of a read depends on the archive's bytes alone, not on the limit.
+ZipStatus checkZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit);
+
 // The bytes of entry `index`, its CRC-32 checked; *bytes is malloc'd (at least one byte) and *size is
 // its length. A member that declares more than `limit` bytes is refused before anything is inflated.
 ZipStatus readZipEntry(const ZipArchive& zip, uint32_t index, uint32_t limit, uint8_t** bytes,
@@ -75,7 +80,9 @@ struct ZipReader {
 };
 
 // readZipEntry with the reader's blocks: *bytes is in the reader's output block and stays valid until
-// the next read with the reader or its release. Every check is readZipEntry's.
+// the next read with the reader or its release. Every check is readZipEntry's. Members may be read on
+// several threads at once, each with a reader of its own, when the archive's file may be read from
+// all of them; nothing else of the archive changes after openZip.
 ZipStatus readZipMember(const ZipArchive& zip, uint32_t index, uint32_t limit, ZipReader& reader,
                         const uint8_t** bytes, uint32_t* size);
 void releaseZipReader(ZipReader& reader);
