@@ -2,12 +2,13 @@
 // format, the encoding guess, then the display conversion the open command does next. Built once per
 // format: LOAD_FORMAT is TXT, HTML, FB2 or RTF (fixed), or -1 for detection. A UTF-16 mark makes the
 // text UTF-8 whatever was chosen. An input that starts as a zip archive goes through the archive's
-// document instead.
+// document instead, and loads the same with and without the threads that inflate a book ahead.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
 #include "import/load_document.h"
+#include "import/spine_reader.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
 
@@ -37,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A memory file this small always loads, unless it is an archive that holds no readable document:
     // then the state stays as it was.
     bool archive = in.size >= 4 && std::memcmp(in.data, "PK\3\4", 4) == 0;
+    // A book's documents inflated ahead on helper threads: the same outcome as read one by one.
+    if (archive) {
+        setBookHelpers(0);
+        DocumentState alone = before;
+        DocumentText aloneText;
+        LoadFailure aloneFailure = LoadTooLarge;
+        bool aloneOk = loadDocument(memoryDocumentFile(memory), alone, aloneText, &aloneFailure);
+        setBookHelpers(kHelpersByProcessors);
+        FUZZ_CHECK(aloneOk == ok && aloneFailure == failure);
+        FUZZ_CHECK(alone.documentFormat == state.documentFormat &&
+                   alone.documentEncoding == state.documentEncoding && alone.fileSize == state.fileSize &&
+                   alone.markupLastBreak == state.markupLastBreak);
+        FUZZ_CHECK(aloneText.textLength == text.textLength &&
+                   (!ok || std::memcmp(aloneText.text, text.text, text.textLength) == 0));
+        std::free(aloneText.textBlock);
+    }
     if (!ok) {
         FUZZ_CHECK(archive && failure != LoadOk && text.textBlock == nullptr);
         FUZZ_CHECK(state.documentFormat == before.documentFormat &&

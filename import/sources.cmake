@@ -11,10 +11,12 @@ list(APPEND CORE_SOURCES
   import/loader.cpp
   import/markup.cpp
   import/output_block.cpp
+  import/read_ahead.cpp
   import/reflow.cpp
   import/rtf_codepages.cpp
   import/rtf_reader.cpp
   import/rtf_text.cpp
+  import/spine_reader.cpp
   import/utf16.cpp
   import/zip.cpp
 )

@@ -12,6 +12,7 @@
 #include "import/codepages.h"
 #include "import/epub.h"
 #include "import/load_document.h"
+#include "import/spine_reader.h"
 #include "test_support.h"
 
 namespace {
@@ -23,11 +24,33 @@ struct Loaded {
     std::string display;  // after the display conversion
 };
 
-Loaded load(const std::string& bytes, DocumentState& state) {
+// A file read as the program reads one: a position set, then a read from it, so that two reads at
+// once would mix up each other's bytes (and ThreadSanitizer would see it).
+struct SeekingFile {
+    const std::string* bytes;
+    uint64_t position = 0;
+    static uint32_t read(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) {
+        auto& file = *static_cast<SeekingFile*>(context);
+        file.position = offset;
+        uint64_t rest = file.position < file.bytes->size() ? file.bytes->size() - file.position : 0;
+        uint32_t n = rest < count ? uint32_t(rest) : count;
+        std::memcpy(buffer, file.bytes->data() + file.position, n);
+        file.position += n;
+        return n;
+    }
+};
+
+Loaded load(const std::string& bytes, DocumentState& state, bool seeking = false) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    SeekingFile seekingFile = {&bytes};
+    DocumentFile file = memoryDocumentFile(memory);
+    if (seeking) {
+        file.read = SeekingFile::read;
+        file.context = &seekingFile;
+    }
     DocumentText text;
     Loaded r;
-    r.ok = loadDocument(memoryDocumentFile(memory), state, text, &r.failure);
+    r.ok = loadDocument(file, state, text, &r.failure);
     if (!r.ok) {
         EXPECT_EQ(text.textBlock, nullptr);
         return r;
@@ -324,6 +347,122 @@ TEST(Archive, RefusalsLeaveTheStateAsItWas) {
         EXPECT_EQ(r.failure, c.failure) << c.what;
         expectUntouched(state, c.what);
     }
+}
+
+// A book of numbered chapters, in the spine in order; `change` may alter its members first.
+ZipImage numberedBook(int chapters, void (*change)(std::vector<ZipMemberSpec>&) = nullptr) {
+    std::string manifest, spine;
+    std::vector<ZipMemberSpec> book = {{"mimetype", "application/epub+zip", false},
+                                       {"META-INF/container.xml", epubContainer("book.opf")},
+                                       {"book.opf", ""}};
+    for (int i = 0; i < chapters; ++i) {
+        std::string id = "c" + std::to_string(i);
+        manifest +=
+            "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+        book.push_back(
+            {id + ".xhtml", xhtml("<h1>Chapter " + std::to_string(i) + "</h1><p>" +
+                                  std::string(size_t(50 + i % 7 * 300), char('a' + i % 26)) + "</p>")});
+    }
+    book[2].bytes = "<package><manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>";
+    if (change) change(book);
+    return makeZip(book);
+}
+
+// A spine naming a short chapter `times` times and then a last one of exactly `lastSize` bytes: the
+// short ones leave kMaxMemberSize - times * kLeastPartCost of the book's budget to the last one.
+std::string budgetBook(uint32_t times, uint32_t lastSize) {
+    std::string spine;
+    for (uint32_t i = 0; i < times; ++i) spine += "<itemref idref=\"c\"/>";
+    std::string last = xhtml("<p>last</p>");
+    last.insert(last.size() - 7, std::string(lastSize - last.size(), 'z'));
+    return makeZip({{"META-INF/container.xml", epubContainer("p.opf")},
+                    {"p.opf", "<package><manifest>"
+                              "<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                              "<item id=\"l\" href=\"l.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                              "</manifest><spine>" +
+                                  spine + "<itemref idref=\"l\"/></spine></package>"},
+                    {"c.xhtml", xhtml("<p>again</p>"), false},
+                    {"l.xhtml", last, false}})
+        .bytes;
+}
+
+struct HelperCase {
+    const char* what;
+    std::string bytes;
+    LoadFailure failure;  // LoadOk: it loads
+    bool plainText = false;
+};
+
+// Each book loads to the same text and state, or fails the same way, with none, one or three helpers.
+void expectSameWithAnyHelpers(const HelperCase* cases, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+        const HelperCase& c = cases[k];
+        Loaded first;
+        DocumentState firstState;
+        for (uint32_t helpers : {0u, 1u, 3u}) {
+            setBookHelpers(helpers);
+            DocumentState state;
+            if (c.plainText) {
+                state.documentFormat = TXT;
+                state.formatFixed = true;
+            }
+            Loaded r = load(c.bytes, state, true);
+            EXPECT_EQ(r.ok, c.failure == LoadOk) << c.what << ", helpers " << helpers;
+            EXPECT_EQ(r.failure, c.failure) << c.what << ", helpers " << helpers;
+            if (helpers == 0) {
+                first = r;
+                firstState = state;
+                continue;
+            }
+            EXPECT_TRUE(r.text == first.text) << c.what << ", helpers " << helpers;
+            EXPECT_EQ(state.documentFormat, firstState.documentFormat) << c.what;
+            EXPECT_EQ(state.documentEncoding, firstState.documentEncoding) << c.what;
+            EXPECT_EQ(state.markupLastBreak, firstState.markupLastBreak) << c.what;
+        }
+    }
+    setBookHelpers(kHelpersByProcessors);
+}
+
+// The helper threads that inflate a book's documents ahead of their turn change nothing.
+TEST(Epub, HelperThreadsChangeNothing) {
+    ZipImage badCrc = numberedBook(300);
+    zipSet32(badCrc.bytes, badCrc.localOffsets[3 + 150] + 14, 1);
+    zipSet32(badCrc.bytes, badCrc.centralOffsets[3 + 150] + 16, 1);
+    const HelperCase cases[] = {
+        {"moby-dick", readCorpus("epub/moby-dick.epub"), LoadOk},
+        {"the Russian book", readCorpus("epub/ru-debian-faq.pandoc.epub"), LoadOk},
+        {"many chapters", numberedBook(300).bytes, LoadOk},
+        {"many chapters as plain text", numberedBook(300).bytes, LoadOk, true},
+        {"a chapter of 2 MB among them",
+         numberedBook(300,
+                      [](std::vector<ZipMemberSpec>& b) {
+                          b[3 + 40].bytes = xhtml("<p>" + std::string(2u << 20, 'w') + "</p>");
+                      })
+             .bytes,
+         LoadOk},
+        {"a bad CRC in the middle", badCrc.bytes, LoadBadArchive},
+        {"a chapter missing",
+         numberedBook(300, [](std::vector<ZipMemberSpec>& b) { b.erase(b.begin() + 3 + 200); }).bytes,
+         LoadBadArchive},
+    };
+    expectSameWithAnyHelpers(cases, sizeof cases / sizeof cases[0]);
+}
+
+// What a document may cost is judged in the spine's order, whoever read it ahead: a last document
+// that fits the budget the others left is read, one byte more is refused, both for a document the
+// helpers read ahead (300 KB) and for one they leave to the loading thread (1.5 MB).
+TEST(Epub, HelperThreadsKeepTheBudget) {
+    const uint32_t small = 300u << 10, large = 1536u << 10;
+    const uint32_t smallTimes = (kMaxMemberSize - small) / kLeastPartCost;
+    const uint32_t largeTimes = (kMaxMemberSize - large) / kLeastPartCost;
+    const HelperCase cases[] = {
+        {"a short last document within the budget", budgetBook(smallTimes, small), LoadOk},
+        {"a short last document over it", budgetBook(smallTimes, small + 1), LoadTooLarge},
+        {"a long last document within the budget", budgetBook(largeTimes, large), LoadOk},
+        {"a long last document over it", budgetBook(largeTimes, large + 1), LoadTooLarge},
+    };
+    expectSameWithAnyHelpers(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(Epub, PackagePathAndHrefs) {
