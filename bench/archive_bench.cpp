@@ -12,6 +12,7 @@
 
 #include "bench/book_archives.h"
 #include "import/load_document.h"
+#include "import/spine_reader.h"
 #include "import/zip.h"
 
 namespace {
@@ -63,7 +64,10 @@ void readMember(benchmark::State& state, const std::string* archive) {
 }
 
 // The whole load as the open command runs it, a fresh state each time; `bytes` is what it is measured by.
-void load(benchmark::State& state, const std::string* file, uint64_t bytes) {
+// `helpers`: how many threads inflate a book's documents ahead (kHelpersByProcessors: as the program).
+void load(benchmark::State& state, const std::string* file, uint64_t bytes,
+          uint32_t helpers = kHelpersByProcessors) {
+    setBookHelpers(helpers);
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(file->data()), file->size()};
     for (auto _ : state) {
         DocumentState doc;
@@ -72,6 +76,7 @@ void load(benchmark::State& state, const std::string* file, uint64_t bytes) {
         benchmark::DoNotOptimize(text.text);
         std::free(text.textBlock);
     }
+    setBookHelpers(kHelpersByProcessors);
     setBytes(state, bytes);
     state.SetLabel(std::to_string(file->size()) + " bytes in");
 }
@@ -88,6 +93,8 @@ void registerAll() {
     add("loadDocument/book.fb2.zip", [&a](benchmark::State& st) { load(st, &a.fb2Zip, a.fb2Size); });
     add("inflate/book.epub", [&a](benchmark::State& st) { bareInflate(st, &a.deflated, &a.chapterSizes); });
     add("loadDocument/book.epub", [&a](benchmark::State& st) { load(st, &a.epub, a.chapterBytes); });
+    // The same with no helper threads: the loading thread inflates every chapter itself.
+    add("loadDocumentAlone/book.epub", [&a](benchmark::State& st) { load(st, &a.epub, a.chapterBytes, 0); });
     // The same text as one HTML file, measured by the book's bytes, so the two rates compare as times.
     add("loadDocument/book.html", [&a](benchmark::State& st) { load(st, &a.html, a.chapterBytes); });
 }

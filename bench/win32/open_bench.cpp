@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -29,6 +30,7 @@
 #include "bench/book_archives.h"
 #include "import/load_document.h"
 #include "import/open_win.h"
+#include "import/spine_reader.h"
 #include "support_win.h"
 #include "view/app_state_win.h"
 
@@ -235,17 +237,22 @@ int main(int argc, char** argv) {
     writeDocuments(folder, smoke);
     const BookArchives& book = bookArchives();
     double epubLoad = loadMs(book.epub), htmlLoad = loadMs(book.html), inflateOnly = bareInflateMs(book);
+    // The same load with the book's documents read one by one on the loading thread, no helper threads.
+    setBookHelpers(0);
+    double epubAlone = loadMs(book.epub);
+    setBookHelpers(kHelpersByProcessors);
     double epubFile = fileLoadMs(folder.file("book.epub")), htmlFile = fileLoadMs(folder.file("book.html"));
-    if (epubLoad < 0 || htmlLoad < 0 || epubFile < 0 || htmlFile < 0) {
+    if (epubLoad < 0 || htmlLoad < 0 || epubFile < 0 || htmlFile < 0 || epubAlone < 0) {
         std::printf("open benchmark: a book did not load\n");
         return 1;
     }
     std::printf(
         "the load alone (loadDocument on the bytes in memory), medians of %d: book.epub %.0f ms, "
         "book.html %.0f ms, EPUB / HTML %.2f; zlib's bare inflate of the EPUB's chapters %.0f ms, the "
-        "EPUB's load / inflate %.2f, inflate / the HTML load %.2f\n",
+        "EPUB's load / inflate %.2f, inflate / the HTML load %.2f; the EPUB without helper threads "
+        "%.0f ms (%.2f times the HTML load, %u processors)\n",
         kRuns, epubLoad, htmlLoad, epubLoad / htmlLoad, inflateOnly, epubLoad / inflateOnly,
-        inflateOnly / htmlLoad);
+        inflateOnly / htmlLoad, epubAlone, epubAlone / htmlLoad, std::thread::hardware_concurrency());
     std::printf(
         "the load from the file, medians of %d: book.epub %.0f ms, book.html %.0f ms, EPUB / HTML %.2f\n",
         kRuns, epubFile, htmlFile, epubFile / htmlFile);
