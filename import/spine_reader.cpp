@@ -206,7 +206,7 @@ struct SpineReader {
 
     // Reads document i into its slot ahead of its turn, marks it ready, and wakes the loading thread
     // if it waits.
-    void readAhead(const ThreadView& view, uint32_t i) {
+    void inflateAhead(const ThreadView& view, uint32_t i) {
         Slot& slot = slots[i % kSlots];
         prepare(view, i, slot, true);
         marks[i % kSlots] = i + 1;
@@ -232,7 +232,7 @@ struct SpineReader {
         pthread_mutex_unlock(&lock);
         while (!stopping) {
             uint32_t first = 0, count = claim(kBatch, first);
-            for (uint32_t i = first; i < first + count; ++i) readAhead(*view, i);
+            for (uint32_t i = first; i < first + count; ++i) inflateAhead(*view, i);
             if (count) continue;
             if (next >= spine->count) return;
             pthread_mutex_lock(&lock);
@@ -287,7 +287,7 @@ struct SpineReader {
             // and when there is none, looks again a few times before it sleeps.
             uint32_t first = 0;
             if (claim(1, first)) {
-                readAhead(views[0], first);
+                inflateAhead(views[0], first);
                 continue;
             }
             if (spins++ < kSpins) {
