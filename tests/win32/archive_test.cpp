@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <string>
 
 #include "../zip_writer.h"
@@ -107,10 +109,33 @@ TEST_F(Archive, ZippedRtfGivesTheTextOfTheDocumentUnzipped) {
     EXPECT_TRUE(documentString() == plain);
 }
 
+// The threads of this process.
+int threadCount() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
 TEST_F(Archive, EpubOpensWithItsChaptersInOrder) {
     std::string book = copyCorpusFile("epub/moby-dick.epub", folder, "moby-dick.epub");
     start();
+    // The threads that inflate a book's documents end with its load: a second open of the book leaves
+    // as many threads and handles as the first one did.
     dropFile(book, 50);
+    int threads = threadCount();
+    DWORD handles = 0, handlesAfter = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    dropFile(book, 50);
+    EXPECT_GT(threads, 0);
+    EXPECT_EQ(threadCount(), threads);
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    EXPECT_EQ(handlesAfter, handles);
     EXPECT_EQ(title(), "Tevrano - moby-dick.epub");
     EXPECT_EQ(documentState.documentFormat, HTML);
     EXPECT_EQ(documentState.documentEncoding, UTF8);
