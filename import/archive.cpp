@@ -132,11 +132,21 @@ struct Book {
     }
 };
 
+// The block a book's text starts in: what its spine documents declare, with `perPart` bytes more for
+// each, but never more than four times the archive (a header's word is believed no further) nor the
+// loader's limit. A text that turns out longer grows its block.
+uint32_t firstCapacity(const Book& book, uint32_t perPart) {
+    uint64_t wanted = uint64_t(declaredSpineSize(*book.reader)) + uint64_t(perPart) * book.spine.count;
+    uint64_t most = uint64_t(book.zip.file->size) * 4;
+    if (wanted > most) wanted = most;
+    if (wanted > kMaxMemberSize) wanted = kMaxMemberSize;
+    return uint32_t(wanted) + kBlockReserve;
+}
+
 bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, LoadFailure& failure) {
     bool chosen = state.encodingChosen && state.documentEncoding != EncodingNone;
     OutputBlock out;
-    uint64_t capacity = uint64_t(book.zip.file->size) * 4 + kBlockReserve;
-    if (!openOutput(out, uint32_t(capacity < kMaxMemberSize ? capacity : kMaxMemberSize))) {
+    if (!openOutput(out, firstCapacity(book, 0))) {
         failure = LoadNoMemory;
         return false;
     }
@@ -166,7 +176,7 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, Load
 // TXT or RTF chosen for a book: its documents as one file of that format.
 bool loadBookAsFile(Book& book, DocumentState& state, DocumentText& text, LoadFailure& failure) {
     OutputBlock joined;
-    if (!openOutput(joined, kBlockReserve)) {
+    if (!openOutput(joined, firstCapacity(book, sizeof kCrLf))) {
         failure = LoadNoMemory;
         return false;
     }

@@ -99,11 +99,13 @@ struct ThreadView {
     ZipArchive zip;  // the book's archive, read through `file`
 };
 
-// A spine document made ready: its name resolved and found, and, when it was read ahead, its bytes.
+// What a spine document's href names: a member of the archive, none, or no path at all.
+constexpr int32_t kNoMember = -1;
+constexpr int32_t kNoPath = -2;
+
+// A spine document read ahead of its turn, or to be read when its turn comes.
 struct Slot {
     ZipReader reader;
-    bool resolved = false;
-    int32_t index = -1;
     bool read = false;  // status, bytes and size are the read of the member
     ZipStatus status = ZipOk;
     const uint8_t* bytes = nullptr;
@@ -113,10 +115,9 @@ struct Slot {
 }  // namespace
 
 struct SpineReader {
-    const char* packagePath = nullptr;
-    uint32_t packagePathLength = 0;
     const EpubSpine* spine = nullptr;
-    NameIndex names;
+    int32_t* members = nullptr;  // for each spine document its member, kNoMember or kNoPath
+    uint32_t declared = 0;       // what the members say they hold together, at most kMaxMemberSize
     SharedFile shared;
     DocumentFile sharedFile;
     ThreadView views[kMostHelpers + 1];  // the loading thread's first
@@ -157,6 +158,7 @@ struct SpineReader {
     ~SpineReader() {
         stopHelpers();
         for (Slot& slot : slots) releaseZipReader(slot.reader);
+        std::free(members);
         if (!synchronised) return;
         pthread_cond_destroy(&documentReady);
         pthread_cond_destroy(&slotFree);
@@ -208,7 +210,7 @@ struct SpineReader {
     // if it waits.
     void inflateAhead(const ThreadView& view, uint32_t i) {
         Slot& slot = slots[i % kSlots];
-        prepare(view, i, slot, true);
+        prepare(view, i, slot);
         marks[i % kSlots] = i + 1;
         if (loaderWaiting) {
             pthread_mutex_lock(&lock);
@@ -243,24 +245,17 @@ struct SpineReader {
         }
     }
 
-    // Resolves document i and finds its member; when read ahead, also reads it, unless it declares
-    // more than kAheadLimit. The budget left is not known then: that is for take to judge.
-    void prepare(const ThreadView& view, uint32_t i, Slot& slot, bool readIt) {
+    // Reads document i's member ahead of its turn, unless it declares more than kAheadLimit. The
+    // budget left is not known then: that is for take to judge.
+    void prepare(const ThreadView& view, uint32_t i, Slot& slot) {
         slot.read = false;
-        slot.index = -1;
         slot.bytes = nullptr;
         slot.size = 0;
-        char path[kMaxArchivePath];
-        uint32_t length = 0;
-        const EpubPart& part = spine->parts[i];
-        slot.resolved = resolveHref(packagePath, packagePathLength, part.href, part.hrefLength, path,
-                                    sizeof path, &length);
-        if (!slot.resolved) return;
-        slot.index = names.find(path, length);
-        if (!readIt || slot.index < 0 || view.zip.entries[slot.index].size > kAheadLimit) return;
+        int32_t index = members[i];
+        if (index < 0 || view.zip.entries[index].size > kAheadLimit) return;
         slot.read = true;
-        slot.status = readZipMember(view.zip, uint32_t(slot.index), kMaxMemberSize, slot.reader, &slot.bytes,
-                                    &slot.size);
+        slot.status =
+            readZipMember(view.zip, uint32_t(index), kMaxMemberSize, slot.reader, &slot.bytes, &slot.size);
     }
 
     void wakeHelper() {
@@ -307,15 +302,16 @@ struct SpineReader {
         part = SpinePart();
         bool mine = true;
         Slot& slot = helperCount ? wait(i, mine) : slots[0];
-        if (mine) prepare(views[0], i, slot, false);
+        if (mine) slot.read = false;
         // The checks of reading the documents one by one, in their order.
-        if (!slot.resolved) return ZipDamaged;
+        int32_t index = members[i];
+        if (index == kNoPath) return ZipDamaged;
         if (budget < kLeastPartCost) return ZipTooLarge;
-        if (slot.index < 0) return ZipDamaged;
+        if (index == kNoMember) return ZipDamaged;
         const ZipArchive& zip = views[0].zip;
-        ZipStatus status = checkZipEntry(zip, uint32_t(slot.index), budget);
+        ZipStatus status = checkZipEntry(zip, uint32_t(index), budget);
         if (status == ZipOk && !slot.read) {
-            status = readZipMember(zip, uint32_t(slot.index), budget, slot.reader, &part.bytes, &part.size);
+            status = readZipMember(zip, uint32_t(index), budget, slot.reader, &part.bytes, &part.size);
         } else if (status == ZipOk) {
             // Read ahead with the largest limit: within this one it gives what a read with it gives.
             status = slot.status;
@@ -334,13 +330,27 @@ SpineReader* openSpineReader(const ZipArchive& zip, const DocumentFile& file, co
                              uint32_t packagePathLength, const EpubSpine& spine) {
     auto* reader = new (std::nothrow) SpineReader;
     if (!reader) return nullptr;
-    reader->packagePath = packagePath;
-    reader->packagePathLength = packagePathLength;
     reader->spine = &spine;
-    if (!reader->names.build(zip)) {
+    NameIndex names;
+    reader->members =
+        static_cast<int32_t*>(std::malloc(spine.count ? size_t(spine.count) * sizeof(int32_t) : 1));
+    if (!reader->members || !names.build(zip)) {
         delete reader;
         return nullptr;
     }
+    // Every href resolved and found once, before any document is read.
+    uint64_t declared = 0;
+    for (uint32_t i = 0; i < spine.count; ++i) {
+        char path[kMaxArchivePath];
+        uint32_t length = 0;
+        const EpubPart& part = spine.parts[i];
+        bool resolved = resolveHref(packagePath, packagePathLength, part.href, part.hrefLength, path,
+                                    sizeof path, &length);
+        int32_t index = resolved ? names.find(path, length) : kNoPath;
+        reader->members[i] = index;
+        if (index >= 0 && declared < kMaxMemberSize) declared += zip.entries[index].size;
+    }
+    reader->declared = declared < kMaxMemberSize ? uint32_t(declared) : kMaxMemberSize;
     reader->sharedFile = reader->shared.view(file);
     for (ThreadView& view : reader->views) view.zip = zip;
     ThreadView& own = reader->views[0];
@@ -349,6 +359,8 @@ SpineReader* openSpineReader(const ZipArchive& zip, const DocumentFile& file, co
     reader->startHelpers();
     return reader;
 }
+
+uint32_t declaredSpineSize(const SpineReader& reader) { return reader.declared; }
 
 ZipStatus takeSpinePart(SpineReader& reader, uint32_t i, SpinePart& part) { return reader.take(i, part); }
 

@@ -38,6 +38,10 @@ struct SpinePart {
 SpineReader* openSpineReader(const ZipArchive& zip, const DocumentFile& file, const char* packagePath,
                              uint32_t packagePathLength, const EpubSpine& spine);
 
+// What the members the spine names say they hold together (each counted as often as it is named), at
+// most kMaxMemberSize: a first guess at the book's text, never believed beyond that.
+uint32_t declaredSpineSize(const SpineReader& reader);
+
 // Spine document i, taken in order from 0 on: ZipOk and its bytes, valid until the next is taken or
 // the reader closes, or why it cannot be read; after a failure nothing more is taken.
 ZipStatus takeSpinePart(SpineReader& reader, uint32_t i, SpinePart& part);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -347,6 +349,23 @@ TEST(Archive, RefusalsLeaveTheStateAsItWas) {
         EXPECT_EQ(r.failure, c.failure) << c.what;
         expectUntouched(state, c.what);
     }
+}
+
+// A book of pictures with a line of text: its text's block is made for the text the spine documents
+// declare, not for four times the archive (here 32 MB).
+TEST(Epub, TheTextBlockIsSizedByTheTextNotByThePictures) {
+    std::string picture(8u << 20, '\0');
+    uint32_t seed = 1;
+    for (char& c : picture) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    std::vector<ZipMemberSpec> book = sampleBook();
+    book.push_back({"OPS/images/big.png", picture, false});
+    std::string bytes = makeZip(book).bytes;
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    DocumentState state;
+    DocumentText text;
+    ASSERT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr));
+    EXPECT_LT(malloc_usable_size(text.textBlock), size_t(1) << 20);
+    std::free(text.textBlock);
 }
 
 // A book of numbered chapters, in the spine in order; `change` may alter its members first.
