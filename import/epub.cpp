@@ -170,12 +170,9 @@ bool decodeEntities(const uint8_t* value, uint32_t length, char* out, uint32_t s
                 bool hex = value[i + 2] == 'x' || value[i + 2] == 'X';
                 uint32_t j = i + (hex ? 3 : 2), code = 0, digits = 0;
                 for (; j < length && digits < 8; ++j, ++digits) {
-                    uint8_t d = value[j];
-                    uint32_t v = d >= '0' && d <= '9'                        ? d - '0'
-                                 : hex && lower(d) >= 'a' && lower(d) <= 'f' ? lower(d) - 'a' + 10u
-                                                                             : 99u;
-                    if (v == 99u) break;
-                    code = code * (hex ? 16 : 10) + v;
+                    int v = hexDigit(value[j]);
+                    if (v < 0 || (!hex && v > 9)) break;
+                    code = code * (hex ? 16 : 10) + uint32_t(v);
                 }
                 if (digits && j < length && value[j] == ';' && code && code <= 0x10FFFF) {
                     c = code;

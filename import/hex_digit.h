@@ -1,5 +1,5 @@
-// The value of one hexadecimal digit, in either case: the RTF reader's escaped bytes and the escaped
-// bytes of a book's paths are written in them. Inline.
+// The value of one hexadecimal digit, in either case: the RTF reader's escaped bytes, the escaped
+// bytes of a book's paths and its numeric character references are written in them. Inline.
 #pragma once
 
 #include <cstdint>

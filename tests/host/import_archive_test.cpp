@@ -499,6 +499,7 @@ TEST(Epub, PackagePathAndHrefs) {
         {"A/../OPS/./package.opf", "x.xhtml", "OPS/x.xhtml"},
         {"OPS/package.opf", "a&amp;b.xhtml", "OPS/a&b.xhtml"},
         {"content.opf", "a&#1060;.xhtml?x=1", "a\xD0\xA4.xhtml"},
+        {"content.opf", "a&#x424;&#X42f;.xhtml", "a\xD0\xA4\xD0\xAF.xhtml"},
         {"content.opf", "bad%2", "bad%2"},
         {"OPS/package.opf", "../../x.xhtml", nullptr},
         {"OPS/package.opf", "#only-a-fragment", nullptr},
@@ -527,6 +528,7 @@ TEST(Epub, PackagePathAndHrefs) {
          "EPUB/p.opf"},
         {"<!-- <rootfile full-path=\"no.opf\"/> --><ocf:rootfile full-path = \"a &amp; b.opf\" >",
          "a & b.opf"},
+        {"<rootfile full-path=\"a&#42f;&#x4a;.opf\"/>", "a&#42f;J.opf"},
         {"<rootfile media-type=\"application/oebps-package+xml\"/>", nullptr},
         {"<rootfile full-path=\"\"/>", nullptr},
     };
