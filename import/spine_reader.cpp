@@ -18,13 +18,14 @@ constexpr uint32_t kMostHelpers = 3;
 // takes at most kBatch of them at a time.
 constexpr uint32_t kSlots = 16;
 constexpr uint32_t kBatch = 4;
+constexpr size_t kHelperStack = 256u << 10;
 // How often the loading thread looks again for a document being inflated before it sleeps.
 constexpr uint32_t kSpins = 64;
 // A document that declares more than this is left to the loading thread, read when its turn comes, so
 // that what is read ahead stays small whatever a book declares.
 constexpr uint32_t kAheadLimit = 1u << 20;
 
-uint32_t helpersWanted = kHelpersByProcessors;
+std::atomic<uint32_t> helpersWanted{kHelpersByProcessors};
 
 // The entries sorted by name, so that a book of many documents finds each in log time.
 struct NameIndex {
@@ -128,6 +129,7 @@ struct SpineReader {
     // a slot's mark is its document's number plus one once it is ready. The lock and the conditions
     // only let a thread that has nothing to do sleep, and wake it.
     Slot slots[kSlots];
+    ZipReader own;  // what the loading thread reads a document with in its turn (any size)
     std::atomic<uint32_t> marks[kSlots] = {};
     std::atomic<uint32_t> next{0};
     std::atomic<uint32_t> held{0};
@@ -158,6 +160,7 @@ struct SpineReader {
     ~SpineReader() {
         stopHelpers();
         for (Slot& slot : slots) releaseZipReader(slot.reader);
+        releaseZipReader(own);
         std::free(members);
         if (!synchronised) return;
         pthread_cond_destroy(&documentReady);
@@ -168,14 +171,21 @@ struct SpineReader {
     // One helper for each of the machine's other processors unless a number was set, never more than
     // kMostHelpers; a helper that cannot be started leaves its work to the others.
     void startHelpers() {
-        uint32_t processors = std::thread::hardware_concurrency();
-        uint32_t wanted = helpersWanted != kHelpersByProcessors ? helpersWanted
-                          : processors > 1                      ? processors - 1
-                                                                : 0;
+        uint32_t processors = std::thread::hardware_concurrency(), set = helpersWanted;
+        uint32_t wanted = set != kHelpersByProcessors ? set : processors > 1 ? processors - 1 : 0;
         if (wanted > kMostHelpers) wanted = kMostHelpers;
         if (spine->count < 2 || !synchronised || !shared.locking) wanted = 0;
-        while (helperCount < wanted && pthread_create(&helpers[helperCount], nullptr, helperMain, this) == 0)
+        // A helper's calls are shallow: a small stack saves the 32-bit process's address space.
+        pthread_attr_t attributes;
+        bool small = pthread_attr_init(&attributes) == 0;
+        if (small && pthread_attr_setstacksize(&attributes, kHelperStack) != 0) {
+            pthread_attr_destroy(&attributes);
+            small = false;
+        }
+        while (helperCount < wanted &&
+               pthread_create(&helpers[helperCount], small ? &attributes : nullptr, helperMain, this) == 0)
             ++helperCount;
+        if (small) pthread_attr_destroy(&attributes);
     }
     void stopHelpers() {
         if (!helperCount) return;
@@ -234,7 +244,11 @@ struct SpineReader {
         pthread_mutex_unlock(&lock);
         while (!stopping) {
             uint32_t first = 0, count = claim(kBatch, first);
-            for (uint32_t i = first; i < first + count; ++i) inflateAhead(*view, i);
+            for (uint32_t i = first; i < first + count; ++i) {
+                // A document not read once the reader closes is never waited for.
+                if (stopping) return;
+                inflateAhead(*view, i);
+            }
             if (count) continue;
             if (next >= spine->count) return;
             pthread_mutex_lock(&lock);
@@ -309,17 +323,22 @@ struct SpineReader {
         if (budget < kLeastPartCost) return ZipTooLarge;
         if (index == kNoMember) return ZipDamaged;
         const ZipArchive& zip = views[0].zip;
+        const ZipEntry& entry = zip.entries[index];
         ZipStatus status = checkZipEntry(zip, uint32_t(index), budget);
-        if (status == ZipOk && !slot.read) {
-            status = readZipMember(zip, uint32_t(index), budget, slot.reader, &part.bytes, &part.size);
-        } else if (status == ZipOk) {
-            // Read ahead with the largest limit: within this one it gives what a read with it gives.
+        // The compressed bytes count too: a document of nothing but empty blocks costs their reading.
+        if (status == ZipOk && entry.compressedSize > budget) status = ZipTooLarge;
+        // Read ahead with the largest limit: within this one it gives what a read with it gives. A
+        // helper that ran out of memory leaves the document to this thread.
+        if (status == ZipOk && slot.read && slot.status != ZipNoMemory) {
             status = slot.status;
             part.bytes = slot.bytes;
             part.size = slot.size;
+        } else if (status == ZipOk) {
+            status = readZipMember(zip, uint32_t(index), budget, own, &part.bytes, &part.size);
         }
         if (status != ZipOk) part = SpinePart();
-        budget -= part.size > kLeastPartCost ? part.size : kLeastPartCost;
+        uint32_t cost = part.size > entry.compressedSize ? part.size : entry.compressedSize;
+        budget -= cost > kLeastPartCost ? cost : kLeastPartCost;
         return status;
     }
 };

@@ -14,8 +14,9 @@
 #include "import/loader.h"
 #include "import/zip.h"
 
-// A book's spine documents may inflate to kMaxMemberSize together, each counted at this size at the
-// least, so that a spine naming one empty document a million times is refused as soon as one of many
+// A book's spine documents may inflate to kMaxMemberSize together. Each counts as the larger of what
+// it gives and its compressed bytes, and as this size at the least, so that a spine naming one empty
+// document a million times, or one of nothing but empty blocks, is refused as soon as one of many
 // does, instead of being read a million times.
 constexpr uint32_t kLeastPartCost = 1024;
 

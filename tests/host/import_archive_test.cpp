@@ -368,6 +368,68 @@ TEST(Epub, TheTextBlockIsSizedByTheTextNotByThePictures) {
     std::free(text.textBlock);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocator (its header comes with clang only).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The heap in use, as the allocator of this build counts it.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+// While a book loads, the spine reader holds one large document at a time, with or without helpers:
+// sixteen chapters of 2 MB, too large to be read ahead, are read in turn into one block.
+TEST(Epub, TheSpineReaderHoldsOneLargeDocumentAtATime) {
+    std::string manifest, spineRefs;
+    std::vector<ZipMemberSpec> members = {{"META-INF/container.xml", epubContainer("p.opf")}, {"p.opf", ""}};
+    for (int i = 0; i < 16; ++i) {
+        std::string id = "c" + std::to_string(i);
+        manifest +=
+            "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spineRefs += "<itemref idref=\"" + id + "\"/>";
+        members.push_back({id + ".xhtml", xhtml("<p>" + std::string(2u << 20, char('a' + i)) + "</p>")});
+    }
+    members[1].bytes =
+        "<package><manifest>" + manifest + "</manifest><spine>" + spineRefs + "</spine></package>";
+    std::string archive = makeZip(members).bytes;
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(archive.data()), archive.size()};
+    DocumentFile file = memoryDocumentFile(memory);
+    ZipArchive zip;
+    ASSERT_EQ(openZip(file, zip), ZipOk);
+    uint8_t* package = nullptr;
+    uint32_t packageSize = 0;
+    ASSERT_EQ(
+        readZipEntry(zip, uint32_t(findZipEntry(zip, "p.opf", 5)), kMaxPackageSize, &package, &packageSize),
+        ZipOk);
+    EpubSpine spine;
+    ASSERT_EQ(readSpine(package, packageSize, spine), EpubOk);
+    for (uint32_t helpers : {0u, 3u}) {
+        setBookHelpers(helpers);
+        size_t before = heapInUse(), most = 0;
+        SpineReader* reader = openSpineReader(zip, file, "p.opf", 5, spine);
+        ASSERT_NE(reader, nullptr);
+        for (uint32_t i = 0; i < spine.count; ++i) {
+            SpinePart part;
+            ASSERT_EQ(takeSpinePart(*reader, i, part), ZipOk);
+            EXPECT_EQ(part.size, members[2 + i].bytes.size());
+            size_t now = heapInUse();
+            if (now > before && now - before > most) most = now - before;
+        }
+        closeSpineReader(reader);
+        EXPECT_LT(most, size_t(8) << 20) << "helpers " << helpers;
+    }
+    setBookHelpers(kHelpersByProcessors);
+    releaseSpine(spine);
+    std::free(package);
+    closeZip(zip);
+}
+
 // A book of numbered chapters, in the spine in order; `change` may alter its members first.
 ZipImage numberedBook(int chapters, void (*change)(std::vector<ZipMemberSpec>&) = nullptr) {
     std::string manifest, spine;
@@ -388,21 +450,46 @@ ZipImage numberedBook(int chapters, void (*change)(std::vector<ZipMemberSpec>&) 
     return makeZip(book);
 }
 
-// A spine naming a short chapter `times` times and then a last one of exactly `lastSize` bytes: the
-// short ones leave kMaxMemberSize - times * kLeastPartCost of the book's budget to the last one.
-std::string budgetBook(uint32_t times, uint32_t lastSize) {
+ZipRawMember storedMember(const std::string& name, const std::string& bytes) {
+    ZipRawMember m;
+    m.name = name;
+    m.data = bytes;
+    m.method = 0;
+    m.crc = crcOf(bytes);
+    m.size = uint32_t(bytes.size());
+    return m;
+}
+
+// A chapter of exactly `size` bytes.
+ZipRawMember paddedChapter(uint32_t size) {
+    std::string last = xhtml("<p>last</p>");
+    last.insert(last.size() - 7, std::string(size - last.size(), 'z'));
+    return storedMember("l.xhtml", last);
+}
+
+// A chapter of no bytes whose deflate stream is `compressed` bytes (a multiple of 5) of empty stored
+// blocks: reading it costs its length and gives nothing.
+ZipRawMember emptyBlocks(uint32_t compressed) {
+    ZipRawMember m;
+    m.name = "l.xhtml";
+    for (uint32_t i = 5; i < compressed; i += 5) m.data.append("\0\0\0\xFF\xFF", 5);
+    m.data.append("\x01\0\0\xFF\xFF", 5);
+    return m;
+}
+
+// A spine naming a short chapter `times` times and then `last`: the short ones leave
+// kMaxMemberSize - times * kLeastPartCost of the book's budget to the last one.
+std::string budgetBook(uint32_t times, const ZipRawMember& last) {
     std::string spine;
     for (uint32_t i = 0; i < times; ++i) spine += "<itemref idref=\"c\"/>";
-    std::string last = xhtml("<p>last</p>");
-    last.insert(last.size() - 7, std::string(lastSize - last.size(), 'z'));
-    return makeZip({{"META-INF/container.xml", epubContainer("p.opf")},
-                    {"p.opf", "<package><manifest>"
-                              "<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                              "<item id=\"l\" href=\"l.xhtml\" media-type=\"application/xhtml+xml\"/>"
-                              "</manifest><spine>" +
-                                  spine + "<itemref idref=\"l\"/></spine></package>"},
-                    {"c.xhtml", xhtml("<p>again</p>"), false},
-                    {"l.xhtml", last, false}})
+    return makeRawZip(
+               {storedMember("META-INF/container.xml", epubContainer("p.opf")),
+                storedMember("p.opf", "<package><manifest>"
+                                      "<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                      "<item id=\"l\" href=\"l.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                      "</manifest><spine>" +
+                                          spine + "<itemref idref=\"l\"/></spine></package>"),
+                storedMember("c.xhtml", xhtml("<p>again</p>")), last})
         .bytes;
 }
 
@@ -470,16 +557,19 @@ TEST(Epub, HelperThreadsChangeNothing) {
 
 // What a document may cost is judged in the spine's order, whoever read it ahead: a last document
 // that fits the budget the others left is read, one byte more is refused, both for a document the
-// helpers read ahead (300 KB) and for one they leave to the loading thread (1.5 MB).
+// helpers read ahead (300 KB) and for one they leave to the loading thread (1.5 MB), and for the
+// compressed bytes of a document that gives nothing.
 TEST(Epub, HelperThreadsKeepTheBudget) {
     const uint32_t small = 300u << 10, large = 1536u << 10;
     const uint32_t smallTimes = (kMaxMemberSize - small) / kLeastPartCost;
     const uint32_t largeTimes = (kMaxMemberSize - large) / kLeastPartCost;
     const HelperCase cases[] = {
-        {"a short last document within the budget", budgetBook(smallTimes, small), LoadOk},
-        {"a short last document over it", budgetBook(smallTimes, small + 1), LoadTooLarge},
-        {"a long last document within the budget", budgetBook(largeTimes, large), LoadOk},
-        {"a long last document over it", budgetBook(largeTimes, large + 1), LoadTooLarge},
+        {"a short last document within the budget", budgetBook(smallTimes, paddedChapter(small)), LoadOk},
+        {"a short last document over it", budgetBook(smallTimes, paddedChapter(small + 1)), LoadTooLarge},
+        {"a long last document within the budget", budgetBook(largeTimes, paddedChapter(large)), LoadOk},
+        {"a long last document over it", budgetBook(largeTimes, paddedChapter(large + 1)), LoadTooLarge},
+        {"empty blocks within the budget", budgetBook(smallTimes, emptyBlocks(small)), LoadOk},
+        {"empty blocks over it", budgetBook(smallTimes, emptyBlocks(small + 5)), LoadTooLarge},
     };
     expectSameWithAnyHelpers(cases, sizeof cases / sizeof cases[0]);
 }
