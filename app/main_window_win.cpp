@@ -64,7 +64,7 @@ LRESULT onCreate(HWND window) {
     addRecentFile(appState.currentPath);
     SetFocus(window);
     setMainTitle(L"Без имени");
-    openStartupDocument(window);
+    openStartupDocument();
     return 0;
 }
 

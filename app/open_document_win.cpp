@@ -10,7 +10,6 @@
 #include "app/recent_menu_win.h"
 #include "app/title_menu_win.h"
 #include "import/kept_path_win.h"
-#include "res/resource.h"
 #include "settings/recent_files.h"
 #include "settings/settings_win.h"
 #include "view/app_state_win.h"
@@ -69,7 +68,7 @@ void onDropFiles(HDROP drop) {
 // The line is read in UTF-16, so that a name the code page cannot spell reaches the program whole.
 // The program's own path is measured in a buffer that holds any path, so that a long one (257 to
 // 259 characters, or more) is skipped whole rather than cut into the argument.
-void openStartupDocument(HWND window) {
+void openStartupDocument() {
     static wchar_t programPath[kLongestPath];
     GetModuleFileNameW(nullptr, programPath, kLongestPath);
     const wchar_t* line = appState.commandLine ? appState.commandLine : GetCommandLineW();
@@ -86,7 +85,7 @@ void openStartupDocument(HWND window) {
     case kPathTooLong: showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused); return;
     case kNoPath: break;
     }
-    if (options.autoOpenLastFile) SendMessageA(window, WM_COMMAND, CMD_RECENT_FIRST, 0);
+    if (options.autoOpenLastFile) openRecentFile(0);
 }
 
 void openRecentFile(uint32_t slot) {

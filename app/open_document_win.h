@@ -20,7 +20,7 @@ void openDocument(OpenOrigin origin);
 
 // The creation handler's open: the file named on the command line, else (with the option on) the
 // last one.
-void openStartupDocument(HWND window);
+void openStartupDocument();
 
 // WM_DROPFILES of the view, forwarded to the main window: one file whose path fits and can be kept is
 // opened (kOpenDroppedMessage); anything else is refused with a message and the shown document stays.
