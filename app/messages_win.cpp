@@ -27,6 +27,10 @@ int showMessageFor(UINT number, UINT type, const wchar_t* path) {
     return result;
 }
 
+void showCannotOpen(const char* path) { showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, path); }
+
+void showCannotOpen(const wchar_t* path) { showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, path); }
+
 void showUnsavedSettingsMessage() { showMessage(kMessageSettingsUnsaved, MB_OK | MB_ICONEXCLAMATION); }
 
 void tellOfUnsavedSettings() {

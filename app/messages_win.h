@@ -18,6 +18,11 @@ int showMessage(UINT number, UINT type);
 int showMessageFor(UINT number, UINT type, const char* path);
 int showMessageFor(UINT number, UINT type, const wchar_t* path);
 
+// The cannot-open message (kMessageCannotOpen) naming path: a file the program was asked to open and
+// cannot open or read.
+void showCannotOpen(const char* path);
+void showCannotOpen(const wchar_t* path);
+
 // After a settings pass: the unsaved-settings message when the settings could be written nowhere,
 // once a run.
 void tellOfUnsavedSettings();

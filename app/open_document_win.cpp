@@ -24,9 +24,7 @@ void openDocument(OpenOrigin origin) {
         addRecentFile(appState.shownPath);
         return;
     case OpenOutcome::Cancelled: return;
-    case OpenOutcome::CannotOpen:
-        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, report.refusedPath);
-        return;
+    case OpenOutcome::CannotOpen: showCannotOpen(report.refusedPath); return;
     case OpenOutcome::NameNotKept: refuseUnkeptPath(report.unkeptName); return;
     }
 }
@@ -47,7 +45,7 @@ void onDropFiles(HDROP drop) {
         auto* refused = static_cast<wchar_t*>(calloc(length + 1, sizeof(wchar_t)));
         if (refused) DragQueryFileW(drop, 0, refused, length + 1);
         DragFinish(drop);
-        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused ? refused : L"");
+        showCannotOpen(refused ? refused : L"");
         free(refused);
         return;
     }
@@ -82,7 +80,7 @@ void openStartupDocument() {
         }
         openDocument(OpenOrigin::CommandLine);
         return;
-    case kPathTooLong: showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, refused); return;
+    case kPathTooLong: showCannotOpen(refused); return;
     case kNoPath: break;
     }
     if (options.autoOpenLastFile) openRecentFile(0);
@@ -94,7 +92,7 @@ void openRecentFile(uint32_t slot) {
     case kRecentTooLong: {
         char whole[kRecentSlotSize + 1] = {};
         memcpy(whole, recentFiles.slots[slot], kRecentSlotSize);
-        showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, whole);
+        showCannotOpen(whole);
         return;
     }
     case kRecentCopied: break;
@@ -107,7 +105,7 @@ namespace {
 // After a reload: the marks of what is now in force, then the message when the file could not be read.
 void showReload(bool reloaded) {
     updateMenuMarks();
-    if (!reloaded) showMessage(kMessageCannotOpen, MB_OK | MB_ICONHAND);
+    if (!reloaded) showCannotOpen(appState.currentPath);
 }
 
 }  // namespace
