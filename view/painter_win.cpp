@@ -329,8 +329,10 @@ void releasePainter() {
 }
 
 void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine) {
-    // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's.
+    // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's,
+    // and the background colour is set here as the paint sets it.
     forgetPainted();
+    SetBkColor(appState.viewDC, viewState.backColor);
     drawLineIn(start, end, lastLine, y, textBand(viewState.clientRect));
 }
 

@@ -13,7 +13,8 @@
 void paintView();
 
 // One display line (text bytes start .. end, its CR LF included when it has one) drawn at y outside
-// a paint, with its opaque background, clipped to the text band: the Wave mode's line steps.
+// a paint, with its opaque background in backColor, clipped to the text band: the Wave mode's line
+// steps.
 // lastLine: the text's last line, which keeps its natural widths as a paragraph's last line does.
 void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine);
 

@@ -16,7 +16,6 @@ bool waveMode() { return effectiveScrollMode(viewState.scrollMode) == Wave; }
 bool waveStepping() { return waveMode() && viewState.autoscrollOn; }
 
 void drawWaveRow(uint32_t line, int32_t y) {
-    SetBkColor(appState.viewDC, viewState.backColor);  // the line's opaque background
     uint32_t start = lineStart(viewState.lineTable, line);
     viewState.topLineOffset = start;
     drawLine(start, lineEnd(viewState.lineTable, line, documentText.textLength), y,
