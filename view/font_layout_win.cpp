@@ -18,14 +18,11 @@
 
 namespace {
 
-uint32_t textWidth() {
-    return uint32_t(viewState.clientRect.right - viewState.marginLeft - viewState.marginRight);
-}
-
 // Breaks the current text to the current width and installs the table. On a failed allocation the
 // table in use stays (it still belongs to the same text).
 void breakText() {
-    LineTable table = breakLines(documentText.text, documentText.textLength, charWidths, textWidth());
+    LineTable table =
+        breakLines(documentText.text, documentText.textLength, charWidths, uint32_t(textWidth(viewState)));
     if (!table.words) return;
     releaseLineTable(viewState.lineTable);
     viewState.lineTable = table;

@@ -1,7 +1,7 @@
-// The arithmetic of laying out the view: fitting the margins into a small window, the lines a band
-// holds, placing the first line after a re-layout, the font size steps and the default font, sizes
-// brought from one screen resolution to another (with the platform's MulDiv rounding), and the banner
-// text shown before any document. Pure routines and constant data; nothing is allocated.
+// The arithmetic of laying out the view: fitting the margins into a small window, the text width, the
+// lines a band holds, placing the first line after a re-layout, the font size steps and the default
+// font, sizes brought from one screen resolution to another (with the platform's MulDiv rounding), and
+// the banner text shown before any document. Pure routines and constant data; nothing is allocated.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,11 @@
 // pixels of width (side margins may go below zero) and the band two lines of height (top and bottom
 // stop at zero; firstLineY follows marginTop). All comparisons unsigned, as the view always made them.
 void fitMargins(ViewState& view, uint32_t width, uint32_t height);
+
+// The width the lines are broken to and justified to: the client width less the side margins.
+inline int32_t textWidth(const ViewState& view) {
+    return view.clientRect.right - view.marginLeft - view.marginRight;
+}
 
 // The line that holds the byte at offset: the last line starting at or before it.
 uint32_t lineForOffset(const LineTable& table, uint32_t offset);

@@ -144,9 +144,7 @@ JustifiedLine justified(uint32_t start, uint32_t end, bool lastLine) {
         natural = true;
     }
     if (!reserveAdvances(length)) length = scratch.capacity;
-    const Rect& client = viewState.clientRect;
-    int32_t textWidth = client.right - viewState.marginLeft - viewState.marginRight;
-    justifyLine(line, length, natural, charWidths, textWidth, scratch.advances);
+    justifyLine(line, length, natural, charWidths, textWidth(viewState), scratch.advances);
     return JustifiedLine{reinterpret_cast<const char*>(line), length};
 }
 
