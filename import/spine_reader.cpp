@@ -95,9 +95,16 @@ struct SharedFile {
 
 // What one thread reads the archive with: its own read-ahead block over the shared file.
 struct ThreadView {
+    SpineReader* reader = nullptr;  // the reader it serves
     ReadAhead ahead;
     DocumentFile file;
     ZipArchive zip;  // the book's archive, read through `file`
+    void open(SpineReader* owner, const ZipArchive& archive, const DocumentFile& shared) {
+        reader = owner;
+        file = ahead.view(shared);
+        zip = archive;
+        zip.file = &file;
+    }
 };
 
 // What a spine document's href names: a member of the archive, none, or no path at all.
@@ -121,7 +128,7 @@ struct SpineReader {
     uint32_t declared = 0;       // what the members say they hold together, at most kMaxMemberSize
     SharedFile shared;
     DocumentFile sharedFile;
-    ThreadView views[kMostHelpers + 1];  // the loading thread's first
+    ThreadView views[kMostHelpers + 1];  // the loading thread's, then helper i's at i + 1
     uint32_t budget = kMaxMemberSize;    // what the documents may still inflate to
 
     // Slot i % kSlots holds document i (slot 0 holds every one when there are no helpers). Documents
@@ -182,8 +189,8 @@ struct SpineReader {
             pthread_attr_destroy(&attributes);
             small = false;
         }
-        while (helperCount < wanted &&
-               pthread_create(&helpers[helperCount], small ? &attributes : nullptr, helperMain, this) == 0)
+        while (helperCount < wanted && pthread_create(&helpers[helperCount], small ? &attributes : nullptr,
+                                                      helperMain, &views[helperCount + 1]) == 0)
             ++helperCount;
         if (small) pthread_attr_destroy(&attributes);
     }
@@ -196,8 +203,9 @@ struct SpineReader {
         for (uint32_t i = 0; i < helperCount; ++i) pthread_join(helpers[i], nullptr);
         helperCount = 0;
     }
-    static void* helperMain(void* reader) {
-        static_cast<SpineReader*>(reader)->help();
+    static void* helperMain(void* view) {
+        const auto& helper = *static_cast<ThreadView*>(view);
+        helper.reader->help(helper);
         return nullptr;
     }
 
@@ -234,20 +242,13 @@ struct SpineReader {
 
     // A helper thread's work: the next few documents at a time, until the spine ends or the reader
     // closes; it sleeps while the loading thread is far behind.
-    void help() {
-        ThreadView* view = nullptr;
-        pthread_mutex_lock(&lock);
-        for (uint32_t i = 1; i <= kMostHelpers && !view; ++i)
-            if (!views[i].file.read) view = &views[i];
-        view->file = view->ahead.view(sharedFile);
-        view->zip.file = &view->file;
-        pthread_mutex_unlock(&lock);
+    void help(const ThreadView& view) {
         while (!stopping) {
             uint32_t first = 0, count = claim(kBatch, first);
             for (uint32_t i = first; i < first + count; ++i) {
                 // A document not read once the reader closes is never waited for.
                 if (stopping) return;
-                inflateAhead(*view, i);
+                inflateAhead(view, i);
             }
             if (count) continue;
             if (next >= spine->count) return;
@@ -371,10 +372,7 @@ SpineReader* openSpineReader(const ZipArchive& zip, const DocumentFile& file, co
     }
     reader->declared = declared < kMaxMemberSize ? uint32_t(declared) : kMaxMemberSize;
     reader->sharedFile = reader->shared.view(file);
-    for (ThreadView& view : reader->views) view.zip = zip;
-    ThreadView& own = reader->views[0];
-    own.file = own.ahead.view(reader->sharedFile);
-    own.zip.file = &own.file;
+    for (ThreadView& view : reader->views) view.open(reader, zip, reader->sharedFile);
     reader->startHelpers();
     return reader;
 }
