@@ -4,8 +4,6 @@
 // scripts/bench prints them as a table of their own.
 #include <benchmark/benchmark.h>
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,21 +24,7 @@ void bareInflate(benchmark::State& state, const std::vector<std::string>* stream
                  const std::vector<uint32_t>* sizes) {
     uint64_t total = 0;
     for (uint32_t s : *sizes) total += s;
-    for (auto _ : state) {
-        for (size_t i = 0; i < streams->size(); ++i) {
-            auto* out = static_cast<uint8_t*>(std::malloc((*sizes)[i]));
-            z_stream z = {};
-            inflateInit2(&z, -MAX_WBITS);
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>((*streams)[i].data()));
-            z.avail_in = uInt((*streams)[i].size());
-            z.next_out = out;
-            z.avail_out = (*sizes)[i];
-            inflate(&z, Z_FINISH);
-            inflateEnd(&z);
-            benchmark::DoNotOptimize(out);
-            std::free(out);
-        }
-    }
+    for (auto _ : state) inflateEach(*streams, *sizes);
     setBytes(state, total);
 }
 

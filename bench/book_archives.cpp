@@ -1,5 +1,9 @@
 #include "bench/book_archives.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
 #include "bench/bench_inputs.h"
 #include "tests/zip_writer.h"
 
@@ -60,4 +64,19 @@ BookArchives makeBookArchives() {
 const BookArchives& bookArchives() {
     static const BookArchives archives = makeBookArchives();
     return archives;
+}
+
+void inflateEach(const std::vector<std::string>& streams, const std::vector<uint32_t>& sizes) {
+    for (size_t i = 0; i < streams.size(); ++i) {
+        auto* out = static_cast<uint8_t*>(std::malloc(sizes[i]));
+        z_stream z = {};
+        inflateInit2(&z, -MAX_WBITS);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(streams[i].data()));
+        z.avail_in = uInt(streams[i].size());
+        z.next_out = out;
+        z.avail_out = sizes[i];
+        inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        std::free(out);
+    }
 }

@@ -20,3 +20,6 @@ struct BookArchives {
 };
 
 const BookArchives& bookArchives();
+
+// zlib alone: each deflate stream inflated whole into a block of its known size, then released.
+void inflateEach(const std::vector<std::string>& streams, const std::vector<uint32_t>& sizes);

@@ -23,8 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include <zlib.h>
-
 #include "bench/bench_inputs.h"
 #include "app/open_document_win.h"
 #include "bench/book_archives.h"
@@ -123,18 +121,7 @@ double bareInflateMs(const BookArchives& book) {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
         double start = now();
-        for (size_t c = 0; c < book.deflated.size(); ++c) {
-            auto* out = static_cast<uint8_t*>(malloc(book.chapterSizes[c]));
-            z_stream z = {};
-            inflateInit2(&z, -MAX_WBITS);
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(book.deflated[c].data()));
-            z.avail_in = uInt(book.deflated[c].size());
-            z.next_out = out;
-            z.avail_out = book.chapterSizes[c];
-            inflate(&z, Z_FINISH);
-            inflateEnd(&z);
-            free(out);
-        }
+        inflateEach(book.deflated, book.chapterSizes);
         times.push_back(now() - start);
     }
     return median(times);
