@@ -1,6 +1,5 @@
 #include "import/archive.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 

@@ -1,7 +1,6 @@
 #include "import/reflow.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "settings/byte_words.h"
 
