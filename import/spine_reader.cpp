@@ -337,10 +337,14 @@ struct SpineReader {
         } else if (status == ZipOk) {
             status = readZipMember(zip, uint32_t(index), budget, own, &part.bytes, &part.size);
         }
-        if (status != ZipOk) part = SpinePart();
-        uint32_t cost = part.size > entry.compressedSize ? part.size : entry.compressedSize;
-        budget -= cost > kLeastPartCost ? cost : kLeastPartCost;
-        return status;
+        if (status != ZipOk) {
+            part = SpinePart();
+            return status;
+        }
+        // Each of the three is within the budget, checked above.
+        uint32_t cost = std::max({part.size, entry.compressedSize, kLeastPartCost});
+        budget -= cost;
+        return ZipOk;
     }
 };
 
