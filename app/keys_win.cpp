@@ -1,15 +1,13 @@
 #include "app/keys_win.h"
 
+#include "app/commands_win.h"
+
 #include "view/app_state_win.h"
-#include "view/autoscroll_win.h"
 #include "view/scrolling_win.h"
 
 LRESULT onKeyDown(WPARAM key) {
+    if (runKeyPress(key)) return 0;
     switch (key) {
-    case VK_INSERT:
-    case VK_NUMPAD0: autoscrollCommand(); break;
-    case VK_LEFT: slowerCommand(); break;
-    case VK_RIGHT: fasterCommand(); break;
     case VK_UP: scrollLineUp(); break;
     case VK_DOWN: scrollLineDown(); break;
     case VK_PRIOR: scrollPageUp(); break;

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-// WM_KEYDOWN: the key table; every key, known or not, answers 0 without default processing.
+// WM_KEYDOWN: the command table's key presses (app/commands_win.h), then the scroll keys; every key,
+// known or not, answers 0 without default processing.
 LRESULT onKeyDown(WPARAM key);
 
 // WM_MOUSEWHEEL: one line whatever the distance, as an Up or Down key sent to the main window.

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
+#include "app/commands_win.h"
 #include "app/ctl3d_win.h"
 #include "app/keys_win.h"
 #include "app/messages_win.h"
 #include "app/open_document_win.h"
+#include "view/private_messages_win.h"
 #include "app/recent_menu_win.h"
 #include "app/title_menu_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
-#include "settings/about_win.h"
-#include "settings/properties_win.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_win.h"
 #include "view/autoscroll_win.h"
@@ -56,7 +56,6 @@ LRESULT onCreate(HWND window) {
     appState.currentPath[0] = 0;
     appState.shownPath[0] = 0;
     resetViewDefaults();
-    updateMenuMarks();
     loadStartupSettings(documentState);
     tellOfUnsavedSettings();
     selectViewFont();
@@ -120,53 +119,6 @@ void onDestroy() {
     PostQuitMessage(0);
 }
 
-// The menu commands that have an accelerator, whose number is the command's plus ACCELERATOR_OFFSET.
-// Only these numbers stand for their menu commands: any other number past the menu commands is no
-// command of the program.
-constexpr WORD kAcceleratedCommands[] = {
-    CMD_OPEN,           CMD_SELECT_FORMAT, CMD_ENCODING_ANSI, CMD_ENCODING_ASCII,
-    CMD_ENCODING_KOI8R, CMD_ENCODING_UTF8, CMD_CHANGE_FONT,   CMD_PROPERTIES,
-    CMD_FULL_SCREEN,    CMD_INCREASE_FONT, CMD_DECREASE_FONT,
-};
-
-WORD menuCommandOf(WORD command) {
-    for (WORD accelerated : kAcceleratedCommands)
-        if (command == accelerated + ACCELERATOR_OFFSET) return accelerated;
-    return command;
-}
-
-// One entry per command; the accelerator numbers arrive here as their menu commands.
-bool onCommand(WORD command) {
-    command = menuCommandOf(command);
-    switch (command) {
-    case CMD_EXIT: SendMessageA(appState.mainWindow, WM_CLOSE, 0, 0); return true;
-    case CMD_OPEN: openDocument(OpenOrigin::Dialog); return true;
-    case CMD_SELECT_FORMAT: chooseFormat(); return true;
-    case CMD_ENCODING_ANSI: chooseEncoding(ANSI); return true;
-    case CMD_ENCODING_ASCII: chooseEncoding(ASCII); return true;
-    case CMD_ENCODING_KOI8R: chooseEncoding(KOI8R); return true;
-    case CMD_ENCODING_UTF8: chooseEncoding(UTF8); return true;
-    case CMD_CHANGE_FONT: chooseViewFont(); return true;
-    case CMD_INCREASE_FONT: stepFont(+1); return true;
-    case CMD_DECREASE_FONT: stepFont(-1); return true;
-    case CMD_CHANGE_BACKGROUND: chooseBackground(); return true;
-    case CMD_AUTOSCROLL: autoscrollCommand(); return true;
-    case CMD_SLOWER: slowerCommand(); return true;
-    case CMD_FASTER: fasterCommand(); return true;
-    case CMD_FULL_SCREEN:
-        toggleFullScreen();
-        updateMenuMarks();
-        return true;
-    case CMD_PROPERTIES: propertiesCommand(); return true;
-    case CMD_ABOUT: aboutCommand(); return true;
-    }
-    if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
-        openRecentFile(command - CMD_RECENT_FIRST);
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -182,8 +134,12 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_DPICHANGED: onDpiChanged(window, wParam, *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_COMMAND:
-        if (onCommand(LOWORD(wParam))) return 0;
+        if (runCommand(LOWORD(wParam))) return 0;
         break;
+    case WM_INITMENUPOPUP:
+        if (HIWORD(lParam)) break;  // the window menu
+        updateMenuMarks();
+        return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case kOpenDroppedMessage: openDocument(OpenOrigin::Drop); return 0;
     case WM_KEYDOWN: return onKeyDown(wParam);
@@ -191,7 +147,6 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_VSCROLL:
         if (onVScroll(wParam)) return 0;
         break;
-    case kWaveStepMessage: waveLineStep(); return 0;
     case kHideCursorMessage: return hideCursor();
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -20,7 +20,6 @@ void openDocument(OpenOrigin origin) {
     switch (report.outcome) {
     case OpenOutcome::Opened:
         setDocumentTitle(appState.shownPath);
-        updateMenuMarks();
         addRecentFile(appState.shownPath);
         return;
     case OpenOutcome::Cancelled: return;
@@ -102,9 +101,9 @@ void openRecentFile(uint32_t slot) {
 
 namespace {
 
-// After a reload: the marks of what is now in force, then the message when the file could not be read.
+// After a reload: the message when the file could not be read. (The menu's marks of what is now in
+// force are set when the menu next opens.)
 void showReload(bool reloaded) {
-    updateMenuMarks();
     if (!reloaded) showCannotOpen(appState.currentPath);
 }
 

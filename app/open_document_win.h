@@ -9,10 +9,7 @@
 #include <cstdint>
 
 #include "import/open_win.h"
-
-// Posted to the main window by a drop whose file was kept: the open runs once the drop's message has
-// returned to whoever dropped it.
-constexpr UINT kOpenDroppedMessage = WM_USER + 12;
+#include "view/private_messages_win.h"
 
 // The open command from origin (for any origin but the dialog, currentPath holds the kept path), and
 // everything the main window shows of its outcome.

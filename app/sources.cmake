@@ -11,6 +11,7 @@ list(APPEND SHELL_SOURCES
   app/title_menu_win.cpp
   app/open_document_win.cpp
   app/startup_win.cpp
+  app/commands_win.cpp
   app/main_window_win.cpp
   app/keys_win.cpp
 )

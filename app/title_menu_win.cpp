@@ -2,19 +2,8 @@
 
 #include <windows.h>
 
-#include "import/document_state_win.h"
 #include "import/kept_path_win.h"
-#include "res/resource.h"
 #include "view/app_state_win.h"
-#include "view/view_records_win.h"
-#include "view/view_state.h"
-
-namespace {
-
-constexpr int kEncodingMenu = 1;   // the main menu's second item
-constexpr int kEncodingItems = 4;  // ANSI, ASCII, KOI8-R, UTF-8: the positions are the Encoding values
-
-}  // namespace
 
 void setMainTitle(const wchar_t* name) {
     wchar_t title[kPathSize + 32];
@@ -32,13 +21,4 @@ void setDocumentTitle(const char* path) {
     wchar_t name[kPathSize];
     shownFileName(path, name, kPathSize);
     setMainTitle(name);
-}
-
-void updateMenuMarks() {
-    int32_t encoding = documentState.documentEncoding == EncodingNone ? ANSI : documentState.documentEncoding;
-    HMENU encodings = GetSubMenu(appState.mainMenu, kEncodingMenu);
-    for (int i = 0; i < kEncodingItems; ++i)
-        CheckMenuItem(encodings, UINT(i), MF_BYPOSITION | (i == encoding ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(appState.mainMenu, CMD_FULL_SCREEN,
-                  MF_BYCOMMAND | (viewState.fullScreen ? MF_CHECKED : MF_UNCHECKED));
 }

@@ -5,7 +5,7 @@
 #define IDA_MAIN 300
 #define IDI_MAIN 200
 
-// Menu commands.
+// Menu commands: each has its one row in res/commands.inc, the command table.
 #define CMD_EXIT 101
 #define CMD_OPEN 103
 #define CMD_SELECT_FORMAT 104
@@ -26,20 +26,9 @@
 #define CMD_ENCODING_UTF8 164
 #define CMD_ABOUT 199
 
-// Accelerator commands: each is its menu command plus ACCELERATOR_OFFSET, and the main window
-// takes it for that menu command.
+// A command's accelerator number is its menu number plus ACCELERATOR_OFFSET; the main window takes it
+// for that command when the command has an accelerator (res/commands.inc, the command table).
 #define ACCELERATOR_OFFSET 200
-#define ACC_OPEN (CMD_OPEN + ACCELERATOR_OFFSET)
-#define ACC_SELECT_FORMAT (CMD_SELECT_FORMAT + ACCELERATOR_OFFSET)
-#define ACC_CHANGE_FONT (CMD_CHANGE_FONT + ACCELERATOR_OFFSET)
-#define ACC_PROPERTIES (CMD_PROPERTIES + ACCELERATOR_OFFSET)
-#define ACC_FULL_SCREEN (CMD_FULL_SCREEN + ACCELERATOR_OFFSET)
-#define ACC_INCREASE_FONT (CMD_INCREASE_FONT + ACCELERATOR_OFFSET)
-#define ACC_DECREASE_FONT (CMD_DECREASE_FONT + ACCELERATOR_OFFSET)
-#define ACC_ENCODING_ANSI (CMD_ENCODING_ANSI + ACCELERATOR_OFFSET)
-#define ACC_ENCODING_ASCII (CMD_ENCODING_ASCII + ACCELERATOR_OFFSET)
-#define ACC_ENCODING_KOI8R (CMD_ENCODING_KOI8R + ACCELERATOR_OFFSET)
-#define ACC_ENCODING_UTF8 (CMD_ENCODING_UTF8 + ACCELERATOR_OFFSET)
 
 // String table: message number n is entry IDS_MESSAGE_BASE + n.
 #define IDS_MESSAGE_BASE 631

@@ -24,7 +24,9 @@
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
 #include "view/painter_win.h"
+#include "view/private_messages_win.h"
 #include "view/scrolling.h"
+#include "view/speed_indicator_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -163,6 +165,19 @@ void stopAutoscroll() {
 void faster() { stepSpeedBy(+1); }
 void slower() { stepSpeedBy(-1); }
 
+void stepSpeedShown(int direction) {
+    stepSpeedBy(direction < 0 ? -1 : +1);
+    showSpeedIndicator();
+}
+
+void toggleAutoscroll() {
+    if (viewState.autoscrollOn)
+        stopAutoscroll();
+    else
+        startAutoscroll();
+    SetFocus(appState.mainWindow);
+}
+
 void autoscrollCommand() {
     RECT client = {};
     GetClientRect(appState.viewWindow, &client);
@@ -174,17 +189,12 @@ void autoscrollCommand() {
                     kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     case kAutoscrollNothing: return;
-    case kAutoscrollToggle: PostMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0); return;
+    case kAutoscrollToggle: toggleAutoscroll(); return;
     }
 }
 
-void slowerCommand() {
-    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_SLOWER, 0);
-    SetFocus(appState.mainWindow);
-}
-
-void fasterCommand() {
-    SendMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_FASTER, 0);
+void speedStepCommand(int direction) {
+    stepSpeedShown(direction);
     SetFocus(appState.mainWindow);
 }
 

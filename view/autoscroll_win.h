@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-// The panel's autoscroll button (IDC_PANEL_AUTOSCROLL) toggles between these two.
+// Autoscroll on (the timer started at the speed's period) and off.
 void startAutoscroll();
 void stopAutoscroll();
 
@@ -17,20 +17,26 @@ void stopAutoscroll();
 // closed, the rate text set. True when the text moved. The timer thread (or the tests) call it.
 bool autoscrollTimerStep();
 
-// The panel's Faster and Slower buttons (IDC_PANEL_FASTER, IDC_PANEL_SLOWER): one speed step from the
-// trackbar's position; a running timer is replaced by one of the new period (the new one started before the
-// old one is killed).
+// One speed step from the trackbar's position; a running timer is replaced by one of the new period (the
+// new one started before the old one is killed). The trackbar's drag steps through these.
 void faster();
 void slower();
 
-// The main window's Autoscroll command (CMD_AUTOSCROLL: Insert, keypad 0): the low-window warning, or
-// nothing when the whole text is in view, or the panel's autoscroll button.
+// The panel's Faster and Slower buttons: one step (direction > 0 faster, < 0 slower), and the speed
+// indicator shown even when the step was refused at an end of the range, so that the user sees why
+// nothing moved.
+void stepSpeedShown(int direction);
+
+// The panel's autoscroll button: autoscroll started when it is off, stopped when it is on, then the
+// keyboard focus back to the main window.
+void toggleAutoscroll();
+
+// The main window's Autoscroll command (Insert, keypad 0): the low-window warning, or nothing when the
+// whole text is in view, or toggleAutoscroll.
 void autoscrollCommand();
 
-// The main window's Slower and Faster commands (CMD_SLOWER, CMD_FASTER): the panel's own Slower or
-// Faster button, then the focus back.
-void slowerCommand();
-void fasterCommand();
+// The main window's Slower and Faster commands (Left, Right): the panel's step, then the focus back.
+void speedStepCommand(int direction);
 
 // Kills the autoscroll timer, clears autoscrollOn and waits until no tick is inside its routine (the
 // Wave mode's end of text, and stopAutoscroll).
@@ -46,7 +52,3 @@ void restartIdleTimer();
 
 // Shutdown: both timers stopped, and no timer routine still running, before the text is released.
 void stopViewTimers();
-
-// Private messages to the main window: the Wave mode's line step and hiding the mouse cursor.
-constexpr UINT kWaveStepMessage = WM_USER + 8;
-constexpr UINT kHideCursorMessage = WM_USER + 10;

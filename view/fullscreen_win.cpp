@@ -16,8 +16,9 @@ namespace {
 constexpr int kMenuStripReach = 3;  // pixels at 96 dpi from the view's top edge that bring the menu out
 constexpr int kMaxMonitors = 64;
 
-// The strip and the holder hand every menu choice (and the holder the scroll bar's notifications)
-// to the main window, as if they had reached it from its own menu bar and scroll bar.
+// The strip and the holder hand every menu choice (and the strip the opening of a menu, for its marks) (and
+// the holder the scroll bar's notifications) to the main window, as if they had reached it from its own menu
+// bar and scroll bar.
 INT_PTR CALLBACK menuStripProc(HWND strip, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
@@ -27,6 +28,9 @@ INT_PTR CALLBACK menuStripProc(HWND strip, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND:
         SendMessageA(appState.mainWindow, WM_COMMAND, wParam, lParam);
         SetFocus(appState.mainWindow);
+        return TRUE;
+    case WM_INITMENUPOPUP:  // the main window sets the marks of the menu it lends the strip
+        SendMessageA(appState.mainWindow, WM_INITMENUPOPUP, wParam, lParam);
         return TRUE;
     }
     return FALSE;
@@ -178,9 +182,8 @@ void trackMenuStrip(int y) {
     SetFocus(appState.mainWindow);
 }
 
-// The main window's command, so that its menu marks follow.
 void CALLBACK fullScreenTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     if (viewState.fullScreen) return;  // the timer stays and tries again at its next expiry
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    toggleFullScreen();
     KillTimer(appState.mainWindow, kFullScreenTimer);
 }

@@ -15,8 +15,8 @@ extern HWND scrollBarHolder;  // null outside full screen
 constexpr UINT_PTR kFullScreenTimer = 10;
 extern UINT fullScreenDelay;  // milliseconds, 20000; tests shorten it
 
-// Enters full screen when not in it, leaves it when in it. The Full screen command's menu mark is the
-// main window's to set afterwards.
+// Enters full screen when not in it, leaves it when in it. The Full screen command's menu mark follows
+// when the menu next opens (the main window's WM_INITMENUPOPUP, which the strip forwards).
 void toggleFullScreen();
 
 // The close handler's step: the windowed frame, menu, panel, scroll bar and placement come back, but

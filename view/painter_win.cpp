@@ -273,7 +273,7 @@ void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, i
         if (wrapped) {
             if (!viewState.autoscrollOn) break;
             if (viewState.visibleLines >= count) {
-                PostMessageA(appState.panelWindow, WM_COMMAND, IDC_PANEL_AUTOSCROLL, 0);
+                PostMessageA(appState.viewWindow, kToggleAutoscrollMessage, 0, 0);
                 break;
             }
             wrapped = false;

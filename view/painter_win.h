@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "view/private_messages_win.h"
+
 // WM_PAINT: the whole view, under busy (when a tick holds it, the view stays invalid and is painted
 // after the step).
 void paintView();
@@ -21,9 +23,8 @@ void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine);
 // The autoscroll tick's request for its picture, made on the timer thread after the step: a tick
 // paint is posted to the view unless one is already waiting.
 void askForTickPaint();
-// The view's tick paint: the picture moved up by the tick steps since the last one and the rows they
-// bring into view drawn, or, when the view changed otherwise, a full repaint asked for.
-constexpr UINT kTickPaintMessage = WM_USER + 11;
+// The view's tick paint (kTickPaintMessage): the picture moved up by the tick steps since the last one
+// and the rows they bring into view drawn, or, when the view changed otherwise, a full repaint asked for.
 void paintTicks();
 
 // The view window is going: no picture of it is kept, no tick paint waits (a message posted to it is

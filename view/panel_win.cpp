@@ -76,6 +76,28 @@ void drawButton(const DRAWITEMSTRUCT& item) {
     DeleteObject(bitmap);
 }
 
+// The buttons that post a command to the main window, from the command table.
+struct ButtonCommand {
+    WORD button, command;
+};
+#define MENU(text)
+#define RIGHT_MENU(text)
+#define END_MENU
+#define SEPARATOR
+#define NO_BUTTON 0
+#define ITEM(number, text, handler, argument, enabled, checked, keys, button) {button, number},
+#define RANGE(first, last, handler, argument)
+constexpr ButtonCommand kButtonCommands[] = {
+#include "res/commands.inc"
+};
+#undef MENU
+#undef RIGHT_MENU
+#undef END_MENU
+#undef SEPARATOR
+#undef NO_BUTTON
+#undef ITEM
+#undef RANGE
+
 // Dragging the thumb: the speed goes one step beyond the dragged position, in the drag's direction,
 // through faster and slower, which read the trackbar again and restart a running timer.
 void onThumbTrack(HWND trackbar, UINT position) {
@@ -91,31 +113,17 @@ void onThumbTrack(HWND trackbar, UINT position) {
     if (position != old) showSpeedIndicator();
 }
 
-void postToMain(WPARAM command) { PostMessageA(appState.mainWindow, WM_COMMAND, command, 0); }
-
 void onPanelCommand(WORD id) {
     switch (id) {
-    case IDC_PANEL_OPEN: postToMain(CMD_OPEN); break;
-    case IDC_PANEL_FONT: postToMain(CMD_CHANGE_FONT); break;
-    case IDC_PANEL_BACKGROUND: postToMain(CMD_CHANGE_BACKGROUND); break;
-    // A step asked for at an end of the range shows the speed too: the user sees why nothing moved.
-    case IDC_PANEL_SLOWER:
-        slower();
-        showSpeedIndicator();
-        break;
-    case IDC_PANEL_FASTER:
-        faster();
-        showSpeedIndicator();
-        break;
-    case IDC_PANEL_PROPERTIES: postToMain(CMD_PROPERTIES); break;
-    case IDC_PANEL_AUTOSCROLL:
-        if (viewState.autoscrollOn)
-            stopAutoscroll();
-        else
-            startAutoscroll();
-        SetFocus(appState.mainWindow);
-        break;
+    case IDC_PANEL_SLOWER: stepSpeedShown(-1); return;
+    case IDC_PANEL_FASTER: stepSpeedShown(+1); return;
+    case IDC_PANEL_AUTOSCROLL: toggleAutoscroll(); return;
     }
+    for (const ButtonCommand& forward : kButtonCommands)
+        if (forward.button && forward.button == id) {
+            PostMessageA(appState.mainWindow, WM_COMMAND, forward.command, 0);
+            return;
+        }
 }
 
 }  // namespace

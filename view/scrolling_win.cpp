@@ -91,7 +91,7 @@ void scrollLineUp() {
 }
 
 void scrollLineDown() {
-    if (waveStepping()) return waveLineStepBy(true);
+    if (waveLineStep()) return;
     scrollView(kScrollLineDown);
 }
 
@@ -119,6 +119,8 @@ bool onVScroll(WPARAM request) {
     return true;
 }
 
-void waveLineStep() {
-    if (waveStepping()) waveLineStepBy(true);
+bool waveLineStep() {
+    if (!waveStepping()) return false;
+    waveLineStepBy(true);
+    return true;
 }

@@ -24,5 +24,6 @@ void scrollEnd();
 // then goes to the default handling).
 bool onVScroll(WPARAM request);
 
-// The main window's kWaveStepMessage: a Wave line step down while autoscroll runs in that mode.
-void waveLineStep();
+// A Wave line step down while autoscroll runs in that mode (what Down and the scroll bar's line down do
+// then); true when it stepped, false (nothing done) otherwise.
+bool waveLineStep();

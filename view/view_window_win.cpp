@@ -40,6 +40,7 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY: releasePainter(); return 0;
     case WM_PAINT: paintView(); return 0;
     case kTickPaintMessage: paintTicks(); return 0;
+    case kToggleAutoscrollMessage: toggleAutoscroll(); return 0;
     // A drop is an open request, which the main window handles.
     case WM_DROPFILES: return SendMessageA(appState.mainWindow, WM_DROPFILES, wParam, lParam);
     case WM_MOUSEMOVE:

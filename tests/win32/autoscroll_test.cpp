@@ -13,6 +13,7 @@
 #include "support_win.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
+#include "view/private_messages_win.h"
 #include "view/line_table.h"
 #include "view/panel_win.h"
 #include "view/view_records_win.h"

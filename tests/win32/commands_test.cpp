@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "view/app_state_win.h"
+#include "app/commands_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
@@ -72,6 +73,35 @@ TEST_F(MainWindowTest, MenuItemsHaveTheirTextsAndCommands) {
             EXPECT_EQ(info.wID, items[i].command) << items[i].text;
         }
     }
+}
+
+// The menu bar and the accelerator table are written from the command table: every row's text on its
+// item, every accelerator of a row (and nothing else) in the accelerator table with the row's number
+// plus ACCELERATOR_OFFSET, and the key presses nowhere in it.
+TEST_F(MainWindowTest, MenuAndAcceleratorsAreTheCommandTables) {
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDA_MAIN));
+    ACCEL entries[64];
+    int count = CopyAcceleratorTableA(table, entries, 64);
+    DestroyAcceleratorTable(table);
+    int accelerators = 0;
+    for (size_t i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandRows[i];
+        if (!row.text) continue;
+        char text[128] = {};
+        GetMenuStringA(appState.mainMenu, row.first, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, row.text);
+        for (const CommandKey& key : row.keys) {
+            if (!key.key) continue;
+            int found = 0;
+            for (int e = 0; e < count; ++e)
+                found += entries[e].key == key.key &&
+                         (entries[e].fVirt & ~FNOINVERT) == (FVIRTKEY | key.modifiers) &&
+                         entries[e].cmd == row.first + ACCELERATOR_OFFSET;
+            EXPECT_EQ(found, key.kind == KeyKind::Accelerator ? 1 : 0) << row.text << " key " << key.key;
+            accelerators += key.kind == KeyKind::Accelerator;
+        }
+    }
+    EXPECT_EQ(count, accelerators);
 }
 
 // Watches for any dialog of this process (the About box, the colour dialog, the properties) and

@@ -37,6 +37,7 @@ void pressAltEnter() {
 }
 
 bool fullScreenChecked() {
+    openMenuPopup(3);
     return (GetMenuState(appState.mainMenu, CMD_FULL_SCREEN, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
@@ -252,7 +253,7 @@ TEST_F(FullScreen, ClosingInFullScreenKeepsTheWindowedPlacement) {
     for (bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximised" : "normal");
         placeWindow(140, 100, 840, 600, maximised);
-        SendMessageA(appState.mainWindow, WM_COMMAND, ACC_FULL_SCREEN, 0);
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN + ACCELERATOR_OFFSET, 0);
         ASSERT_TRUE(viewState.fullScreen);
         ASSERT_EQ(closeMainWindow(), 0);
         // The close handler took the window out of full screen but left the flag for the save pass.

@@ -29,6 +29,7 @@ struct Open : ::testing::Test {
 std::string title() { return windowText(appState.mainWindow); }
 
 int checkedEncoding() {
+    openMenuPopup(1);
     HMENU encodings = GetSubMenu(appState.mainMenu, 1);
     for (int i = 0; i < 4; ++i)
         if (GetMenuState(encodings, i, MF_BYPOSITION) & MF_CHECKED) return i;

@@ -139,7 +139,7 @@ TEST_F(Properties, EachBoxSetsItsOwnOption) {
 TEST_F(Properties, CancelChangesNothing) {
     start();
     const uint32_t* table = viewState.lineTable.words;
-    withDialog("Properties", ACC_PROPERTIES, [](HWND dialog) {
+    withDialog("Properties", CMD_PROPERTIES + ACCELERATOR_OFFSET, [](HWND dialog) {
         setMargins(dialog, "50", "60", "70", "80");
         CheckDlgButton(dialog, IDC_PROP_AUTO_OPEN_LAST, BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_PROP_AUTO_START, BST_CHECKED);

@@ -239,8 +239,8 @@ TEST_F(WaveMode, LineDownRewritesOneRowAndMovesTheMarker) {
     EXPECT_EQ(viewState.waveNextLine, 11u);
     EXPECT_EQ(viewState.topLineOffset, lineStart(viewState.lineTable, 10));
     EXPECT_TRUE(markerAt(top + h));
-    // The private line-step message does the same.
-    SendMessageA(appState.mainWindow, kWaveStepMessage, 0, 0);
+    // The line step does the same.
+    waveLineStep();
     EXPECT_EQ(viewState.firstLine, 2u);
     EXPECT_EQ(viewState.topLineOffset, lineStart(viewState.lineTable, 11));
     EXPECT_TRUE(markerAt(top + 2 * h));
@@ -270,7 +270,7 @@ TEST_F(WaveMode, LineDownWithTheEndInViewStopsAutoscroll) {
     // Autoscroll off: the line steps are the ordinary ones again.
     key(VK_UP);
     EXPECT_EQ(viewState.firstLine, 91u);
-    SendMessageA(appState.mainWindow, kWaveStepMessage, 0, 0);
+    waveLineStep();
     EXPECT_EQ(viewState.firstLine, 91u);
 }
 

@@ -21,6 +21,7 @@
 #include "view/busy_win.h"
 #include "view/document_text_win.h"
 #include "view/font_layout_win.h"
+#include "view/fullscreen_win.h"
 
 namespace {
 
@@ -658,4 +659,11 @@ BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
     if (lstrcmpA(name, kMainClassName) == 0) w->main = window;
     if (quietWindowText(window) == kMessageCaption) w->box = window;
     return TRUE;
+}
+
+void openMenuPopup(int popup) {
+    HWND owner = appState.mainWindow;
+    if (GetMenu(owner) != appState.mainMenu && menuStrip) owner = menuStrip;
+    SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(GetSubMenu(appState.mainMenu, popup)),
+                 MAKELPARAM(popup, FALSE));
 }

@@ -104,6 +104,10 @@ struct MessageWatcher {
     void* state;
 };
 
+// What opening the menu bar's popup number `popup` tells the window that carries the menu (the main
+// window, or in full screen the menu strip): the check marks and greyed items are set before it shows.
+void openMenuPopup(int popup);
+
 // Resizes the main window so that the view's client area is width x height.
 void setViewClientSize(int width, int height);
 

@@ -44,6 +44,7 @@ TEST_F(MainWindow, TitleAndBannerAtStart) {
     EXPECT_TRUE(picture.rowsAre(top + 4 * h, picture.height, kWhitePixel));
     EXPECT_TRUE(picture.rowsAre(0, top, kWhitePixel));
 
+    openMenuPopup(1);
     HMENU encodings = GetSubMenu(appState.mainMenu, 1);
     EXPECT_EQ(GetMenuState(encodings, 0, MF_BYPOSITION) & MF_CHECKED, UINT(MF_CHECKED));
     EXPECT_EQ(GetMenuState(encodings, 3, MF_BYPOSITION) & MF_CHECKED, 0u);

@@ -1,0 +1,138 @@
+#include "app/commands_win.h"
+
+#include "app/open_document_win.h"
+#include "import/document_state_win.h"
+#include "res/resource.h"
+#include "settings/about_win.h"
+#include "settings/document_types.h"
+#include "settings/properties_win.h"
+#include "view/app_state_win.h"
+#include "view/autoscroll_win.h"
+#include "view/font_layout_win.h"
+#include "view/fullscreen_win.h"
+#include "view/view_records_win.h"
+
+namespace {
+
+// The handlers, each taking its row's argument.
+void openFromDialog(int) { openDocument(OpenOrigin::Dialog); }
+void selectFormat(int) { chooseFormat(); }
+void exitProgram(int) { SendMessageA(appState.mainWindow, WM_CLOSE, 0, 0); }
+void reloadAs(int encoding) { chooseEncoding(Encoding(encoding)); }
+void chooseFont(int) { chooseViewFont(); }
+void stepFontSize(int delta) { stepFont(delta); }
+void chooseBackgroundColour(int) { chooseBackground(); }
+void autoscrollOnOff(int) { autoscrollCommand(); }
+void speedStep(int direction) { speedStepCommand(direction); }
+void fullScreenOnOff(int) { toggleFullScreen(); }
+void editProperties(int) { propertiesCommand(); }
+void showAbout(int) { aboutCommand(); }
+void openRecent(int slot) { openRecentFile(uint32_t(slot)); }
+
+// The check marks: the encoding in force (ANSI before any document named one), and full screen.
+bool encodingInForce(int encoding) {
+    int32_t inForce = documentState.documentEncoding == EncodingNone ? ANSI : documentState.documentEncoding;
+    return inForce == encoding;
+}
+bool fullScreenOn(int) { return viewState.fullScreen; }
+
+}  // namespace
+
+// The rows of res/commands.inc as CommandRow records.
+#define MENU(text)
+#define RIGHT_MENU(text)
+#define END_MENU
+#define SEPARATOR
+#define ALWAYS nullptr
+#define NEVER nullptr
+#define NO_BUTTON 0
+#define NO_KEYS                                                                                              \
+    {}
+#define KEYS(place, ...)                                                                                     \
+    { __VA_ARGS__ }
+#define PLAIN(letter)                                                                                        \
+    CommandKey { KeyKind::Accelerator, 0, WORD(#letter[0]) }
+#define CTRL(letter)                                                                                         \
+    CommandKey { KeyKind::Accelerator, FCONTROL, WORD(#letter[0]) }
+#define CTRL_VK(key)                                                                                         \
+    CommandKey { KeyKind::Accelerator, FCONTROL, (key) }
+#define ALT_VK(key)                                                                                          \
+    CommandKey { KeyKind::Accelerator, FALT, (key) }
+#define PRESS(key)                                                                                           \
+    CommandKey { KeyKind::Press, 0, (key) }
+#define ITEM(number, text, handler, argument, enabled, checked, keys, button)                                \
+    {(number), (number), (handler), (argument), (enabled), (checked), keys, (button), (text)},
+#define RANGE(first, last, handler, argument)                                                                \
+    {(first), (last), (handler), (argument), nullptr, nullptr, {}, 0, nullptr},
+const CommandRow kCommandRows[] = {
+#include "res/commands.inc"
+};
+#undef MENU
+#undef RIGHT_MENU
+#undef END_MENU
+#undef SEPARATOR
+#undef ALWAYS
+#undef NEVER
+#undef NO_BUTTON
+#undef NO_KEYS
+#undef KEYS
+#undef PLAIN
+#undef CTRL
+#undef CTRL_VK
+#undef ALT_VK
+#undef PRESS
+#undef ITEM
+#undef RANGE
+const size_t kCommandRowCount = sizeof kCommandRows / sizeof kCommandRows[0];
+
+namespace {
+
+bool hasAccelerator(const CommandRow& row) {
+    for (const CommandKey& key : row.keys)
+        if (key.key && key.kind == KeyKind::Accelerator) return true;
+    return false;
+}
+
+void run(const CommandRow& row, WORD number) {
+    if (row.enabled && !row.enabled(row.argument)) return;
+    row.handler(row.argument + (number - row.first));
+}
+
+}  // namespace
+
+bool runCommand(WORD number) {
+    for (size_t i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandRows[i];
+        if (number >= row.first && number <= row.last) {
+            run(row, number);
+            return true;
+        }
+        if (row.first == row.last && number == row.first + ACCELERATOR_OFFSET && hasAccelerator(row)) {
+            run(row, row.first);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool runKeyPress(WPARAM key) {
+    for (size_t i = 0; i < kCommandRowCount; ++i)
+        for (const CommandKey& press : kCommandRows[i].keys)
+            if (press.key && press.kind == KeyKind::Press && press.key == key) {
+                run(kCommandRows[i], kCommandRows[i].first);
+                return true;
+            }
+    return false;
+}
+
+void updateMenuMarks() {
+    for (size_t i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandRows[i];
+        if (row.checked)
+            CheckMenuItem(appState.mainMenu, row.first,
+                          MF_BYCOMMAND | (row.checked(row.argument) ? MF_CHECKED : MF_UNCHECKED));
+        if (row.enabled)
+            EnableMenuItem(appState.mainMenu, row.first,
+                           MF_BYCOMMAND | (row.enabled(row.argument) ? MF_ENABLED : MF_GRAYED));
+    }
+}

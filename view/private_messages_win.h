@@ -1,0 +1,17 @@
+// The program's private window messages, every one of them, so that no two share a number. Each is
+// posted, never sent, by the program's own code; the comment says by whom and to which window.
+#pragma once
+
+#include <windows.h>
+
+// Mouse-idle timer (view/autoscroll_win) to the main window: hide the mouse cursor.
+constexpr UINT kHideCursorMessage = WM_USER + 10;
+// Autoscroll tick (view/autoscroll_win) to the view: draw the steps made since the last picture
+// (view/painter_win's paintTicks).
+constexpr UINT kTickPaintMessage = WM_USER + 11;
+// A kept drop (app/open_document_win) to the main window: open currentPath once the drop's message has
+// returned to whoever dropped the file.
+constexpr UINT kOpenDroppedMessage = WM_USER + 12;
+// The painter to the view, when the text came round while the whole of it is in view: autoscroll is
+// switched off (toggleAutoscroll) once the paint is over.
+constexpr UINT kToggleAutoscrollMessage = WM_USER + 13;
