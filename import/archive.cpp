@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "import/declared_language.h"
 #include "import/epub.h"
 #include "import/markup.h"
 #include "import/output_block.h"
@@ -221,9 +222,11 @@ bool loadBook(const ZipArchive& zip, const DocumentFile& file, DocumentState& st
         return false;
     }
     if (!state.formatFixed) state.documentFormat = HTML;
-    if (state.documentFormat == HTML || state.documentFormat == FB2)
-        return loadBookAsMarkup(book, state, text, failure);
-    return loadBookAsFile(book, state, text, failure);
+    bool loaded = state.documentFormat == HTML || state.documentFormat == FB2
+                      ? loadBookAsMarkup(book, state, text, failure)
+                      : loadBookAsFile(book, state, text, failure);
+    if (loaded) findDeclaredLanguage(book.package.bytes, book.package.size, state.declaredLanguage);
+    return loaded;
 }
 
 }  // namespace

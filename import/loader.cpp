@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "import/codepages.h"
+#include "import/declared_language.h"
 #include "import/markup.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
@@ -121,6 +122,8 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
         n = readWhole(file, 0, sample, n);
         if (!state.formatFixed) state.documentFormat = detectFormat(sample, n);
         if (state.documentFormat == TXT) hints = computeLayoutHints(sample, n, kSamplePrefix);
+        if (state.documentFormat == HTML || state.documentFormat == FB2)
+            findDeclaredLanguage(sample, n, state.declaredLanguage);
         std::free(sample);
 
         OutputBlock out;
@@ -164,6 +167,7 @@ bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentTex
     result = LoadOk;
     text = DocumentText();
     state.fileSize = uint32_t(file.size);
+    state.declaredLanguage[0] = 0;
     // Both blocks must be addressable with the reserve added.
     if (file.size > uint64_t(UINT32_MAX) - kBlockReserve) {
         result = LoadTooLarge;

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   import/archive.cpp
   import/codepages.cpp
   import/cp1251.cpp
+  import/declared_language.cpp
   import/entities.cpp
   import/epub.cpp
   import/format_detection.cpp

@@ -9,6 +9,8 @@
 
 enum DocumentFormat : uint8_t { TXT = 0, HTML = 1, RTF = 2, FB2 = 3 };
 
+constexpr uint32_t kDeclaredLanguageSize = 16;  // a language tag of up to 15 characters and a terminator
+
 enum Encoding : int32_t { EncodingNone = -1, ANSI = 0, ASCII = 1, KOI8R = 2, UTF8 = 3 };
 
 struct DocumentState {
@@ -22,4 +24,5 @@ struct DocumentState {
     uint32_t fileSize = 0;
     uint8_t markupLastBreak = 0;  // kind of the breaks the markup converter wrote last; kept across loads
     uint32_t filterIndex = 1;
+    char declaredLanguage[kDeclaredLanguageSize] = {};  // the loaded document's own language tag, or empty
 };
