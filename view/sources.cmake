@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   view/line_table.cpp
   view/line_breaker.cpp
   view/hyphenation.cpp
+  view/hyphen_places.cpp
   view/justify.cpp
   view/layout.cpp
   view/autoscroll.cpp

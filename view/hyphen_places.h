@@ -1,0 +1,24 @@
+// Where the line breaker may end a line inside a word, with a hyphen: a paragraph's language, and the
+// places inside one word that its patterns and soft hyphens give and the rules allow. Works on the
+// UTF-16 display text; pure but for the patterns the Hyphenator loads.
+#pragma once
+
+#include <cstdint>
+
+#include "view/hyphenation.h"
+
+constexpr char16_t kSoftHyphen = 0x00AD;
+
+// The language to hyphenate a paragraph in: the declared one when the paragraph is written in its
+// script, else the paragraph's letters decide: Cyrillic is Russian (Ukrainian when one of its own
+// letters occurs), Latin is English. kNoHyphenation for a paragraph of neither.
+HyphenLanguage paragraphLanguage(HyphenLanguage declared, const char16_t* paragraph, uint32_t length);
+
+// The places inside the word text[start, end) (a run of characters without spaces) where a line may
+// end with a hyphen, as text offsets (the line then holds text up to the place), ascending; returns how
+// many, at most kLongestHyphenatedWord. Punctuation before and after the word's letters stays with
+// them; its parts between hard hyphens are hyphenated one by one. A place keeps two letters or what
+// the patterns ask for on each side, a soft hyphen is a place too (a line may end with it), and a word
+// that holds a digit or has capitals only has none.
+uint32_t hyphenPlaces(Hyphenator& hyphenator, HyphenLanguage language, const char16_t* text, uint32_t start,
+                      uint32_t end, uint32_t* places);
