@@ -6,13 +6,15 @@
 #include "import/declared_language.h"
 #include "import/epub.h"
 #include "import/markup.h"
+#include "import/office.h"
 #include "import/output_block.h"
 #include "import/read_ahead.h"
 #include "import/spine_reader.h"
 
 namespace {
 
-const char* const kDocumentExtensions[] = {".fb2", ".txt", ".htm", ".html", ".rtf", ".xml"};
+const char* const kDocumentExtensions[] = {".fb2", ".txt", ".htm", ".html",
+                                           ".rtf", ".xml", ".md",  ".markdown"};
 const char kContainerPath[] = "META-INF/container.xml";
 const char kMimetypePath[] = "mimetype";
 const char kEpubMimetype[] = "application/epub+zip";
@@ -50,7 +52,8 @@ bool emptyText(DocumentState& state, DocumentText& text, LoadFailure& failure) {
     return true;
 }
 
-bool loadMember(const ZipArchive& zip, DocumentState& state, DocumentText& text, LoadFailure& failure) {
+bool loadMember(const ZipArchive& zip, DocumentState& state, DocumentText& text, LoadFailure& failure,
+                HeadingList* headings) {
     int32_t index = findDocumentMember(zip);
     if (index < 0) {
         failure = LoadBadArchive;
@@ -64,7 +67,15 @@ bool loadMember(const ZipArchive& zip, DocumentState& state, DocumentText& text,
         return false;
     }
     MemoryDocument member = {bytes, size};
-    bool loaded = loadOneDocument(memoryDocumentFile(member), state, text, &failure);
+    // A member that is Markdown by its name is read as Markdown, the format left unfixed.
+    const ZipEntry& entry = zip.entries[index];
+    bool markdown = !state.formatFixed && (endsWith(entry, ".md") || endsWith(entry, ".markdown"));
+    if (markdown) {
+        state.formatFixed = true;
+        state.documentFormat = MD;
+    }
+    bool loaded = loadOneDocument(memoryDocumentFile(member), state, text, &failure, headings);
+    if (markdown) state.formatFixed = false;
     std::free(bytes);
     return loaded;
 }
@@ -252,7 +263,8 @@ bool isEpub(const ZipArchive& zip) {
     return n == sizeof kEpubMimetype - 1 && std::memcmp(mimetype.bytes, kEpubMimetype, n) == 0;
 }
 
-bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure) {
+bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+                 HeadingList* headings) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;
@@ -270,7 +282,13 @@ bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& t
         return false;
     }
     DocumentState loaded = state;
-    bool ok = isEpub(zip) ? loadBook(zip, file, loaded, text, result) : loadMember(zip, loaded, text, result);
+    bool ok = false;
+    if (OfficeKind kind = officeKindOf(zip)) {
+        ok = loadOffice(zip, kind, loaded, text, result, headings);
+    } else {
+        ok = isEpub(zip) ? loadBook(zip, file, loaded, text, result)
+                         : loadMember(zip, loaded, text, result, headings);
+    }
     closeZip(zip);
     if (!ok) return false;
     loaded.fileSize = uint32_t(file.size);

@@ -1,15 +1,15 @@
 // Documents that come in a zip archive. A zipped document is the first member named like a document
-// (.fb2, .txt, .htm, .html, .rtf, .xml, letter case ignored), else the first member that is no folder;
-// its bytes go through the loader exactly as if they were the file. An EPUB book is read through its
-// container, package and spine: each spine document converted as HTML and starting a new paragraph,
-// the text UTF-8 unless an encoding was chosen. With TXT or RTF chosen for a book, its spine documents
-// joined in order (a CR LF after each) are loaded as one file of that format.
-// Nothing a member declares is believed beyond what its data gives; every refusal is a failure of the
-// load with the caller's state untouched.
+// (.fb2, .txt, .htm, .html, .rtf, .xml, .md, .markdown, letter case ignored), else the first member that is
+// no folder; its bytes go through the loader exactly as if they were the file. An EPUB book is read through
+// its container, package and spine: each spine document converted as HTML and starting a new paragraph, the
+// text UTF-8 unless an encoding was chosen. With TXT or RTF chosen for a book, its spine documents joined in
+// order (a CR LF after each) are loaded as one file of that format. Nothing a member declares is believed
+// beyond what its data gives; every refusal is a failure of the load with the caller's state untouched.
 #pragma once
 
 #include <cstdint>
 
+#include "import/headings.h"
 #include "import/loader.h"
 #include "import/zip.h"
 
@@ -24,4 +24,6 @@ bool isEpub(const ZipArchive& zip);
 
 // loadDocument for a file that starts with a zip local header. On success state.fileSize is the
 // archive's size, so the record and the title are the archive's.
-bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure);
+// An office document or FB3 book (import/office.h) is read by its own reader, which may give headings.
+bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+                 HeadingList* headings = nullptr);

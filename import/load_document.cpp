@@ -1,9 +1,55 @@
 #include "import/load_document.h"
 
+#include <cstdlib>
+
 #include "import/archive.h"
+#include "import/gzip.h"
+#include "import/markdown.h"
 #include "import/zip.h"
 
-bool loadDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure) {
-    if (startsWithLocalHeader(file)) return loadArchive(file, state, text, failure);
-    return loadOneDocument(file, state, text, failure);
+namespace {
+
+// A document that is Markdown by its name is loaded with that format, which stays unfixed.
+bool loadNamed(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+               HeadingList* headings) {
+    if (state.formatFixed || !isMarkdownName(state.documentName))
+        return loadOneDocument(file, state, text, failure, headings);
+    state.formatFixed = true;
+    state.documentFormat = MD;
+    bool loaded = loadOneDocument(file, state, text, failure, headings);
+    state.formatFixed = false;
+    return loaded;
+}
+
+bool loadGzip(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+              HeadingList* headings) {
+    LoadFailure reason = LoadOk;
+    LoadFailure& result = failure ? *failure : reason;
+    result = LoadOk;
+    text = DocumentText();
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    ZipStatus status = inflateGzip(file, kMaxMemberSize, &bytes, &size);
+    if (status != ZipOk) {
+        result = status == ZipNoMemory ? LoadNoMemory : status == ZipTooLarge ? LoadTooLarge : LoadBadArchive;
+        return false;
+    }
+    MemoryDocument inner = {bytes, size};
+    DocumentState loaded = state;
+    bool ok = loadNamed(memoryDocumentFile(inner), loaded, text, &result, headings);
+    std::free(bytes);
+    if (!ok) return false;
+    loaded.fileSize = uint32_t(file.size);
+    state = loaded;
+    return true;
+}
+
+}  // namespace
+
+bool loadDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+                  HeadingList* headings) {
+    if (headings) releaseHeadings(*headings);
+    if (startsWithLocalHeader(file)) return loadArchive(file, state, text, failure, headings);
+    if (startsWithGzip(file)) return loadGzip(file, state, text, failure, headings);
+    return loadNamed(file, state, text, failure, headings);
 }

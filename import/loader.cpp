@@ -5,7 +5,9 @@
 
 #include "import/codepages.h"
 #include "import/declared_language.h"
+#include "import/markdown.h"
 #include "import/markup.h"
+#include "import/office.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
 #include "import/rtf_reader.h"
@@ -46,7 +48,7 @@ bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failur
 
 // The whole file converted by its format into `out`; false when memory ran out.
 bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& state,
-                     const TextLayoutHints& hints, OutputBlock& out) {
+                     const TextLayoutHints& hints, OutputBlock& out, HeadingList* headings) {
     uint32_t capacity = size + kBlockReserve;
     if (!openOutput(out, capacity)) return false;
     auto* raw = static_cast<uint8_t*>(std::malloc(capacity));
@@ -57,8 +59,13 @@ bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& sta
         uint32_t plain = readRtfText(raw, got, raw, got);
         layoutRtfPlainText(raw, plain, out);
     } else {
-        if (state.documentFormat == HTML || state.documentFormat == FB2) {
+        uint8_t format = state.documentFormat;
+        if (format == HTML || format == FB2) {
             convertMarkup(raw, got, out, state.markupLastBreak);
+        } else if (format == MD) {
+            if (!convertMarkdown(raw, got, out, headings)) out.failed = true;
+        } else if (format == DOCX || format == ODT || format == FB3) {
+            if (!convertOfficeXml(format, raw, got, out, headings)) out.failed = true;
         } else {
             reflowPlainText(raw, got, hints, out);
         }
@@ -66,6 +73,9 @@ bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& sta
     std::free(raw);
     return !out.failed;
 }
+
+// The formats whose readers write UTF-8 whatever the bytes: XML documents and Markdown.
+bool isUtf8Format(uint8_t format) { return format == DOCX || format == ODT || format == FB3 || format == MD; }
 
 // The file after its UTF-8 mark, as the rest of the loader reads it.
 struct SkippedFile {
@@ -108,7 +118,7 @@ bool decodeUtf16File(const DocumentFile& file, uint32_t size, bool bigEndian, Me
 // is UTF-8 without a guess, unless a known encoding was chosen for a UTF-8 one; RTF is left out, for
 // the RTF reader gives it back in Windows-1251 whatever the file was.
 bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, DocumentText& text,
-              LoadFailure& result) {
+              LoadFailure& result, HeadingList* headings) {
     auto size = uint32_t(file.size);
     bool emptyText = size == 0;
     if (!emptyText) {
@@ -127,8 +137,9 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
         std::free(sample);
 
         OutputBlock out;
-        if (!convertByFormat(file, size, state, hints, out)) {
+        if (!convertByFormat(file, size, state, hints, out, headings)) {
             std::free(out.data);
+            if (headings) releaseHeadings(*headings);
             result = LoadNoMemory;
             return false;
         }
@@ -138,7 +149,8 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
             emptyText = true;
         } else {
             bool chosen = state.encodingChosen && state.documentEncoding != EncodingNone;
-            if (mark != NoMark && state.documentFormat != RTF && (mark != Utf8Mark || !chosen)) {
+            bool marked = mark != NoMark && state.documentFormat != RTF && (mark != Utf8Mark || !chosen);
+            if (marked || (!chosen && isUtf8Format(state.documentFormat))) {
                 state.documentEncoding = UTF8;
             } else if (!chosen) {
                 state.documentEncoding = guessEncoding(out.data, out.length);
@@ -160,8 +172,8 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
 
 }  // namespace
 
-bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text,
-                     LoadFailure* failure) {
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+                     HeadingList* headings) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;
@@ -186,7 +198,7 @@ bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentTex
     if (mark == Utf16LeMark || mark == Utf16BeMark) {
         MemoryDocument decoded = {};
         if (!decodeUtf16File(file, size, mark == Utf16BeMark, decoded, result)) return false;
-        bool loaded = loadText(memoryDocumentFile(decoded), mark, state, text, result);
+        bool loaded = loadText(memoryDocumentFile(decoded), mark, state, text, result, headings);
         std::free(const_cast<uint8_t*>(decoded.bytes));
         return loaded;
     }
@@ -197,7 +209,7 @@ bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentTex
         source.read = readSkipped;
         source.context = &skipped;
     }
-    return loadText(source, mark, state, text, result);
+    return loadText(source, mark, state, text, result, headings);
 }
 
 namespace {

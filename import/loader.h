@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "import/headings.h"
 #include "settings/document_types.h"
 #include "view/view_state.h"
 
@@ -40,8 +41,10 @@ DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 // clears state.encodingChosen. On success fills `text` (text, textLength, textBlock; at least one byte)
 // and returns true. On failure returns false with `text` empty, nothing allocated, encodingChosen
 // untouched and the reason in *failure (when given).
-bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text,
-                     LoadFailure* failure);
+// A DOCX, ODT, FB3 or Markdown text (by a chosen format) is UTF-8 unless an encoding was chosen; the
+// headings its reader finds go into `headings` when given.
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+                     HeadingList* headings = nullptr);
 
 // A DocumentFile over bytes in memory (tests, and any caller that has the file already).
 struct MemoryDocument {

@@ -1,17 +1,24 @@
 # Document import: open command, loader and format detection, code pages, markup, entities, RTF,
-# plain-text reflow, zip archives and EPUB books.
+# plain-text reflow, zip archives and EPUB books, office documents, Markdown and gzip.
 list(APPEND CORE_SOURCES
   import/archive.cpp
   import/codepages.cpp
   import/cp1251.cpp
   import/declared_language.cpp
+  import/docx_text.cpp
   import/entities.cpp
   import/epub.cpp
   import/format_detection.cpp
+  import/gzip.cpp
+  import/headings.cpp
   import/load_document.cpp
   import/loader.cpp
+  import/markdown.cpp
   import/markup.cpp
+  import/odt_text.cpp
+  import/office.cpp
   import/output_block.cpp
+  import/paragraphs.cpp
   import/read_ahead.cpp
   import/reflow.cpp
   import/rtf_codepages.cpp
@@ -19,6 +26,7 @@ list(APPEND CORE_SOURCES
   import/rtf_text.cpp
   import/spine_reader.cpp
   import/utf16.cpp
+  import/xml_scan.cpp
   import/zip.cpp
 )
 list(APPEND SHELL_SOURCES

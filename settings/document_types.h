@@ -7,7 +7,10 @@
 
 #include "view/path_size.h"
 
-enum DocumentFormat : uint8_t { TXT = 0, HTML = 1, RTF = 2, FB2 = 3 };
+// The stored values of the first four are those of every older settings file; the readers added later
+// take the values after them.
+enum DocumentFormat : uint8_t { TXT = 0, HTML = 1, RTF = 2, FB2 = 3, DOCX = 4, ODT = 5, FB3 = 6, MD = 7 };
+constexpr uint8_t kLastFormat = MD;
 
 constexpr uint32_t kDeclaredLanguageSize = 16;  // a language tag of up to 15 characters and a terminator
 

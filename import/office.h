@@ -1,0 +1,33 @@
+// Office documents and FictionBook 3 books, which are zip archives of XML parts: a DOCX
+// (word/document.xml, with its styles and notes), an ODT (content.xml) and an FB3 (its body found by
+// way of the package's relations). Each is known by its members' names, read with the zip reader's
+// limits (all its parts together no more than one member may inflate to) and written as paragraphs
+// in UTF-8. Every refusal is a failure of the load with the caller's state untouched.
+#pragma once
+
+#include <cstdint>
+
+#include "import/headings.h"
+#include "import/loader.h"
+#include "import/output_block.h"
+#include "import/zip.h"
+
+enum OfficeKind : uint8_t { NotOffice = 0, OfficeDocx, OfficeOdt, OfficeFb3 };
+
+// What the archive is by its members: word/document.xml makes a DOCX; content.xml beside
+// META-INF/manifest.xml an ODT; package relations that name a FictionBook 3 description an FB3.
+OfficeKind officeKindOf(const ZipArchive& zip);
+
+// The DocumentFormat of a kind.
+uint8_t officeFormat(OfficeKind kind);
+
+// Loads the document. Unless a format other than the three office ones was chosen, the reader of its
+// kind gives the text (UTF-8 unless an encoding was chosen) and its headings go into `headings` (when
+// given); with another format chosen, the main XML part is loaded as a file of that format.
+bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
+                LoadFailure& failure, HeadingList* headings);
+
+// The office readers over one XML part that is the file itself (a format chosen for a plain file):
+// DOCX and ODT as their main part, FB3 as its body. Appends to `out`; false when memory ran out.
+bool convertOfficeXml(uint8_t format, const uint8_t* xml, uint32_t length, OutputBlock& out,
+                      HeadingList* headings);
