@@ -2,7 +2,8 @@
 // format, the encoding guess, then the display conversion the open command does next. Built once per
 // format: LOAD_FORMAT is TXT, HTML, FB2 or RTF (fixed), or -1 for detection. A UTF-16 mark makes the
 // text UTF-8 whatever was chosen. An input that starts as a zip archive goes through the archive's
-// document instead, and loads the same with and without the threads that inflate a book ahead.
+// document instead, and loads the same with and without the threads that inflate a book ahead; so
+// does a gzip file's inflated text.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -37,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = loadDocument(memoryDocumentFile(memory), state, text, &failure);
     // A memory file this small always loads, unless it is an archive that holds no readable document:
     // then the state stays as it was.
-    bool archive = in.size >= 4 && std::memcmp(in.data, "PK\3\4", 4) == 0;
+    // A gzip file is a container too: its inflated text may be damaged or hold nothing readable.
+    bool archive = (in.size >= 4 && std::memcmp(in.data, "PK\3\4", 4) == 0) ||
+                   (in.size >= 18 && std::memcmp(in.data, "\x1F\x8B\x08", 3) == 0);
     // A book's documents inflated ahead on helper threads: the same outcome as read one by one.
     if (archive) {
         setBookHelpers(0);
@@ -65,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(failure == LoadOk);
     FUZZ_CHECK(state.fileSize == in.size);
     FUZZ_CHECK(text.text && text.text == text.textBlock && text.textLength >= 1);
-    FUZZ_CHECK(state.documentFormat <= FB2);
+    FUZZ_CHECK(state.documentFormat <= kLastFormat);
     // A text that converts to nothing shows as the empty document, in ANSI, or UTF-8 after a mark (an
     // archive's member may have one of its own).
     TextMark mark = textMarkOf(in.data, uint32_t(in.size));

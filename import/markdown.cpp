@@ -16,6 +16,7 @@ extern "C" {
 namespace {
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
+constexpr uint32_t kParsePadding = 64;
 
 struct MarkdownState {
     ParagraphWriter w;
@@ -163,6 +164,15 @@ bool convertMarkdown(const uint8_t* text, uint32_t length, OutputBlock& out, Hea
     s.w.out = &out;
     s.w.headings = headings;
     if (!openOutput(s.html, kSmallWrite * 10)) return false;
+    // md4c 0.4.8 reads a byte past the text when a link's destination runs to its very end; it
+    // reads a copy with a few zero bytes after the text instead of the caller's bytes.
+    auto* padded = static_cast<uint8_t*>(std::malloc(size_t(length) + kParsePadding));
+    if (!padded) {
+        std::free(s.html.data);
+        return false;
+    }
+    if (length) std::memcpy(padded, text, length);
+    std::memset(padded + length, 0, kParsePadding);
     MD_PARSER parser = {};
     parser.flags = 0;  // CommonMark as it stands
     parser.enter_block = enterBlock;
@@ -170,7 +180,8 @@ bool convertMarkdown(const uint8_t* text, uint32_t length, OutputBlock& out, Hea
     parser.enter_span = span;
     parser.leave_span = span;
     parser.text = onText;
-    int result = md_parse(reinterpret_cast<const MD_CHAR*>(text), length, &parser, &s);
+    int result = md_parse(reinterpret_cast<const MD_CHAR*>(padded), length, &parser, &s);
+    std::free(padded);
     endParagraph(s.w);
     bool failed = s.html.failed;
     std::free(s.html.data);

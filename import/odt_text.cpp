@@ -84,6 +84,7 @@ bool tag(OdtState& s, const XmlTag& t, const uint8_t* after, ParagraphWriter& w)
     }
     if (isXmlName(t, "text:p") || isXmlName(t, "text:h")) {
         if (isXmlName(t, "text:h")) {
+            endParagraph(w);  // a heading is a paragraph of its own, even inside another one
             uint32_t level = xmlNumberAttribute(t, "text:outline-level", 1);
             w.level = uint8_t(level == 0 ? 1 : level > kDeepestLevel ? kDeepestLevel : level);
         }

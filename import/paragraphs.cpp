@@ -67,7 +67,7 @@ void putText(ParagraphWriter& w, const uint8_t* text, uint32_t length, bool enti
             const uint8_t* at = p;
             uint32_t code = xmlReference(at, end);
             if (code) {
-                putUtf8(out, code);
+                putCodePoint(w, code);
                 p = at;
             } else {
                 putSmall(out, p, 1);
@@ -93,7 +93,12 @@ void putXmlParagraphText(ParagraphWriter& w, const uint8_t* text, uint32_t lengt
 }
 
 void putCodePoint(ParagraphWriter& w, uint32_t codePoint) {
-    if (codePoint && openParagraph(w)) putUtf8(*w.out, codePoint);
+    // A reference to a tab, CR or LF is white space like the character itself, never a line end.
+    if (codePoint < 0x80 && isWhite(uint8_t(codePoint))) {
+        putText(w, reinterpret_cast<const uint8_t*>(" "), 1, false);
+    } else if (codePoint && openParagraph(w)) {
+        putUtf8(*w.out, codePoint);
+    }
 }
 
 void putSpaces(ParagraphWriter& w, uint32_t count) {
@@ -107,8 +112,8 @@ void putSpaces(ParagraphWriter& w, uint32_t count) {
 }
 
 void putLineBreak(ParagraphWriter& w) {
-    // A table row is one paragraph: a break in a cell parts words only.
-    if (w.rowDepth) {
+    // A table row is one paragraph, and a heading one line: a break there parts words only.
+    if (w.rowDepth || w.level) {
         if (w.open) w.space = true;
         return;
     }
@@ -138,7 +143,13 @@ void endParagraph(ParagraphWriter& w) {
     putBytes(out, kCrLf, sizeof kCrLf);
     if (level) {
         putBytes(out, kCrLf, sizeof kCrLf);
-        if (w.headings) addHeading(*w.headings, w.textStart, length, level);
+        // The title is the heading's last line: a paragraph that became a heading after a break
+        // (damaged XML) keeps its earlier lines out of it.
+        uint32_t title = w.textStart;
+        for (uint32_t i = w.textStart; i + 1 < w.textStart + length; ++i)
+            if (out.data[i] == '\r') title = i + 2 + sizeof kFourSpaces;
+        uint32_t end = w.textStart + length;
+        if (w.headings && title < end) addHeading(*w.headings, title, end - title, level);
     }
 }
 

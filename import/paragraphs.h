@@ -33,7 +33,7 @@ void putXmlParagraphText(ParagraphWriter& w, const uint8_t* text, uint32_t lengt
 void putCodePoint(ParagraphWriter& w, uint32_t codePoint);
 // A few spaces as written (a tab's four, or an ODF space count), which open a paragraph.
 void putSpaces(ParagraphWriter& w, uint32_t count);
-// A line break inside the paragraph: a new line, indented.
+// A line break inside the paragraph: a new line, indented (in a heading or a table row, a space).
 void putLineBreak(ParagraphWriter& w);
 // The end of a paragraph (inside a table cell, only a space before the next text).
 void endParagraph(ParagraphWriter& w);

@@ -225,6 +225,7 @@ uint32_t decodeXmlEntities(uint8_t* text, uint32_t length) {
         // and a code point of four UTF-8 bytes at least five digits.
         uint8_t bytes[4];
         uint32_t n;
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';  // white space, never a line end
         if (c < 0x80) {
             bytes[0] = uint8_t(c);
             n = 1;

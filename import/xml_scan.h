@@ -48,5 +48,5 @@ bool putUtf8(OutputBlock& out, uint32_t codePoint);
 uint32_t xmlReference(const uint8_t*& at, const uint8_t* end);
 
 // Decodes XML's entities in place (the text never grows); returns the new length. An "&" that starts
-// none stays as written.
+// none stays as written; a reference to a tab, CR or LF becomes a space.
 uint32_t decodeXmlEntities(uint8_t* text, uint32_t length);
