@@ -104,14 +104,14 @@ struct FilterFormat {
     bool fixed;
 };
 // Books: every name the program opens, zipped and EPUB included; the format is detected.
-const wchar_t kBookPatterns[] = L"*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt";
+const wchar_t kBookPatterns[] = L"*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt;*.docx;*.odt;*.fb3;*.md;*.gz";
 const FilterFormat kFilterFormats[] = {
     {L"*.*", TXT, false},          {L"*.fb2", FB2, true}, {L"*.rtf", RTF, true},
     {L"*.htm;*.html", HTML, true}, {L"*.txt", TXT, true}, {kBookPatterns, TXT, false},
 };
 // The custom filter buffer holds an empty description and the pattern in force: room for the longest
 // pattern of the list, and more than the 40 characters the dialog asks for at least.
-constexpr size_t kCustomFilterSize = 64;
+constexpr size_t kCustomFilterSize = 128;
 static_assert(sizeof kBookPatterns / sizeof kBookPatterns[0] + 1 <= kCustomFilterSize,
               "the books' patterns fit the custom filter");
 
@@ -144,9 +144,10 @@ bool chooseFile(OpenReport& report) {
     // custom filter without a pattern for a malformed one and then lists no file types at all. The
     // dialog writes the pattern in force over it.
     wchar_t customFilter[kCustomFilterSize] = {0, L'*', L'.', L'*', 0};
-    static const wchar_t filters[] = L"Any files\0*.*\0RTF files\0*.rtf\0HTML files\0*.htm;*.html\0"
-                                     L"Fiction Book 2 files\0*.fb2\0Text files\0*.txt\0"
-                                     L"Books\0*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt\0";
+    static const wchar_t filters[] =
+        L"Any files\0*.*\0RTF files\0*.rtf\0HTML files\0*.htm;*.html\0"
+        L"Fiction Book 2 files\0*.fb2\0Text files\0*.txt\0"
+        L"Books\0*.fb2;*.zip;*.epub;*.rtf;*.htm;*.html;*.txt;*.docx;*.odt;*.fb3;*.md;*.gz\0";
     wchar_t file[kPathSize], fileTitle[kPathSize];
     widePath(appState.currentPath, file, kPathSize);
     widePath(documentState.documentName, fileTitle, kPathSize);
@@ -286,7 +287,15 @@ INT_PTR CALLBACK formatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     HWND list = GetDlgItem(dialog, IDC_FORMAT_LIST);
     switch (message) {
     case WM_INITDIALOG: {
-        const char* items[] = {"TXT", "HTML", "Rich Text Format (RTF)", "FictionBook 2 (FB2)"};
+        const char* items[] = {"TXT",
+                               "HTML",
+                               "Rich Text Format (RTF)",
+                               "FictionBook 2 (FB2)",
+                               "Word document (DOCX)",
+                               "OpenDocument text (ODT)",
+                               "FictionBook 3 (FB3)",
+                               "Markdown (MD)"};
+        static_assert(sizeof items / sizeof items[0] == kLastFormat + 1, "one item for every format");
         for (const char* item : items) SendMessageA(list, LB_ADDSTRING, 0, LPARAM(item));
         SendMessageA(list, LB_SETCURSEL, documentState.documentFormat, 0);
         SetFocus(list);
@@ -295,7 +304,7 @@ INT_PTR CALLBACK formatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
-            if (selected >= 0 && selected <= FB2) documentState.documentFormat = uint8_t(selected);
+            if (selected >= 0 && selected <= kLastFormat) documentState.documentFormat = uint8_t(selected);
             EndDialog(dialog, INT_PTR(documentState.documentFormat));
             return TRUE;
         }

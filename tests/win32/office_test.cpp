@@ -1,0 +1,214 @@
+// Office documents, FictionBook 3 books, Markdown and gzip files in the real program: each opens from
+// the command line, a drop and the open dialog's books entry with its title and text, Select format
+// lists the formats, a reopen returns to the stored line, and damaged files end in message 3 with the
+// shown document kept.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "../zip_writer.h"
+#include "import/document_state_win.h"
+#include "res/resource.h"
+#include "support_win.h"
+#include "view/app_state_win.h"
+#include "view/line_table.h"
+#include "view/view_records_win.h"
+
+namespace {
+
+struct Office : ::testing::Test {
+    TempFolder folder;
+    void start(const std::string& commandLine = "") {
+        ASSERT_NE(startMainWindow(folder.path, commandLine), nullptr);
+        setViewClientSize(800, 600);
+    }
+    void TearDown() override { EXPECT_EQ(closeMainWindow(), 0); }
+};
+
+std::string title() { return windowText(appState.mainWindow); }
+std::string documentString() {
+    return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength);
+}
+
+// A FictionBook 3 book as its packages are laid out: the relations name the description, whose own
+// relations name the body.
+std::string fb3Book(const char* bodyTarget = "body.xml") {
+    return makeZip(
+               {{"[Content_Types].xml", "<Types/>"},
+                {"_rels/.rels", "<Relationships><Relationship Id=\"r0\" Type=\"http://www.fictionbook.org/"
+                                "FictionBook3/relationships/Book\" Target=\"fb3/description.xml\"/>"
+                                "</Relationships>"},
+                {"fb3/description.xml", "<fb3-description/>"},
+                {"fb3/_rels/description.xml.rels",
+                 "<Relationships><Relationship Id=\"r1\" Type=\"http://www.fictionbook.org/FictionBook3/"
+                 "relationships/body\" Target=\"" +
+                     std::string(bodyTarget) + "\"/></Relationships>"},
+                {"fb3/body.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><fb3-body><section><title><p>"
+                                 "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0</p></title><p>Text &amp; more</p>"
+                                 "</section></fb3-body>"}})
+        .bytes;
+}
+
+struct Format {
+    const char* corpus;  // null: the FB3 book made here
+    const char* name;
+    uint8_t format;
+    const char* phrase;  // shown in Windows-1251
+};
+
+const Format kFormats[] = {
+    {"docx/pandoc_debian-faq-ru_basic-defs.docx", "faq.docx", DOCX, "Определения и краткий обзор"},
+    {"odt/pandoc_fbsample.odt", "sample.odt", ODT, "Название стиха"},
+    {nullptr, "book.fb3", FB3, "Text & more"},
+    {"md/pandoc_debian-faq-ru_basic-defs.md", "faq.md", MD, "О чём данные ЧаВо?"},
+    {"gz/fbsample.fb2.gz", "sample.fb2.gz", FB2, "ментально дискредитирует"},
+};
+
+std::string place(const Format& f, const TempFolder& folder) {
+    if (f.corpus) return copyCorpusFile(f.corpus, folder, f.name);
+    writeFile(folder.file(f.name), fb3Book());
+    return folder.file(f.name);
+}
+
+void expectShown(const Format& f, const char* how) {
+    EXPECT_EQ(title(), std::string("Tevrano - ") + f.name) << how;
+    EXPECT_EQ(documentState.documentFormat, f.format) << f.name << " " << how;
+    EXPECT_NE(documentString().find(f.phrase), std::string::npos) << f.name << " " << how;
+    EXPECT_GT(viewState.lineCount, 2u) << f.name << " " << how;
+}
+
+void chooseBooks(HWND dialog, void* context) {
+    const auto* path = static_cast<const std::string*>(context);
+    HWND types = nullptr;
+    for (int i = 0; i < 100 && !types; ++i, Sleep(20)) types = GetDlgItem(dialog, 0x470);  // cmb1
+    ASSERT_NE(types, nullptr);
+    LRESULT books = SendMessageA(types, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("Books"));
+    SendMessageA(types, CB_SETCURSEL, WPARAM(books), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), LPARAM(types));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), LPARAM(types));
+    if (!SetDlgItemTextA(dialog, 0x47C, path->c_str())) SetDlgItemTextA(dialog, 0x480, path->c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(Office, EachFormatOpensFromTheCommandLineADropAndTheDialog) {
+    std::vector<std::string> paths;
+    for (const Format& f : kFormats) paths.push_back(place(f, folder));
+    for (const Format& f : kFormats) {
+        start(f.name);
+        expectShown(f, "command line");
+        EXPECT_EQ(closeMainWindow(), 0);
+    }
+    start();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        dropFile(paths[i], 50);
+        expectShown(kFormats[i], "drop");
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        // A document shown before, so that each open has another to replace.
+        dropFile(paths[(i + 1) % paths.size()], 50);
+        DialogDriver driver("Открыть", chooseBooks, &paths[i]);
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_OPEN, 0);
+        EXPECT_TRUE(driver.found());
+        expectShown(kFormats[i], "dialog");
+    }
+}
+
+TEST_F(Office, AReopenReturnsToTheStoredLine) {
+    std::string docx = copyCorpusFile("docx/pandoc_fbsample.docx", folder, "sample.docx");
+    std::string markdown = copyCorpusFile("md/pandoc-README.md", folder, "README.md");
+    start("sample.docx");
+    ASSERT_GT(viewState.lineCount, 60u);
+    for (const std::string& path : {docx, markdown}) {
+        dropFile(path, 50);
+        uint32_t offset = lineStart(viewState.lineTable, 30);
+        viewState.topLineOffset = offset;
+        dropFile(path == docx ? markdown : docx, 50);
+        std::string ini = readFile(folder.file("tevrano.ini"));
+        // The record keeps the format's own number and the text's UTF-8.
+        std::string format = path == docx ? "T=4" : "T=7";
+        EXPECT_NE(ini.find("P=" + std::to_string(offset) + "\r\n" + format + "\r\nC=3"), std::string::npos)
+            << ini;
+        dropFile(path, 50);
+        EXPECT_EQ(viewState.topLineOffset, offset) << path;
+        EXPECT_EQ(viewState.firstLine, 30u) << path;
+        EXPECT_EQ(documentState.documentFormat, path == docx ? DOCX : MD);
+    }
+}
+
+void chooseFormat(HWND dialog, void* context) {
+    auto* items = static_cast<std::vector<std::string>*>(context);
+    HWND list = GetDlgItem(dialog, IDC_FORMAT_LIST);
+    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[64] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        items->push_back(text);
+    }
+    SendMessageA(list, LB_SETCURSEL, TXT, 0);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(Office, SelectFormatListsTheFormatsAndReadsTheMainPartAsChosen) {
+    copyCorpusFile("docx/pandoc_pandoc-README.docx", folder, "readme.docx");
+    start("readme.docx");
+    ASSERT_EQ(documentState.documentFormat, DOCX);
+    std::vector<std::string> items;
+    {
+        DialogDriver driver("Format selection", chooseFormat, &items);
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SELECT_FORMAT, 0);
+        EXPECT_TRUE(driver.found());
+    }
+    const std::vector<std::string> expected = {"TXT",
+                                               "HTML",
+                                               "Rich Text Format (RTF)",
+                                               "FictionBook 2 (FB2)",
+                                               "Word document (DOCX)",
+                                               "OpenDocument text (ODT)",
+                                               "FictionBook 3 (FB3)",
+                                               "Markdown (MD)"};
+    EXPECT_TRUE(items == expected);
+    EXPECT_EQ(documentState.documentFormat, TXT);
+    EXPECT_NE(documentString().find("<w:document"), std::string::npos) << "the main part as plain text";
+}
+
+TEST_F(Office, DamagedFilesShowMessageThreeAndKeepTheDocument) {
+    std::string shown = copyCorpusFile("txt/mc.hint.ru.cp1251.crlf.txt", folder, "shown.txt");
+    start("shown.txt");
+    std::string text = documentString();
+    uint32_t lines = viewState.lineCount;
+
+    std::string docx = readFile(corpusPath("docx/pandoc_fbsample.docx"));
+    writeFile(folder.file("truncated.docx"), docx.substr(0, docx.size() / 2));
+    std::string odt = readFile(corpusPath("odt/pandoc_fbsample.odt"));
+    writeFile(folder.file("truncated.odt"), odt.substr(0, odt.size() - 40));
+    Bomb bomb = makeBomb("<w:t>", 1536);
+    ZipRawMember member;
+    member.name = "word/document.xml";
+    member.data = bomb.stream;
+    member.crc = bomb.crc;
+    member.size = uint32_t(bomb.size);
+    writeFile(folder.file("bomb.docx"), makeRawZip({member}).bytes);
+    std::string gz = readFile(corpusPath("gz/fbsample.fb2.gz"));
+    writeFile(folder.file("truncated.fb2.gz"), gz.substr(0, gz.size() - 20));
+    writeFile(folder.file("lost-body.fb3"), fb3Book("none.xml"));
+
+    for (const char* name :
+         {"truncated.docx", "truncated.odt", "bomb.docx", "truncated.fb2.gz", "lost-body.fb3"}) {
+        MessageWatcher watcher;
+        DWORD began = GetTickCount();
+        dropFile(folder.file(name), 50);
+        pumpMessages(100);
+        EXPECT_LT(GetTickCount() - began, 10000u) << name;
+        ASSERT_EQ(watcher.texts().size(), 1u) << name;
+        EXPECT_EQ(title(), "Tevrano - shown.txt") << name;
+        EXPECT_EQ(documentString(), text) << name;
+        EXPECT_EQ(viewState.lineCount, lines) << name;
+        EXPECT_EQ(std::string(appState.currentPath), shown) << name;
+    }
+    EXPECT_TRUE(answers(appState.mainWindow));
+}
+
+}  // namespace
