@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/reader_checks.h"
-#include "import/office.h"
+#include "import/docx_text.h"
 #include "import/office_text.h"
 
 namespace {

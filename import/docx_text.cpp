@@ -1,8 +1,9 @@
+#include "import/docx_text.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "import/hex_digit.h"
-#include "import/office_text.h"
 #include "import/xml_scan.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "import/declared_language.h"
 #include "import/markdown.h"
 #include "import/markup.h"
-#include "import/office.h"
+#include "import/office_text.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
 #include "import/rtf_reader.h"

@@ -1,6 +1,7 @@
+#include "import/odt_text.h"
+
 #include <cstdlib>
 
-#include "import/office_text.h"
 #include "import/xml_scan.h"
 
 namespace {

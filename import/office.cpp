@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "import/epub.h"
-#include "import/markup.h"
+#include "import/docx_text.h"
 #include "import/office_text.h"
 #include "import/xml_scan.h"
 
@@ -129,17 +129,6 @@ bool isFb3(const ZipArchive& zip) {
     return findRelation(relations, "", kFb3Book, path, &length);
 }
 
-// A FictionBook 3 body as FictionBook 2 paragraphs; the markup converter leaves entities, which the
-// display conversion decodes only for the markup formats, so XML's own are decoded here.
-bool convertFb3(const uint8_t* xml, uint32_t length, OutputBlock& out) {
-    uint32_t start = out.length;
-    uint8_t lastBreak = 0;
-    convertMarkup(xml, length, out, lastBreak);
-    if (out.failed) return false;
-    out.length = start + decodeXmlEntities(out.data + start, out.length - start);
-    return true;
-}
-
 bool convertDocxParts(const uint8_t* main, uint32_t length, const Part& styles, const Part& footnotes,
                       const Part& endnotes, OutputBlock& out, HeadingList* headings) {
     DocxStyles known;
@@ -173,19 +162,6 @@ OfficeKind officeKindOf(const ZipArchive& zip) {
 }
 
 uint8_t officeFormat(OfficeKind kind) { return kind == OfficeDocx ? DOCX : kind == OfficeOdt ? ODT : FB3; }
-
-bool convertOfficeXml(uint8_t format, const uint8_t* xml, uint32_t length, OutputBlock& out,
-                      HeadingList* headings) {
-    if (format == FB3) return convertFb3(xml, length, out);
-    if (format == ODT) {
-        ParagraphWriter w;
-        w.out = &out;
-        w.headings = headings;
-        return convertOdt(xml, length, w);
-    }
-    Part none;
-    return convertDocxParts(xml, length, none, none, none, out, headings);
-}
 
 bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
                 LoadFailure& failure, HeadingList* headings) {

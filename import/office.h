@@ -9,7 +9,6 @@
 
 #include "import/headings.h"
 #include "import/loader.h"
-#include "import/output_block.h"
 #include "import/zip.h"
 
 enum OfficeKind : uint8_t { NotOffice = 0, OfficeDocx, OfficeOdt, OfficeFb3 };
@@ -26,8 +25,3 @@ uint8_t officeFormat(OfficeKind kind);
 // given); with another format chosen, the main XML part is loaded as a file of that format.
 bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
                 LoadFailure& failure, HeadingList* headings);
-
-// The office readers over one XML part that is the file itself (a format chosen for a plain file):
-// DOCX and ODT as their main part, FB3 as its body. Appends to `out`; false when memory ran out.
-bool convertOfficeXml(uint8_t format, const uint8_t* xml, uint32_t length, OutputBlock& out,
-                      HeadingList* headings);

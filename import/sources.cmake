@@ -17,6 +17,7 @@ list(APPEND CORE_SOURCES
   import/markup.cpp
   import/odt_text.cpp
   import/office.cpp
+  import/office_text.cpp
   import/output_block.cpp
   import/paragraphs.cpp
   import/read_ahead.cpp
