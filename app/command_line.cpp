@@ -31,16 +31,43 @@ void writePath(Char* out, uint32_t size, bool complete, const Char* programDir, 
     appendBounded(out, size, used, argument, length);
 }
 
+template <typename Char> bool isBlank(Char c) { return c == ' ' || c == '\t'; }
+
+template <typename Char> Char foldAscii(Char c) { return c >= 'A' && c <= 'Z' ? Char(c - 'A' + 'a') : c; }
+
+// Whether the line opens with the program's full path, letter case ignored as the file system does,
+// followed by a blank or the end: a path with blanks written without quotes still counts as one name.
+template <typename Char> bool opensWithProgramPath(const Char* line, const Char* programPath, size_t length) {
+    if (length == 0) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (!line[i] || foldAscii(line[i]) != foldAscii(programPath[i])) return false;
+    return !line[length] || isBlank(line[length]);
+}
+
+// The length of the line's first token, the program's name, as the system splits a command line
+// (CommandLineToArgvW): in double quotes it runs to the next quote, which it includes; otherwise to
+// the first blank. The name is however the user or the shell wrote it ("tevrano", "tevrano.exe", a
+// relative or full path), so nothing of it is compared with the program's own path, except that a
+// line opening with that path unquoted skips it whole, blanks included.
+template <typename Char> size_t programNameLength(const Char* line, const Char* programPath) {
+    size_t n = 0;
+    if (line[0] == '"') {
+        for (n = 1; line[n] && line[n] != '"';) ++n;
+        return line[n] ? n + 1 : n;
+    }
+    size_t own = textLength(programPath);
+    if (opensWithProgramPath(line, programPath, own)) return own;
+    while (line[n] && !isBlank(line[n])) ++n;
+    return n;
+}
+
 }  // namespace
 
 template <typename Char>
 CommandLinePath parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
                                  Char currentPath[kPathSize], Char* refused, uint32_t refusedSize) {
-    size_t total = textLength(commandLine);
-    size_t skip = textLength(programPath) + (commandLine[0] == '"' ? 2 : 0);
-    if (total <= skip) return kNoPath;
-    const Char* argument = commandLine + skip;
-    while (*argument == ' ') ++argument;
+    const Char* argument = commandLine + programNameLength(commandLine, programPath);
+    while (isBlank(*argument)) ++argument;
     if (!*argument) return kNoPath;
 
     size_t length = textLength(argument);

@@ -1,4 +1,5 @@
-// The document named on the command line: the whole rest of the line after the program's own path.
+// The document named on the command line: the whole rest of the line after its first token, the
+// program's name as it was written.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,15 @@ enum CommandLinePath : uint8_t {
 };
 
 // commandLine: the process's command-line text; programPath: the full path of the program file;
-// programDir: programPath without its last component. An argument with a colon or two backslashes
-// in a row is a complete path; any other is relative to programDir, never to the process's current
-// folder. A path of up to 255 characters goes into currentPath (kPathSize characters, terminated). A
-// longer one is never cut into some other path: it is refused, and `refused` (refusedSize characters,
-// terminated, cut to fit) receives it for the message that says so. Char is char for the code page's
-// text, wchar_t for the system's UTF-16 text (any file name).
+// programDir: programPath without its last component. The first token is the program's name as the
+// system splits a line: quoted, up to the next quote; unquoted, up to a blank, unless the line opens
+// with programPath itself. Blanks (spaces, tabs) after it are skipped, and the argument is the whole
+// rest, quotes dropped as below. An argument with a colon or two backslashes in a row is a complete
+// path; any other is relative to programDir, never to the process's current folder. A path of up to
+// 255 characters goes into currentPath (kPathSize characters, terminated). A longer one is never cut
+// into some other path: it is refused, and `refused` (refusedSize characters, terminated, cut to fit)
+// receives it for the message that says so. Char is char for the code page's text, wchar_t for the
+// system's UTF-16 text (any file name).
 template <typename Char>
 CommandLinePath parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
                                  Char currentPath[kPathSize], Char* refused, uint32_t refusedSize);

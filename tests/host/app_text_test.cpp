@@ -42,6 +42,20 @@ TEST(CommandLine, Cases) {
         {"quoted over-long path refused", quoted + " \"C:" + fits + "yz\" tail", kPathTooLong,
          "C:" + fits + "yz"},
         {"shorter than the program path", "C:\\P", kNoPath, ""},
+        // The program's name as a user, a batch file or a file manager writes it: the first token,
+        // quoted or not, whatever its length.
+        {"bare program name", "tevrano.exe b.txt", kPathTaken, "C:\\Prog\\b.txt"},
+        {"program name without extension", "tevrano b.txt", kPathTaken, "C:\\Prog\\b.txt"},
+        {"quoted name, quoted argument", "\"tevrano.exe\" \"my book.txt\"", kPathTaken,
+         "C:\\Prog\\my book.txt"},
+        {"bare name, quoted complete path", "tevrano.exe \"Z:\\dir\\my book.txt\"", kPathTaken,
+         "Z:\\dir\\my book.txt"},
+        {"relative program path", "..\\Prog\\tevrano.exe b.txt", kPathTaken, "C:\\Prog\\b.txt"},
+        {"tab after the name", "tevrano\tb.txt", kPathTaken, "C:\\Prog\\b.txt"},
+        {"full path in other letter case", "c:\\PROG\\Tevrano.EXE b.txt", kPathTaken, "C:\\Prog\\b.txt"},
+        {"bare name alone", "tevrano.exe", kNoPath, ""},
+        {"unclosed quoted name", "\"tevrano.exe b.txt", kNoPath, ""},
+        {"argument glued to the quoted name", "\"tevrano.exe\"b.txt", kPathTaken, "C:\\Prog\\b.txt"},
     };
     // The UTF-16 form the program reads from the system follows the same rules unit for unit.
     auto widen = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
@@ -72,6 +86,36 @@ TEST(CommandLine, Cases) {
         }
         if (wideResult == kPathTooLong) {
             EXPECT_EQ(std::wstring(wideRefused), widen(c.path)) << c.name << " (UTF-16)";
+        }
+    }
+}
+
+// A program folder with a blank, the line opening with the program's path unquoted, as a line that
+// starts with the full path always did: the path is skipped whole. Any other unquoted first token
+// ends at its first blank.
+TEST(CommandLine, UnquotedProgramPathWithBlanks) {
+    const std::string dir = "C:\\Program Files\\Tevrano", exe = dir + "\\tevrano.exe";
+    struct Case {
+        const char* name;
+        std::string line;
+        CommandLinePath result;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"full path unquoted", exe + " b.txt", kPathTaken, dir + "\\b.txt"},
+        {"full path unquoted, nothing after it", exe, kNoPath, ""},
+        {"full path quoted", "\"" + exe + "\" b.txt", kPathTaken, dir + "\\b.txt"},
+        {"a longer name that opens with the path", exe + "x b.txt", kPathTaken,
+         dir + "\\Files\\Tevrano\\tevrano.exex b.txt"},
+    };
+    for (const Case& c : cases) {
+        char path[kPathSize] = {};
+        char refused[1024] = {};
+        EXPECT_EQ(parseCommandLine(c.line.c_str(), exe.c_str(), dir.c_str(), path, refused, sizeof refused),
+                  c.result)
+            << c.name;
+        if (c.result == kPathTaken) {
+            EXPECT_EQ(std::string(path), c.path) << c.name;
         }
     }
 }
