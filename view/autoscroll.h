@@ -41,17 +41,22 @@ void autoscrollStep(uint32_t& firstLine, int32_t& firstLineY, uint32_t lineHeigh
 // over the ticks (at 144: 1, 2, 1, 2, ...), the remainder carried in phase. Always 1 at kBaseDpi.
 uint32_t tickPixels(uint32_t& phase, uint32_t dpi);
 
+// The reading position follows the text: the line that has come to the top, by a tick or by a move
+// of the reader's, is the one topLineOffset names from then on, so that a re-layout and the
+// document's record keep it on screen. Not while an open holds the position (positionHeld), nor
+// while no table holds the line (a text being replaced). Call only while holding busy.
+inline void followTopLine(ViewState& view) {
+    if (view.firstLine < lineCount(view.lineTable) && !view.positionHeld)
+        view.topLineOffset = lineStart(view.lineTable, view.firstLine);
+}
+
 // The tick's step on the view's own fields; the line count comes from the table, as the tick has it.
-// The reading position follows the text: when a line comes to the top, topLineOffset becomes its
-// start, so that a re-layout and the document's record keep the line on screen. Not while an open
-// holds the position (positionHeld), nor while no table holds the line (a text being replaced).
 // Call only while holding busy.
 inline void autoscrollStep(ViewState& view) {
-    uint32_t count = lineCount(view.lineTable);
     uint32_t before = view.firstLine;
-    autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop, count);
-    if (view.firstLine != before && view.firstLine < count && !view.positionHeld)
-        view.topLineOffset = lineStart(view.lineTable, view.firstLine);
+    autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop,
+                   lineCount(view.lineTable));
+    if (view.firstLine != before) followTopLine(view);
 }
 
 // One tick at the view's resolution: tickPixels one-pixel steps. Call only while holding busy.

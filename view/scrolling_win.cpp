@@ -80,6 +80,7 @@ void scrollView(ScrollOperation operation, int32_t trackPosition) {
     if (target.moved) {
         viewState.firstLine = target.firstLine;
         if (page) viewState.waveNextLine = waveNextLineAfterMove(viewState.firstLine, viewState.visibleLines);
+        followTopLine(viewState);
     }
     releaseBusy();
     if (target.moved) refreshPosition();

@@ -10,8 +10,8 @@
 
 // The scroll operations on the view (the core's scrollTarget has their arithmetic). trackPosition is read
 // only by kScrollThumbTrack. Every operation first puts the top line back at marginTop, ending any pixel
-// offset left by autoscroll; in the Wave mode with autoscroll on, the line steps rewrite one row in place
-// instead.
+// offset left by autoscroll, and a move makes the new top line the reading position (topLineOffset); in
+// the Wave mode with autoscroll on, the line steps rewrite one row in place instead.
 void scrollView(ScrollOperation operation, int32_t trackPosition = 0);
 void scrollLineUp();
 void scrollLineDown();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "view/app_state_win.h"
@@ -80,6 +81,59 @@ TEST_F(TenRows, KeysMoveByTheirLinesAndEndThePixelOffset) {
         Placed p = placement();
         EXPECT_EQ(p.firstLine, 50u);
         EXPECT_EQ(p.firstLineY, top - 3);
+    }
+}
+
+// Whatever moves the view by hand makes its top line the reading position, so that a re-layout (a
+// new size, a font change) and the document's record keep the line the reader reached.
+TEST_F(TenRows, EveryMoveByHandIsTheReadingPosition) {
+    RECT client;
+    GetClientRect(appState.viewWindow, &client);
+    auto wheel = [](short distance) {
+        SendMessageA(appState.mainWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(distance)), 0);
+    };
+    auto bar = [](WORD request) {
+        SendMessageA(appState.mainWindow, WM_VSCROLL, MAKEWPARAM(request, 0), LPARAM(appState.scrollBar));
+    };
+    auto click = [&](int y) {
+        viewState.clickScrolling = 1;
+        SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, y));
+        pumpMessages(20);  // the page keys are posted
+        viewState.clickScrolling = 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+        uint32_t to;
+    };
+    const Case cases[] = {
+        {"page down", [] { key(VK_NEXT); }, 9},
+        {"space", [] { key(VK_SPACE); }, 18},
+        {"line down", [] { key(VK_DOWN); }, 19},
+        {"wheel down", [&] { wheel(-120); }, 20},
+        {"scroll bar page down", [&] { bar(SB_PAGEDOWN); }, 29},
+        {"scroll bar line down", [&] { bar(SB_LINEDOWN); }, 30},
+        {"click in the lower half", [&] { click(client.bottom - 5); }, 39},
+        {"end", [] { key(VK_END); }, 91},
+        {"page up", [] { key(VK_PRIOR); }, 82},
+        {"line up", [] { key(VK_UP); }, 81},
+        {"wheel up", [&] { wheel(120); }, 80},
+        {"scroll bar line up", [&] { bar(SB_LINEUP); }, 79},
+        {"scroll bar page up", [&] { bar(SB_PAGEUP); }, 70},
+        {"click in the upper half", [&] { click(5); }, 61},
+        {"home", [] { key(VK_HOME); }, 0},
+    };
+    int height = client.bottom;
+    for (const Case& c : cases) {
+        c.move();
+        ASSERT_EQ(viewState.firstLine, c.to) << c.name;
+        EXPECT_EQ(viewState.topLineOffset, lineStart(viewState.lineTable, c.to)) << c.name;
+        // A new size and a font change lay the text out again from the reading position.
+        height += height == client.bottom ? 7 : -7;
+        setViewClientSize(600, height);
+        EXPECT_EQ(viewState.firstLine, c.to) << c.name << ", after a resize";
+        applyFont();
+        EXPECT_EQ(viewState.firstLine, c.to) << c.name << ", after a font change";
     }
 }
 
