@@ -80,6 +80,11 @@ CommandLinePath parseCommandLine(const Char* commandLine, const Char* programPat
     for (size_t i = 0; i < length && !complete; ++i)
         complete = argument[i] == ':' || (argument[i] == '\\' && i + 1 < length && argument[i + 1] == '\\');
 
+    // A program folder the program cannot name (empty) has no room for any relative path either.
+    if (!complete && !programDir[0]) {
+        if (refused && refusedSize) writePath(refused, refusedSize, true, programDir, argument, length);
+        return kPathTooLong;
+    }
     size_t whole = complete ? length : textLength(programDir) + 1 + length;
     if (whole > kPathSize - 1) {
         if (refused && refusedSize) writePath(refused, refusedSize, complete, programDir, argument, length);

@@ -20,8 +20,9 @@ enum CommandLinePath : uint8_t {
 // path; any other is relative to programDir, never to the process's current folder. A path of up to
 // 255 characters goes into currentPath (kPathSize characters, terminated). A longer one is never cut
 // into some other path: it is refused, and `refused` (refusedSize characters, terminated, cut to fit)
-// receives it for the message that says so. Char is char for the code page's text, wchar_t for the
-// system's UTF-16 text (any file name).
+// receives it for the message that says so; so is a relative one when programDir is empty (a folder
+// the program cannot name), `refused` then holding the argument alone. Char is char for the code page's text,
+// wchar_t for the system's UTF-16 text (any file name).
 template <typename Char>
 CommandLinePath parseCommandLine(const Char* commandLine, const Char* programPath, const Char* programDir,
                                  Char currentPath[kPathSize], Char* refused, uint32_t refusedSize);

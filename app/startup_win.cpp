@@ -6,6 +6,7 @@
 
 #include "app/ctl3d_win.h"
 #include "app/main_window_win.h"
+#include "app/messages_win.h"
 #include "import/kept_path_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
@@ -69,12 +70,18 @@ void initAppState(HINSTANCE instance) {
     appState.instance = instance;
 
     // The system names the program's folder in UTF-16; the ANSI form of the call would turn a folder
-    // such as ...\José\Reader into one that does not exist.
-    wchar_t modulePath[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
+    // such as ...\José\Reader into one that does not exist. The path is taken whole, however deep:
+    // one cut to a short buffer would end in some folder above the program's. A folder too long for
+    // the program's paths is one it cannot name (empty), as is one the code page cannot spell.
+    static wchar_t modulePath[kLongestPath];
+    DWORD length = GetModuleFileNameW(nullptr, modulePath, kLongestPath);
+    if (length == 0 || length >= kLongestPath) modulePath[0] = 0;
     cutAtLastBackslash(modulePath);
-    lstrcpynW(appState.programDirWide, modulePath, MAX_PATH);
-    keepPath(modulePath, appState.programDir, sizeof appState.programDir);
+    appState.programDirWide[0] = appState.programDir[0] = 0;
+    if (wcslen(modulePath) < MAX_PATH) {
+        lstrcpynW(appState.programDirWide, modulePath, MAX_PATH);
+        keepPath(modulePath, appState.programDir, sizeof appState.programDir);
+    }
 
     TIMECAPS caps = {};
     if (timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) appState.maxTimerPeriod = caps.wPeriodMax;

@@ -163,6 +163,18 @@ TEST(CommandLine, LongProgramFolderNeverOverruns) {
         EXPECT_EQ(refused[i], 0x55) << "byte past the message buffer";
 }
 
+// A program folder the program cannot name (empty): a relative argument names no file it could find,
+// never one at the root of the current drive; a complete path opens as anywhere.
+TEST(CommandLine, UnnamedProgramFolderTakesCompletePathsOnly) {
+    char path[kPathSize] = {};
+    char refused[64] = {};
+    EXPECT_EQ(parseCommandLine("tevrano.exe book.txt", "", "", path, refused, sizeof refused), kPathTooLong);
+    EXPECT_STREQ(refused, "book.txt");
+    EXPECT_EQ(path[0], 0);
+    EXPECT_EQ(parseCommandLine("tevrano.exe D:\\a.txt", "", "", path, refused, sizeof refused), kPathTaken);
+    EXPECT_STREQ(path, "D:\\a.txt");
+}
+
 TEST(ComposeMessage, Markers) {
     const std::string longPath(255, 'p');
     struct Case {
