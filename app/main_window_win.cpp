@@ -99,7 +99,7 @@ void saveAsAtClose() {
     memcpy(documentState.previousDocumentName, documentState.documentName, sizeof documentState.documentName);
     if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
     documentState.outgoingFormat = documentState.documentFormat;
-    saveSettingsPass(documentState);
+    saveSettingsAtClose(documentState);
 }
 
 // The end of the Windows session (log-off, shutdown, restart) destroys no window: the process is

@@ -35,6 +35,7 @@ void showUnsavedSettingsMessage() { showMessage(kMessageSettingsUnsaved, MB_OK |
 
 void tellOfUnsavedSettings() {
     if (takeUnsavedSettingsNotice()) showUnsavedSettingsMessage();
+    if (takeSettingsMovedNotice()) showMessage(kMessageSettingsMoved, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void refuseUnkeptPath(const wchar_t* path) {

@@ -9,6 +9,8 @@ constexpr UINT kMessageCannotOpen = 3;
 constexpr UINT kMessageUnkeptName = 4;
 // The settings could be written neither beside the program nor in %APPDATA%\Tevrano.
 constexpr UINT kMessageSettingsUnsaved = 5;
+// The settings were written to %APPDATA%\Tevrano instead of the program's folder.
+constexpr UINT kMessageSettingsMoved = 6;
 
 // Shows message number with the current document's path inserted for every file marker; no owner.
 int showMessage(UINT number, UINT type);
@@ -24,7 +26,8 @@ void showCannotOpen(const char* path);
 void showCannotOpen(const wchar_t* path);
 
 // After a settings pass: the unsaved-settings message when the settings could be written nowhere,
-// once a run.
+// and the moved-settings message when they went to %APPDATA%\Tevrano for a lock or an unnamed
+// folder; each once a run.
 void tellOfUnsavedSettings();
 void showUnsavedSettingsMessage();  // the message itself, for a pass whose caller took the notice
 

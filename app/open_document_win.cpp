@@ -17,6 +17,7 @@
 void openDocument(OpenOrigin origin) {
     OpenReport report = openCommand(origin);
     if (report.settingsUnsaved) showUnsavedSettingsMessage();
+    tellOfUnsavedSettings();  // a move of the settings the open's save made
     switch (report.outcome) {
     case OpenOutcome::Opened:
         setDocumentTitle(appState.shownPath);

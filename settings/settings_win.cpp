@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "res/resource.h"
+#include "settings/disk_file_win.h"
 #include "settings/settings_keys.h"
 #include "settings/sibling_import.h"
 #include "view/app_state_win.h"
@@ -47,115 +48,21 @@ const char* otherSettingsFilePath() {
 constexpr int kStartupReadAttempts = 10;
 constexpr DWORD kStartupRetryPauseMs = 100;
 
-// How long a pass waits for another instance's pass on the same settings file before it goes on
-// without it: a pass takes milliseconds, so only a program that hangs in one makes this run out.
-constexpr DWORD kSettingsLockWaitMs = 10000;
+// A save that finds the file held by another program tries again this far apart, for this long: at
+// an open for a moment, at the close for as long as a backup tool or a scanner holds a file. Then the
+// settings go to the other place.
+constexpr DWORD kLockRetryPauseMs = 200;
+constexpr DWORD kOpenLockWaitMs = 1000, kCloseLockWaitMs = 10000;
 
-// One settings file on disk: the file being read, and the temporary file a save writes beside it.
-struct DiskFile {
-    const char* path;
-    bool leftAlone = false;  // reads as a file that cannot be opened, and so is never written
-    // A save could not create its temporary file or put it in the file's place: the folder cannot be
-    // written (no access, a read-only medium). Not set for a read-only settings file, which the user
-    // keeps as it is on purpose, nor for a write that failed halfway.
-    bool cannotPlace = false;
-    HANDLE reading = INVALID_HANDLE_VALUE;
-    HANDLE temporary = INVALID_HANDLE_VALUE;
-    char temporaryPath[MAX_PATH + 64] = {};
-    // A full disk, for the tests (failSettingsWriteHalfway): a save writes only the first half of the
-    // text to the temporary file and fails, and the temporary file is never put in the file's place.
-    bool failWriteHalfway = false;
-};
-
-// Readers share the file for deletion too, so that another instance's save can put its new file in
-// the place of this one while it is being read.
-FileOpenResult diskOpen(void* context, uint64_t* size) {
-    auto* f = static_cast<DiskFile*>(context);
-    if (f->leftAlone) return kFileUnreadable;
-    if (!f->path[0]) return kFileMissing;  // a place the program cannot name has no file
-    f->reading = CreateFileA(f->path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f->reading == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kFileMissing
-                                                                              : kFileUnreadable;
-    }
-    LARGE_INTEGER length = {};
-    GetFileSizeEx(f->reading, &length);
-    *size = uint64_t(length.QuadPart);
-    return kFileOpened;
-}
-
-bool diskReadAll(void* context, uint8_t* buffer, uint32_t length) {
-    auto* f = static_cast<DiskFile*>(context);
-    uint32_t total = 0;
-    while (total < length) {
-        DWORD got = 0;
-        if (!ReadFile(f->reading, buffer + total, length - total, &got, nullptr) || got == 0) return false;
-        total += got;
-    }
-    return true;
-}
-
-void diskCloseReading(void* context) {
-    auto* f = static_cast<DiskFile*>(context);
-    if (f->reading != INVALID_HANDLE_VALUE) CloseHandle(f->reading);
-    f->reading = INVALID_HANDLE_VALUE;
-}
-
-// The temporary file of a save is named after the settings file, the process and the save, so that
-// no two saves ever share one, in one instance or in two. A read-only settings file is never
-// replaced: the save stops here and the file stays exactly as it is.
-bool diskCreateTemporary(void* context) {
-    auto* f = static_cast<DiskFile*>(context);
-    DWORD attributes = GetFileAttributesA(f->path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    static DWORD saves = 0;
-    wsprintfA(f->temporaryPath, "%s.%lu-%lu.tmp", f->path, GetCurrentProcessId(), ++saves);
-    f->temporary = CreateFileA(f->temporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    f->cannotPlace = f->temporary == INVALID_HANDLE_VALUE;
-    return f->temporary != INVALID_HANDLE_VALUE;
-}
-
-bool diskWriteTemporary(void* context, const uint8_t* bytes, uint32_t length) {
-    auto* f = static_cast<DiskFile*>(context);
-    if (f->failWriteHalfway) length /= 2;
-    uint32_t total = 0;
-    while (total < length) {
-        DWORD wrote = 0;
-        if (!WriteFile(f->temporary, bytes + total, length - total, &wrote, nullptr) || wrote == 0)
-            return false;
-        total += wrote;
-    }
-    return !f->failWriteHalfway;
-}
-
-bool diskReplace(void* context) {
-    auto* f = static_cast<DiskFile*>(context);
-    if (f->failWriteHalfway) return false;  // the engine discards the temporary file
-    bool flushed = FlushFileBuffers(f->temporary) != 0;
-    CloseHandle(f->temporary);
-    f->temporary = INVALID_HANDLE_VALUE;
-    // On failure the engine discards the temporary file (diskDiscard deletes it).
-    if (!flushed) return false;
-    f->cannotPlace =
-        !MoveFileExA(f->temporaryPath, f->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    return !f->cannotPlace;
-}
-
-void diskDiscard(void* context) {
-    auto* f = static_cast<DiskFile*>(context);
-    if (f->temporary != INVALID_HANDLE_VALUE) CloseHandle(f->temporary);
-    f->temporary = INVALID_HANDLE_VALUE;
-    DeleteFileA(f->temporaryPath);
-}
-
-SettingsFileIo diskIo(DiskFile& file) {
-    file.failWriteHalfway = failSettingsWriteHalfway;
-    return {&file,       diskOpen,   diskReadAll, diskCloseReading, diskCreateTemporary, diskWriteTemporary,
-            diskReplace, diskDiscard};
-}
+// The settings went to %APPDATA%\Tevrano this run for a reason the user does not see (a lock that
+// outlasted the retries, a program folder the program cannot name): the user is told once a run.
+bool movedNoticeDue = false, movedNoticeGiven = false;
+// The program's folder cannot be named and %APPDATA% held no settings at start-up: the first save
+// there is a move the user hears of.
+bool unnamedFolderNoticePending = false;
+// The settings were read from %APPDATA% at start-up although the program's folder can be named: the
+// first save tries to bring them back beside the program.
+bool writeBackDue = false;
 
 SettingsScope programScope(DocumentState& document) {
     SettingsScope scope;
@@ -216,31 +123,9 @@ void carryOut(const SettingsEffects& effects) {
     setSpeedTrackbar();
 }
 
-// A pass holds the settings file's lock from its read to its write, so that two instances never
-// interleave their read-change-write and lose one another's changes. The lock is a mutex named after
-// the file's full path (letter case ignored), so instances of other program folders do not wait.
-HANDLE lockSettingsFile(const char* path) {
-    char lower[MAX_PATH + 16];
-    lstrcpynA(lower, path, sizeof lower);
-    CharLowerBuffA(lower, DWORD(lstrlenA(lower)));
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (const char* p = lower; *p; ++p) hash = (hash ^ uint8_t(*p)) * 0x100000001B3ull;
-    char name[64];
-    wsprintfA(name, "Tevrano.settings.%08lx%08lx", DWORD(hash >> 32), DWORD(hash));
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
-    if (mutex) WaitForSingleObject(mutex, kSettingsLockWaitMs);  // an abandoned lock is taken over
-    return mutex;
-}
-
-void unlockSettingsFile(HANDLE mutex) {
-    if (!mutex) return;
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-}
-
 SettingsEffects loadPass(DocumentState& document) {
     DiskFile file = {settingsFilePath(), settingsLeftAlone};
-    SettingsFileIo io = diskIo(file);
+    SettingsFileIo io = diskIo(file, failSettingsWriteHalfway);
     SettingsScope scope = programScope(document);
     SettingsEffects effects;
     fetchPlacement();
@@ -251,25 +136,37 @@ SettingsEffects loadPass(DocumentState& document) {
     return effects;
 }
 
-// Before the settings move to the other place, the file there starts as a copy of the one they
-// leave (when there is none yet), so that no document's record stays behind.
-void prepareOtherPlace() {
-    if (!settingsInAppData) CreateDirectoryA(appState.appDataSettingsDir, nullptr);
-    CopyFileA(settingsFilePath(), otherSettingsFilePath(), TRUE);
-}
+enum class SaveResult : uint8_t { Saved, Failed, CannotPlace, Locked };
 
-// A save pass on the file at path; *cannotPlace tells why it failed.
-bool savePassTo(const char* path, bool* cannotPlace, DocumentState& document) {
-    *cannotPlace = true;
-    if (!path[0]) return false;  // a place the program cannot name
-    DiskFile file = {path, settingsLeftAlone};
-    SettingsFileIo io = diskIo(file);
-    SettingsScope scope = programScope(document);
+// A save pass on the file at path. A move of the settings names the file they leave (seedFrom): the
+// file at path first becomes a copy of it, under the lock, so that no document's record stays
+// behind in the place left, whatever an older file at path held.
+SaveResult savePassTo(const char* path, const char* seedFrom, DocumentState& document) {
+    if (!path[0]) return SaveResult::CannotPlace;  // a place the program cannot name
     HANDLE lock = lockSettingsFile(path);
+    bool cannotPlace = false;
+    if (seedFrom && !seedSettingsFile(seedFrom, path, settingsCache.saved.bytes, settingsCache.saved.length,
+                                      &cannotPlace)) {
+        unlockSettingsFile(lock);
+        return cannotPlace ? SaveResult::CannotPlace : SaveResult::Locked;
+    }
+    DiskFile file = {path, settingsLeftAlone};
+    SettingsFileIo io = diskIo(file, failSettingsWriteHalfway);
+    SettingsScope scope = programScope(document);
     bool saved = saveSettings(io, scope);
     unlockSettingsFile(lock);
-    *cannotPlace = file.cannotPlace;
-    return saved;
+    if (saved) return SaveResult::Saved;
+    if (file.locked) return SaveResult::Locked;
+    return file.cannotPlace ? SaveResult::CannotPlace : SaveResult::Failed;
+}
+
+SaveResult savePassRetrying(const char* path, const char* seedFrom, DocumentState& document, DWORD waitMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        SaveResult result = savePassTo(path, seedFrom, document);
+        if (result != SaveResult::Locked || GetTickCount() - start >= waitMs) return result;
+        Sleep(kLockRetryPauseMs);
+    }
 }
 
 // The sibling program's file, read when this program has no settings of its own; the window gets the
@@ -281,14 +178,14 @@ bool importSibling(DocumentState& document) {
     SettingsEffects effects;
     SiblingImport held;
     fetchPlacement();
-    SettingsFileIo siblingIo = diskIo(sibling);
+    SettingsFileIo siblingIo = diskIo(sibling, failSettingsWriteHalfway);
     if (!readSiblingSettings(siblingIo, scope, &effects, &held)) return false;
     carryOut(effects);
     bool holding = true;  // writeImportedSettings releases what it was given
     for (int place = 0; place < 2; ++place) {
         if (place == 1) {
             if (!otherSettingsFilePath()[0]) break;
-            prepareOtherPlace();
+            if (!settingsInAppData) createSettingsFolder(appState.appDataSettingsDir);
             settingsInAppData = !settingsInAppData;
             SettingsEffects again;
             if (!holding && !readSiblingSettings(siblingIo, scope, &again, &held)) return true;
@@ -297,7 +194,7 @@ bool importSibling(DocumentState& document) {
         fetchPlacement();
         DiskFile own = {settingsFilePath()};
         if (!own.path[0]) continue;
-        SettingsFileIo ownIo = diskIo(own);
+        SettingsFileIo ownIo = diskIo(own, failSettingsWriteHalfway);
         HANDLE lock = lockSettingsFile(own.path);
         bool written = writeImportedSettings(held, ownIo, scope);
         holding = false;
@@ -313,24 +210,63 @@ bool importSibling(DocumentState& document) {
 
 bool loadSettingsPass(DocumentState& document) { return loadPass(document).source == kSettingsRead; }
 
-// A file that cannot be placed where the settings live goes to the other place (beside the program,
-// or %APPDATA%\Tevrano), and the settings live there from then on. When neither can be written the
-// user is told, once a run. A save that failed otherwise (a read-only or unreadable settings file, a
-// full disk) leaves the file as it was, as before.
-bool saveSettingsPass(DocumentState& document) {
+namespace {
+
+// The first save of a run whose settings came from %APPDATA% puts them back beside the program, the
+// file there made a copy of the one in %APPDATA% first; where the program's folder still cannot be
+// written they stay where they are, without a word.
+bool writeBack(DocumentState& document) {
+    if (!writeBackDue) return false;
+    writeBackDue = false;
+    if (savePassTo(appState.settingsPath, appState.appDataSettingsPath, document) != SaveResult::Saved)
+        return false;
+    settingsInAppData = false;
+    return true;
+}
+
+bool savePass(DocumentState& document, DWORD lockWaitMs) {
     if (!viewState.fullScreen) fetchPlacement();
-    bool cannotPlace = false;
-    if (savePassTo(settingsFilePath(), &cannotPlace, document)) return true;
-    if (!cannotPlace) return false;
+    if (writeBack(document)) return true;
+    if (settingsInAppData) createSettingsFolder(appState.appDataSettingsDir);  // gone, or never made
+    SaveResult result = savePassRetrying(settingsFilePath(), nullptr, document, lockWaitMs);
+    if (result == SaveResult::Saved) {
+        if (settingsInAppData && unnamedFolderNoticePending && !movedNoticeGiven) movedNoticeDue = true;
+        unnamedFolderNoticePending = false;
+        return true;
+    }
+    if (result == SaveResult::Failed) return false;
     if (otherSettingsFilePath()[0]) {
-        prepareOtherPlace();
+        const char* leaving = settingsFilePath();
+        if (!settingsInAppData) createSettingsFolder(appState.appDataSettingsDir);
         settingsInAppData = !settingsInAppData;
-        bool otherCannotPlace = false;
-        if (savePassTo(settingsFilePath(), &otherCannotPlace, document)) return true;
+        if (savePassTo(settingsFilePath(), leaving, document) == SaveResult::Saved) {
+            // A folder that cannot be written is no news: the settings of a program under Program
+            // Files live in %APPDATA% as a matter of course. A lock is one.
+            if (result == SaveResult::Locked && !movedNoticeGiven) movedNoticeDue = true;
+            return true;
+        }
         settingsInAppData = !settingsInAppData;
     }
     if (!unsavedNoticeGiven) unsavedNoticeDue = true;
     return false;
+}
+
+}  // namespace
+
+// A file that cannot be placed where the settings live goes to the other place (beside the program,
+// or %APPDATA%\Tevrano), and the settings live there from then on; so does one that another program
+// still holds after the retries. When neither can be written the user is told, once a run. A save
+// that failed otherwise (a read-only or unreadable settings file, a full disk) leaves the file as it
+// was, as before.
+bool saveSettingsPass(DocumentState& document) { return savePass(document, kOpenLockWaitMs); }
+
+bool saveSettingsAtClose(DocumentState& document) { return savePass(document, kCloseLockWaitMs); }
+
+bool takeSettingsMovedNotice() {
+    if (!movedNoticeDue) return false;
+    movedNoticeDue = false;
+    movedNoticeGiven = true;
+    return true;
 }
 
 bool takeUnsavedSettingsNotice() {
@@ -347,10 +283,9 @@ namespace {
 // what is there is older. A settings file the user made read-only is the user's choice and is read.
 bool appDataWrittenLater() {
     WIN32_FILE_ATTRIBUTE_DATA appData = {}, beside = {};
-    if (!appState.appDataSettingsPath[0] ||
-        !GetFileAttributesExA(appState.appDataSettingsPath, GetFileExInfoStandard, &appData))
+    if (!appState.appDataSettingsPath[0] || !settingsFileData(appState.appDataSettingsPath, &appData))
         return false;
-    if (!GetFileAttributesExA(appState.settingsPath, GetFileExInfoStandard, &beside)) return true;
+    if (!settingsFileData(appState.settingsPath, &beside)) return true;
     if (beside.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return false;
     return CompareFileTime(&appData.ftLastWriteTime, &beside.ftLastWriteTime) > 0;
 }
@@ -366,12 +301,14 @@ bool appDataWrittenLater() {
 void loadStartupSettings(DocumentState& document) {
     settingsLeftAlone = false;
     settingsInAppData = !appState.settingsPath[0] || appDataWrittenLater();
-    unsavedNoticeDue = unsavedNoticeGiven = false;
+    unsavedNoticeDue = unsavedNoticeGiven = movedNoticeDue = movedNoticeGiven = false;
+    unnamedFolderNoticePending = !appState.settingsPath[0] && appState.appDataSettingsPath[0] &&
+                                 !settingsFileExists(appState.appDataSettingsPath);
     SettingsSource source = kSettingsMissing;
     for (int attempt = 1;; ++attempt) {
         source = loadPass(document).source;
         if (source == kSettingsMissing && !settingsInAppData && appState.appDataSettingsPath[0] &&
-            GetFileAttributesA(appState.appDataSettingsPath) != INVALID_FILE_ATTRIBUTES) {
+            settingsFileExists(appState.appDataSettingsPath)) {
             settingsInAppData = true;
             attempt = 0;
             continue;
@@ -379,6 +316,7 @@ void loadStartupSettings(DocumentState& document) {
         if (source != kSettingsUnreadable || attempt == kStartupReadAttempts) break;
         Sleep(kStartupRetryPauseMs);
     }
+    writeBackDue = settingsInAppData && appState.settingsPath[0] && source == kSettingsRead;
     if (source == kSettingsRead) return;
     if (source == kSettingsUnreadable) {
         settingsLeftAlone = true;

@@ -22,10 +22,18 @@ extern bool failSettingsWriteHalfway;
 // the window placement and the speed range the settings give.
 void loadStartupSettings(DocumentState& document);
 
-// The load and save passes around an open and at shutdown.
+// The load and save passes around an open and at shutdown. A settings file that another program
+// holds is waited for a moment around an open, and at shutdown for up to ten seconds; then the
+// settings go to %APPDATA%\Tevrano, and the next start brings them back.
 bool loadSettingsPass(DocumentState& document);
 bool saveSettingsPass(DocumentState& document);
+bool saveSettingsAtClose(DocumentState& document);
 
 // True once a run, after the settings could be written neither beside the program nor in
 // %APPDATA%\Tevrano: the caller then tells the user.
 bool takeUnsavedSettingsNotice();
+
+// True once a run, after the settings went to %APPDATA%\Tevrano for a reason the user cannot see: the
+// file beside the program still held by another program after the retries, or a program folder whose
+// path the program cannot name. The caller then tells the user where they are.
+bool takeSettingsMovedNotice();

@@ -10,6 +10,7 @@ list(APPEND CORE_SOURCES
   settings/sibling_import.cpp
 )
 list(APPEND SHELL_SOURCES
+  settings/disk_file_win.cpp
   settings/settings_win.cpp
   settings/properties_win.cpp
   settings/about_win.cpp

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/open_document_win.h"
@@ -25,16 +26,23 @@ namespace {
 
 std::vector<std::string> closedFolders;
 
-bool insideClosed(const char* path) {
+// The program's file calls take paths in UTF-16, in the long-path form past the short limit.
+bool insideClosed(const wchar_t* path) {
     if (!path) return false;
-    char full[MAX_PATH * 2] = {};
-    if (!GetFullPathNameA(path, sizeof full, full, nullptr)) return false;
+    std::wstring plain = path;
+    if (plain.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        plain = L"\\\\" + plain.substr(8);
+    else if (plain.rfind(L"\\\\?\\", 0) == 0)
+        plain = plain.substr(4);
+    wchar_t full[MAX_PATH * 2] = {};
+    if (!GetFullPathNameW(plain.c_str(), MAX_PATH * 2, full, nullptr)) return false;
     for (const std::string& folder : closedFolders) {
-        size_t n = folder.size();
-        if (strlen(full) >= n &&
-            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, full, int(n), folder.c_str(), int(n)) ==
+        std::wstring closed = wide(folder);
+        size_t n = closed.size();
+        if (wcslen(full) >= n &&
+            CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, full, int(n), closed.c_str(), int(n)) ==
                 CSTR_EQUAL &&
-            (full[n] == '\\' || full[n] == 0))
+            (full[n] == L'\\' || full[n] == 0))
             return true;
     }
     return false;
@@ -45,13 +53,13 @@ BOOL refuse() {
     return FALSE;
 }
 
-decltype(&CreateFileA) realCreateFile;
-decltype(&MoveFileExA) realMoveFileEx;
-decltype(&CopyFileA) realCopyFile;
-decltype(&CreateDirectoryA) realCreateDirectory;
-decltype(&DeleteFileA) realDeleteFile;
+decltype(&CreateFileW) realCreateFile;
+decltype(&MoveFileExW) realMoveFileEx;
+decltype(&CopyFileW) realCopyFile;
+decltype(&CreateDirectoryW) realCreateDirectory;
+decltype(&DeleteFileW) realDeleteFile;
 
-HANDLE WINAPI closedCreateFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+HANDLE WINAPI closedCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                DWORD disposition, DWORD flags, HANDLE templateFile) {
     bool writes = (access & (GENERIC_WRITE | GENERIC_ALL | DELETE)) || disposition != OPEN_EXISTING;
     if (writes && insideClosed(path)) {
@@ -60,28 +68,28 @@ HANDLE WINAPI closedCreateFile(LPCSTR path, DWORD access, DWORD share, LPSECURIT
     }
     return realCreateFile(path, access, share, security, disposition, flags, templateFile);
 }
-BOOL WINAPI closedMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
+BOOL WINAPI closedMoveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags) {
     return insideClosed(from) || insideClosed(to) ? refuse() : realMoveFileEx(from, to, flags);
 }
-BOOL WINAPI closedCopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+BOOL WINAPI closedCopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     return insideClosed(to) ? refuse() : realCopyFile(from, to, failIfExists);
 }
-BOOL WINAPI closedCreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security) {
+BOOL WINAPI closedCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
     return insideClosed(path) ? refuse() : realCreateDirectory(path, security);
 }
-BOOL WINAPI closedDeleteFile(LPCSTR path) { return insideClosed(path) ? refuse() : realDeleteFile(path); }
+BOOL WINAPI closedDeleteFile(LPCWSTR path) { return insideClosed(path) ? refuse() : realDeleteFile(path); }
 
 bool installClosedFolders() {
     bool all = true;
-    all &= replaceImport("kernel32.dll", "CreateFileA", reinterpret_cast<void*>(closedCreateFile),
+    all &= replaceImport("kernel32.dll", "CreateFileW", reinterpret_cast<void*>(closedCreateFile),
                          reinterpret_cast<void**>(&realCreateFile));
-    all &= replaceImport("kernel32.dll", "MoveFileExA", reinterpret_cast<void*>(closedMoveFileEx),
+    all &= replaceImport("kernel32.dll", "MoveFileExW", reinterpret_cast<void*>(closedMoveFileEx),
                          reinterpret_cast<void**>(&realMoveFileEx));
-    all &= replaceImport("kernel32.dll", "CopyFileA", reinterpret_cast<void*>(closedCopyFile),
+    all &= replaceImport("kernel32.dll", "CopyFileW", reinterpret_cast<void*>(closedCopyFile),
                          reinterpret_cast<void**>(&realCopyFile));
-    all &= replaceImport("kernel32.dll", "CreateDirectoryA", reinterpret_cast<void*>(closedCreateDirectory),
+    all &= replaceImport("kernel32.dll", "CreateDirectoryW", reinterpret_cast<void*>(closedCreateDirectory),
                          reinterpret_cast<void**>(&realCreateDirectory));
-    all &= replaceImport("kernel32.dll", "DeleteFileA", reinterpret_cast<void*>(closedDeleteFile),
+    all &= replaceImport("kernel32.dll", "DeleteFileW", reinterpret_cast<void*>(closedDeleteFile),
                          reinterpret_cast<void**>(&realDeleteFile));
     return all;
 }
@@ -157,31 +165,44 @@ TEST_F(SettingsPlace, ReadOnlyProgramFolderKeepsTheSettingsInAppData) {
 }
 
 // Settings beside the program that can no longer be replaced move to %APPDATA% whole: the records of
-// the documents read before come along.
+// the documents read before come along, also when %APPDATA% already holds an older settings file of
+// its own (left there by an earlier run), which the move replaces.
 TEST_F(SettingsPlace, SettingsThatCannotBeReplacedMoveWithTheirRecords) {
-    std::string other = copyCorpusFile("txt/fortunes-ru_love.cp1251.crlf.txt", program, "other.txt");
-    ASSERT_NE(startMainWindow(program.path, "other.txt"), nullptr);
-    viewState.topLineOffset = lineStart(viewState.lineTable, 5);
-    const uint32_t otherOffset = viewState.topLineOffset;
-    EXPECT_EQ(closeMainWindow(), 0);
-    ASSERT_TRUE(exists(program.file("tevrano.ini")));
-    std::string beside = readFile(program.file("tevrano.ini"));
+    for (bool olderFileThere : {false, true}) {
+        SCOPED_TRACE(olderFileThere);
+        TempFolder folder;
+        closedFolders.clear();
+        DeleteFileA(appDataIni.c_str());
+        if (olderFileThere) {
+            CreateDirectoryA((appData.path + "\\Tevrano").c_str(), nullptr);
+            writeFile(appDataIni, "[H]\r\nN=Tevrano ini\r\nV=1.1\r\nPN=1\r\nCP=1\r\n\r\n[P1]\r\nML=31");
+            Sleep(20);  // older than the file beside the program, on any file system's clock
+        }
+        copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "book.txt");
+        copyCorpusFile("txt/fortunes-ru_love.cp1251.crlf.txt", folder, "other.txt");
+        ASSERT_NE(startMainWindow(folder.path, "other.txt"), nullptr);
+        viewState.topLineOffset = lineStart(viewState.lineTable, 5);
+        const uint32_t otherOffset = viewState.topLineOffset;
+        EXPECT_EQ(closeMainWindow(), 0);
+        ASSERT_TRUE(exists(folder.file("tevrano.ini")));
+        std::string beside = readFile(folder.file("tevrano.ini"));
 
-    closedFolders = {program.path};
-    Sleep(20);  // a later write time than the file beside the program's, on any file system's clock
-    ASSERT_NE(startMainWindow(program.path, "book.txt"), nullptr);
-    viewState.marginLeft = 9;
-    EXPECT_EQ(closeMainWindow(), 0);
-    EXPECT_EQ(readFile(program.file("tevrano.ini")), beside) << "the file beside the program as it was";
-    ASSERT_TRUE(exists(appDataIni));
+        closedFolders = {folder.path};
+        Sleep(20);  // a later write time than the file beside the program's, on any file system's clock
+        ASSERT_NE(startMainWindow(folder.path, "book.txt"), nullptr);
+        viewState.marginLeft = 9;
+        EXPECT_EQ(closeMainWindow(), 0);
+        EXPECT_EQ(readFile(folder.file("tevrano.ini")), beside) << "the file beside the program as it was";
+        ASSERT_TRUE(exists(appDataIni));
 
-    // The next start takes the settings from %APPDATA%, written after the older file beside the
-    // program, which cannot be replaced: the change of the last run is there, and so is the place in
-    // other.txt, carried over.
-    ASSERT_NE(startMainWindow(program.path, "other.txt"), nullptr);
-    EXPECT_EQ(viewState.marginLeft, 9);
-    EXPECT_EQ(viewState.topLineOffset, otherOffset);
-    EXPECT_EQ(closeMainWindow(), 0);
+        // The next start takes the settings from %APPDATA%, written after the older file beside the
+        // program, which cannot be replaced: the change of the last run is there, and so is the place
+        // in other.txt, carried over.
+        ASSERT_NE(startMainWindow(folder.path, "other.txt"), nullptr);
+        EXPECT_EQ(viewState.marginLeft, 9);
+        EXPECT_EQ(viewState.topLineOffset, otherOffset);
+        EXPECT_EQ(closeMainWindow(), 0);
+    }
 }
 
 TEST_F(SettingsPlace, NeitherPlaceWritableTellsTheUserOnce) {
@@ -241,6 +262,131 @@ TEST_F(SettingsPlace, SiblingImportIntoAReadOnlyFolderGoesToAppData) {
     EXPECT_NE(ini.find("\r\n[F1-1]\r\n"), std::string::npos) << "the imported records";
     EXPECT_EQ(closeMainWindow(), 0);
     EXPECT_EQ(namesIn(program.path), before);
+}
+
+// Holds a file open with no sharing, as a backup tool or a virus scanner may, and lets it go after
+// the given time.
+struct FileLock {
+    HANDLE file;
+    std::thread release;
+    FileLock(const std::string& path, DWORD milliseconds)
+        : file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr)),
+          release([this, milliseconds] {
+              Sleep(milliseconds);
+              CloseHandle(file);
+          }) {}
+    ~FileLock() { release.join(); }
+};
+
+// A settings file held by another program at the close: a lock of a few seconds is waited out and
+// the settings are saved beside the program; one that outlasts ten seconds sends them to %APPDATA%,
+// and the user is told where they are. The next start reads the newer file, the one in %APPDATA%,
+// and its close puts the settings back beside the program, whole.
+TEST_F(SettingsPlace, LockAtCloseIsWaitedOutOrTheSettingsGoToAppData) {
+    copyCorpusFile("txt/fortunes-ru_love.cp1251.crlf.txt", program, "other.txt");
+    ASSERT_NE(startMainWindow(program.path, "other.txt"), nullptr);
+    viewState.topLineOffset = lineStart(viewState.lineTable, 5);
+    const uint32_t otherOffset = viewState.topLineOffset;
+    EXPECT_EQ(closeMainWindow(), 0);
+    ASSERT_TRUE(exists(program.file("tevrano.ini")));
+
+    struct Case {
+        DWORD lockedMs;
+        int32_t margin;
+        bool moved;
+    };
+    for (const Case& c : {Case{3000, 12, false}, Case{11500, 14, true}}) {
+        SCOPED_TRACE(c.lockedMs);
+        ASSERT_NE(startMainWindow(program.path, "book.txt"), nullptr);
+        viewState.marginLeft = c.margin;
+        viewState.topLineOffset = lineStart(viewState.lineTable, 30);
+        const uint32_t bookOffset = viewState.topLineOffset;
+        MessageWatcher watcher;
+        {
+            FileLock lock(program.file("tevrano.ini"), c.lockedMs);
+            ASSERT_NE(lock.file, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(closeMainWindow(), 0);
+        }
+        const std::string saved = readFile(c.moved ? appDataIni : program.file("tevrano.ini"));
+        EXPECT_EQ(iniValue(saved, "P1", "ML"), std::to_string(c.margin));
+        EXPECT_EQ(exists(appDataIni), c.moved);
+        const std::vector<std::string> texts = watcher.texts();
+        ASSERT_EQ(texts.size(), c.moved ? 1u : 0u);
+        if (c.moved) {
+            EXPECT_NE(texts[0].find("%APPDATA%\\Tevrano"), std::string::npos) << texts[0];
+        }
+
+        // Started again with the file free, the program reads what the close saved, every record
+        // with it.
+        ASSERT_NE(startMainWindow(program.path, "book.txt"), nullptr);
+        EXPECT_EQ(viewState.marginLeft, c.margin);
+        EXPECT_EQ(viewState.topLineOffset, bookOffset);
+        lstrcpyA(appState.currentPath, program.file("other.txt").c_str());
+        openDocument(OpenOrigin::CommandLine);
+        EXPECT_EQ(viewState.topLineOffset, otherOffset);
+        EXPECT_EQ(closeMainWindow(), 0);
+        const std::string beside = readFile(program.file("tevrano.ini"));
+        EXPECT_EQ(iniValue(beside, "P1", "ML"), std::to_string(c.margin)) << "back beside the program";
+        EXPECT_NE(beside.find("\r\nN=book.txt\r\n"), std::string::npos) << beside;
+        EXPECT_NE(beside.find("\r\nN=other.txt\r\n"), std::string::npos) << beside;
+        EXPECT_TRUE(watcher.texts().size() == texts.size());
+    }
+}
+
+// A folder for the program at the given depth (the length of its path) inside base, made in the
+// system's long-path form; its path in the plain form.
+std::wstring deepFolder(const std::string& base, size_t length) {
+    std::wstring dir = wide(base);
+    while (dir.size() + 1 < length) {
+        size_t part = std::min<size_t>(100, length - dir.size() - 1);
+        dir += L"\\" + std::wstring(part, L'd');
+        CreateDirectoryW((L"\\\\?\\" + dir).c_str(), nullptr);
+    }
+    return dir;
+}
+
+std::string readLong(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+// A deep program folder: the settings file beside the program, and its temporary file, are named in
+// the long-path form and live beside it, with no word to the user. A folder the program cannot name
+// (deeper than its paths go) sends them to %APPDATA%, and the user is told, once: the next start finds
+// them there.
+TEST_F(SettingsPlace, DeepProgramFolderKeepsItsSettingsOrSaysWhere) {
+    for (size_t length : {240u, 250u}) {
+        SCOPED_TRACE(length);
+        std::wstring dir = deepFolder(program.path, length);
+        ASSERT_EQ(dir.size(), length);
+        MessageWatcher watcher;
+        ASSERT_NE(startMainWindow(narrow(dir)), nullptr);
+        viewState.marginLeft = 13;
+        EXPECT_EQ(closeMainWindow(), 0);
+        const std::string ini = readLong(dir + L"\\tevrano.ini");
+        EXPECT_EQ(iniValue(ini, "P1", "ML"), "13") << ini;
+        EXPECT_FALSE(exists(appDataIni));
+        EXPECT_TRUE(watcher.texts().empty());
+    }
+    MessageWatcher watcher;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_NE(startMainWindow(""), nullptr);
+        EXPECT_EQ(viewState.marginLeft, run == 0 ? 5 : 19);
+        viewState.marginLeft = 19;
+        EXPECT_EQ(closeMainWindow(), 0);
+        EXPECT_EQ(iniValue(readFile(appDataIni), "P1", "ML"), "19");
+    }
+    const std::vector<std::string> texts = watcher.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("%APPDATA%\\Tevrano"), std::string::npos) << texts[0];
 }
 
 }  // namespace

@@ -70,7 +70,10 @@ TempFolder::TempFolder() {
     if (!path.empty() && path.back() == '\\') path.pop_back();
 }
 
-TempFolder::~TempFolder() { removeTree(wide(path)); }
+// In the long-path form, so that the folders a test makes deeper than the short limit go too.
+TempFolder::~TempFolder() {
+    if (!path.empty()) removeTree(L"\\\\?\\" + wide(path));
+}
 
 void writeFile(const std::string& path, const std::string& bytes) {
     HANDLE file =
@@ -157,10 +160,12 @@ HWND startMainWindow(const std::string& programDir, const std::wstring& commandL
     settingsFields = SettingsFields();
     documentState = DocumentState();
     initAppState(GetModuleHandleA(nullptr));
+    // An empty folder is one the program cannot name: no path beside it.
+    auto beside = [&](const char* name) { return programDir.empty() ? std::string() : programDir + name; };
     lstrcpynA(appState.programDir, programDir.c_str(), sizeof appState.programDir);
     lstrcpynW(appState.programDirWide, wide(programDir).c_str(), MAX_PATH);
-    lstrcpynA(appState.settingsPath, (programDir + "\\tevrano.ini").c_str(), sizeof appState.settingsPath);
-    lstrcpynA(appState.siblingSettingsPath, (programDir + "\\brenvikor.cfg").c_str(),
+    lstrcpynA(appState.settingsPath, beside("\\tevrano.ini").c_str(), sizeof appState.settingsPath);
+    lstrcpynA(appState.siblingSettingsPath, beside("\\brenvikor.cfg").c_str(),
               sizeof appState.siblingSettingsPath);
     HWND window = createMainWindow();
     pumpMessages();

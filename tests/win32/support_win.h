@@ -32,7 +32,8 @@ void pumpMessages(DWORD milliseconds = 0);
 bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds);
 
 // Starts the program's main window in this process, with programDir (and so the settings files) in
-// the given folder, and the command line the program would have seen.
+// the given folder, and the command line the program would have seen. An empty programDir is a folder
+// the program cannot name: no settings file beside it.
 HWND startMainWindow(const std::string& programDir, const std::string& commandLine = "");
 // The same with a command line in UTF-16, as the system hands over a name of any letters.
 HWND startMainWindow(const std::string& programDir, const std::wstring& commandLine);
