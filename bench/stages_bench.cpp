@@ -10,6 +10,7 @@
 
 #include "bench/bench_inputs.h"
 #include "import/codepages.h"
+#include "import/display_conversion.h"
 #include "import/loader.h"
 #include "import/markup.h"
 #include "import/output_block.h"
@@ -41,13 +42,12 @@ void copyBytes(benchmark::State& state, const std::string* input) {
     setBytes(state, input->size());
 }
 
+// The raw text into a UTF-16 block of its own, as the open command does before the layout.
 void convertDisplay(benchmark::State& state, const std::string* input, int32_t encoding) {
-    std::vector<uint8_t> text(input->size());
+    std::vector<char16_t> display(input->size() + 1);
     for (auto _ : state) {
-        state.PauseTiming();
-        std::memcpy(text.data(), input->data(), input->size());
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(convertToDisplay(text.data(), uint32_t(text.size()), encoding, TXT));
+        benchmark::DoNotOptimize(
+            convertToDisplay(bytesOf(*input), sizeOf(*input), encoding, TXT, display.data()));
         benchmark::ClobberMemory();
     }
     setBytes(state, input->size());

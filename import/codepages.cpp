@@ -41,10 +41,13 @@ constexpr uint8_t kVowels[3][10] = {
 
 constexpr uint32_t kRankedBytes = 5;
 
-// An entity at `read` (an "&"): the named table first, then the basic one.
+// An entity at `read` (an "&"): its character as the system's conversion gives it.
 inline bool tryEntity(const uint8_t*& read, const uint8_t* end, uint8_t*& write, uint32_t& written) {
-    return decodeEntity(kNamedEntities, false, read, end, write, written) ||
-           decodeEntity(kBasicEntities, true, read, end, write, written);
+    uint32_t character = 0;
+    if (!decodeAnyEntity(read, end, character)) return false;
+    *write++ = character < 0x10000 ? unicodeTo1251(uint16_t(character)) : '?';
+    ++written;
+    return true;
 }
 
 // Translates n bytes through the table; eight at a time through one load and one store, which keeps

@@ -1,60 +1,58 @@
 #include "import/entities.h"
 
+#include "import/hex_digit.h"
 #include "settings/letter_case_1251.h"
 
-extern constexpr char kBasicEntities[] =
-    "quot;,\x22,amp;,\x26,lt;,\x3C,gt;,\x3E,trade;,\x99,copy;,\xA9,reg;,\xAE,";
-
-// The ISO names carry their ISO 8859-1 code as the byte, whatever Windows-1251 shows there (Agrave is
-// the Cyrillic capital A on screen). The decimal references name the character Windows-1251 has at
-// each byte; 0x88 and 0x98 are referred to by the byte value itself.
-extern constexpr char kNamedEntities[] =
-    "sbquo;,\x82,bdquo;,\x84,lsquo;,\x91,rsquo;,\x92,ldquo;,\x93,rdquo;,\x94,ndash;,\x96,"
-    "mdash;,\x97,nbsp;,\xA0,iexcl;,\xA1,cent;,\xA2,pound;,\xA3,curren;,\xA4,yen;,\xA5,"
-    "brvbar;,\xA6,sect;,\xA7,uml;,\xA8,ordf;,\xAA,laquo;,\xAB,not;,\xAC,shy;,\xAD,macr;,\xAF,"
-    "deg;,\xB0,plusmn;,\xB1,sup2;,\xB2,sup3;,\xB3,acute;,\xB4,micro;,\xB5,para;,\xB6,"
-    "middot;,\xB7,cedil;,\xB8,sup1;,\xB9,ordm;,\xBA,raquo;,\xBB,frac14;,\xBC,frac12;,\xBD,"
-    "frac34;,\xBE,iquest;,\xBF,Agrave;,\xC0,Aacute;,\xC1,Acirc;,\xC2,Atilde;,\xC3,Auml;,\xC4,"
-    "Aring;,\xC5,AElig;,\xC6,Ccedil;,\xC7,Egrave;,\xC8,Eacute;,\xC9,Ecirc;,\xCA,Euml;,\xCB,"
-    "Igrave;,\xCC,Iacute;,\xCD,Icirc;,\xCE,Iuml;,\xCF,ETH;,\xD0,Ntilde;,\xD1,Ograve;,\xD2,"
-    "Oacute;,\xD3,Ocirc;,\xD4,Otilde;,\xD5,Ouml;,\xD6,times;,\xD7,Oslash;,\xD8,Ugrave;,\xD9,"
-    "Uacute;,\xDA,Ucirc;,\xDB,Uuml;,\xDC,Yacute;,\xDD,THORN;,\xDE,szlig;,\xDF,agrave;,\xE0,"
-    "aacute;,\xE1,acirc;,\xE2,atilde;,\xE3,auml;,\xE4,aring;,\xE5,aelig;,\xE6,ccedil;,\xE7,"
-    "egrave;,\xE8,eacute;,\xE9,ecirc;,\xEA,euml;,\xEB,igrave;,\xEC,iacute;,\xED,icirc;,\xEE,"
-    "iuml;,\xEF,eth;,\xF0,ntilde;,\xF1,ograve;,\xF2,oacute;,\xF3,ocirc;,\xF4,otilde;,\xF5,"
-    "ouml;,\xF6,divide;,\xF7,oslash;,\xF8,ugrave;,\xF9,uacute;,\xFA,ucirc;,\xFB,uuml;,\xFC,"
-    "yacute;,\xFD,thorn;,\xFE,yuml;,\xFF,#1026;,\x80,#1027;,\x81,#8218;,\x82,#1107;,\x83,"
-    "#8222;,\x84,#8230;,\x85,#8224;,\x86,#8225;,\x87,#136;,\x88,#8240;,\x89,#1033;,\x8A,"
-    "#8249;,\x8B,#1034;,\x8C,#1036;,\x8D,#1035;,\x8E,#1039;,\x8F,#1106;,\x90,#8216;,\x91,"
-    "#8217;,\x92,#8220;,\x93,#8221;,\x94,#8226;,\x95,#8211;,\x96,#8212;,\x97,#152;,\x98,"
-    "#8482;,\x99,#1113;,\x9A,#8250;,\x9B,#1114;,\x9C,#1116;,\x9D,#1115;,\x9E,#1119;,\x9F,"
-    "#160;,\xA0,#1038;,\xA1,#1118;,\xA2,#1032;,\xA3,#164;,\xA4,#1168;,\xA5,#166;,\xA6,"
-    "#167;,\xA7,#1025;,\xA8,#169;,\xA9,#1028;,\xAA,#171;,\xAB,#172;,\xAC,#173;,\xAD,"
-    "#174;,\xAE,#1031;,\xAF,#176;,\xB0,#177;,\xB1,#1030;,\xB2,#1110;,\xB3,#1169;,\xB4,"
-    "#181;,\xB5,#182;,\xB6,#183;,\xB7,#1105;,\xB8,#8470;,\xB9,#1108;,\xBA,#187;,\xBB,"
-    "#1112;,\xBC,#1029;,\xBD,#1109;,\xBE,#1111;,\xBF,#1040;,\xC0,#1041;,\xC1,#1042;,\xC2,"
-    "#1043;,\xC3,#1044;,\xC4,#1045;,\xC5,#1046;,\xC6,#1047;,\xC7,#1048;,\xC8,#1049;,\xC9,"
-    "#1050;,\xCA,#1051;,\xCB,#1052;,\xCC,#1053;,\xCD,#1054;,\xCE,#1055;,\xCF,#1056;,\xD0,"
-    "#1057;,\xD1,#1058;,\xD2,#1059;,\xD3,#1060;,\xD4,#1061;,\xD5,#1062;,\xD6,#1063;,\xD7,"
-    "#1064;,\xD8,#1065;,\xD9,#1066;,\xDA,#1067;,\xDB,#1068;,\xDC,#1069;,\xDD,#1070;,\xDE,"
-    "#1071;,\xDF,#1072;,\xE0,#1073;,\xE1,#1074;,\xE2,#1075;,\xE3,#1076;,\xE4,#1077;,\xE5,"
-    "#1078;,\xE6,#1079;,\xE7,#1080;,\xE8,#1081;,\xE9,#1082;,\xEA,#1083;,\xEB,#1084;,\xEC,"
-    "#1085;,\xED,#1086;,\xEE,#1087;,\xEF,#1088;,\xF0,#1089;,\xF1,#1090;,\xF2,#1091;,\xF3,"
-    "#1092;,\xF4,#1093;,\xF5,#1094;,\xF6,#1095;,\xF7,#1096;,\xF8,#1097;,\xF9,#1098;,\xFA,"
-    "#1099;,\xFB,#1100;,\xFC,#1101;,\xFD,#1102;,\xFE,#1103;,\xFF,";
-
 namespace {
+
+constexpr NamedEntity kBasicList[] = {
+    {"quot;", 0x22},    {"amp;", 0x26},  {"lt;", 0x3C},  {"gt;", 0x3E},
+    {"trade;", 0x2122}, {"copy;", 0xA9}, {"reg;", 0xAE},
+};
+
+// The ISO names are their ISO 8859-1 characters, which are Unicode's first 256.
+constexpr NamedEntity kNamedList[] = {
+    {"sbquo;", 0x201A}, {"bdquo;", 0x201E}, {"lsquo;", 0x2018}, {"rsquo;", 0x2019}, {"ldquo;", 0x201C},
+    {"rdquo;", 0x201D}, {"ndash;", 0x2013}, {"mdash;", 0x2014}, {"nbsp;", 0xA0},    {"iexcl;", 0xA1},
+    {"cent;", 0xA2},    {"pound;", 0xA3},   {"curren;", 0xA4},  {"yen;", 0xA5},     {"brvbar;", 0xA6},
+    {"sect;", 0xA7},    {"uml;", 0xA8},     {"ordf;", 0xAA},    {"laquo;", 0xAB},   {"not;", 0xAC},
+    {"shy;", 0xAD},     {"macr;", 0xAF},    {"deg;", 0xB0},     {"plusmn;", 0xB1},  {"sup2;", 0xB2},
+    {"sup3;", 0xB3},    {"acute;", 0xB4},   {"micro;", 0xB5},   {"para;", 0xB6},    {"middot;", 0xB7},
+    {"cedil;", 0xB8},   {"sup1;", 0xB9},    {"ordm;", 0xBA},    {"raquo;", 0xBB},   {"frac14;", 0xBC},
+    {"frac12;", 0xBD},  {"frac34;", 0xBE},  {"iquest;", 0xBF},  {"Agrave;", 0xC0},  {"Aacute;", 0xC1},
+    {"Acirc;", 0xC2},   {"Atilde;", 0xC3},  {"Auml;", 0xC4},    {"Aring;", 0xC5},   {"AElig;", 0xC6},
+    {"Ccedil;", 0xC7},  {"Egrave;", 0xC8},  {"Eacute;", 0xC9},  {"Ecirc;", 0xCA},   {"Euml;", 0xCB},
+    {"Igrave;", 0xCC},  {"Iacute;", 0xCD},  {"Icirc;", 0xCE},   {"Iuml;", 0xCF},    {"ETH;", 0xD0},
+    {"Ntilde;", 0xD1},  {"Ograve;", 0xD2},  {"Oacute;", 0xD3},  {"Ocirc;", 0xD4},   {"Otilde;", 0xD5},
+    {"Ouml;", 0xD6},    {"times;", 0xD7},   {"Oslash;", 0xD8},  {"Ugrave;", 0xD9},  {"Uacute;", 0xDA},
+    {"Ucirc;", 0xDB},   {"Uuml;", 0xDC},    {"Yacute;", 0xDD},  {"THORN;", 0xDE},   {"szlig;", 0xDF},
+    {"agrave;", 0xE0},  {"aacute;", 0xE1},  {"acirc;", 0xE2},   {"atilde;", 0xE3},  {"auml;", 0xE4},
+    {"aring;", 0xE5},   {"aelig;", 0xE6},   {"ccedil;", 0xE7},  {"egrave;", 0xE8},  {"eacute;", 0xE9},
+    {"ecirc;", 0xEA},   {"euml;", 0xEB},    {"igrave;", 0xEC},  {"iacute;", 0xED},  {"icirc;", 0xEE},
+    {"iuml;", 0xEF},    {"eth;", 0xF0},     {"ntilde;", 0xF1},  {"ograve;", 0xF2},  {"oacute;", 0xF3},
+    {"ocirc;", 0xF4},   {"otilde;", 0xF5},  {"ouml;", 0xF6},    {"divide;", 0xF7},  {"oslash;", 0xF8},
+    {"ugrave;", 0xF9},  {"uacute;", 0xFA},  {"ucirc;", 0xFB},   {"uuml;", 0xFC},    {"yacute;", 0xFD},
+    {"thorn;", 0xFE},   {"yuml;", 0xFF},
+};
+
+// Windows-1252's characters of 80-9F, which HTML gives the references of those numbers; the five it
+// leaves unassigned stay the numbers they are.
+constexpr char16_t kWindows1252Controls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
 
 // Each table is also looked up through an index made from it at compile time, so that an "&" costs
 // the same whatever the table's length: the bytes of the name up to its ";" (at most kLongestName of
 // them, and only bytes that occur in some name) are packed into one key and found in a hash table.
 constexpr uint32_t kLongestName = 8;   // ";" included; the tables' longest names have 7
-constexpr uint32_t kIndexSlots = 512;  // a power of two, over twice the entries of the larger table
-constexpr uint32_t kIndexShift = 64 - 9;
+constexpr uint32_t kIndexSlots = 256;  // a power of two, over twice the entries of the larger table
+constexpr uint32_t kIndexShift = 64 - 8;
 
 struct EntitySlot {
     uint64_t key = 0;  // the name's bytes, first byte lowest; 0 for an empty slot (no name is empty)
-    uint8_t value = 0;
+    char16_t unit = 0;
 };
 
 struct EntityIndex {
@@ -65,40 +63,31 @@ struct EntityIndex {
 
 constexpr uint32_t slotOf(uint64_t key) { return uint32_t((key * 0x9E3779B97F4A7C15ull) >> kIndexShift); }
 
-// Entries in table order; a name that is already in the index keeps its first value, as the first
+// Entries in table order; a name that is already in the index keeps its first character, as the first
 // matching entry of a walk through the table wins.
-constexpr EntityIndex makeIndex(const char* table) {
+template <uint32_t N> constexpr EntityIndex makeIndex(const NamedEntity (&list)[N]) {
     EntityIndex index;
-    uint32_t i = 0;
-    while (table[i]) {
+    for (const NamedEntity& entry : list) {
         uint64_t key = 0;
         uint32_t length = 0;
-        for (; table[i] != ','; ++i, ++length) {
+        for (; entry.name[length]; ++length) {
             if (length >= kLongestName) index.valid = false;
-            key |= uint64_t(uint8_t(table[i])) << (8 * (length % kLongestName));
-            index.nameByte[uint8_t(table[i])] = true;
+            key |= uint64_t(uint8_t(entry.name[length])) << (8 * (length % kLongestName));
+            index.nameByte[uint8_t(entry.name[length])] = true;
         }
-        uint8_t value = uint8_t(table[i + 1]);
-        i += 3;  // past ',' value ','
         uint32_t slot = slotOf(key);
         while (index.slots[slot].key != 0 && index.slots[slot].key != key) slot = (slot + 1) % kIndexSlots;
-        if (index.slots[slot].key == 0) index.slots[slot] = {key, value};
+        if (index.slots[slot].key == 0) index.slots[slot] = {key, entry.unit};
     }
     return index;
 }
 
-constexpr EntityIndex kBasicIndex = makeIndex(kBasicEntities);
-constexpr EntityIndex kNamedIndex = makeIndex(kNamedEntities);
+constexpr EntityIndex kBasicIndex = makeIndex(kBasicList);
+constexpr EntityIndex kNamedIndex = makeIndex(kNamedList);
 static_assert(kBasicIndex.valid && kNamedIndex.valid, "every entity name fits an index key");
 
-const EntityIndex* indexOf(const char* table) {
-    if (table == kBasicEntities) return &kBasicIndex;
-    if (table == kNamedEntities) return &kNamedIndex;
-    return nullptr;
-}
-
 bool lookUpIndexed(const EntityIndex& index, bool ignoreCase, const uint8_t* name, uint32_t available,
-                   uint8_t& value, uint32_t& length) {
+                   char16_t& unit, uint32_t& length) {
     uint64_t key = 0;
     for (uint32_t i = 0; i < kLongestName && i < available; ++i) {
         uint8_t got = ignoreCase ? toLower1251(name[i]) : name[i];
@@ -107,7 +96,7 @@ bool lookUpIndexed(const EntityIndex& index, bool ignoreCase, const uint8_t* nam
         if (got != ';') continue;
         for (uint32_t slot = slotOf(key); index.slots[slot].key != 0; slot = (slot + 1) % kIndexSlots) {
             if (index.slots[slot].key == key) {
-                value = index.slots[slot].value;
+                unit = index.slots[slot].unit;
                 length = i + 1;
                 return true;
             }
@@ -118,43 +107,72 @@ bool lookUpIndexed(const EntityIndex& index, bool ignoreCase, const uint8_t* nam
 }
 
 // Any other table: its entries in order.
-bool lookUpByWalk(const char* table, bool ignoreCase, const uint8_t* name, uint32_t available, uint8_t& value,
+bool lookUpByWalk(const EntityTable& table, const uint8_t* name, uint32_t available, char16_t& unit,
                   uint32_t& length) {
-    const auto* entry = reinterpret_cast<const uint8_t*>(table);
-    while (*entry) {
-        // entry: name ';' ',' value ','
-        uint32_t i = 0;
-        for (;; ++i) {
-            uint8_t want = entry[i];
-            if (i >= available) break;
-            uint8_t got = ignoreCase ? toLower1251(name[i]) : name[i];
-            if (got != want) break;
-            if (want == ';') {
-                value = entry[i + 2];
+    for (uint32_t e = 0; e < table.count; ++e) {
+        const char* want = table.entries[e].name;
+        for (uint32_t i = 0; i < available && want[i]; ++i) {
+            uint8_t got = table.ignoreCase ? toLower1251(name[i]) : name[i];
+            if (got != uint8_t(want[i])) break;
+            if (want[i] == ';') {
+                unit = table.entries[e].unit;
                 length = i + 1;
                 return true;
             }
         }
-        while (entry[i] != ',') ++i;  // to the end of the name
-        entry += i + 3;               // past ',' value ','
     }
     return false;
 }
 
+// "#" then decimal digits, or "#x" / "#X" then hexadecimal ones, then ";". The number saturates: any
+// beyond U+10FFFF reads as one.
+constexpr uint32_t kBeyondUnicode = 0x110000;
+
+bool lookUpNumber(const uint8_t* name, uint32_t available, uint32_t& number, uint32_t& length) {
+    if (available < 3 || name[0] != '#') return false;
+    bool hex = name[1] == 'x' || name[1] == 'X';
+    uint32_t i = hex ? 2 : 1, base = hex ? 16 : 10, digits = 0;
+    number = 0;
+    for (; i < available; ++i, ++digits) {
+        int digit = hex ? hexDigit(name[i]) : (name[i] >= '0' && name[i] <= '9' ? name[i] - '0' : -1);
+        if (digit < 0) break;
+        number = number >= kBeyondUnicode ? kBeyondUnicode : number * base + uint32_t(digit);
+    }
+    if (digits == 0 || i == available || name[i] != ';') return false;
+    length = i + 1;
+    return true;
+}
+
 }  // namespace
 
-bool decodeEntity(const char* table, bool ignoreCase, const uint8_t*& at, const uint8_t* end, uint8_t*& write,
-                  uint32_t& written) {
+extern const EntityTable kBasicEntities = {kBasicList, sizeof kBasicList / sizeof kBasicList[0], true};
+extern const EntityTable kNamedEntities = {kNamedList, sizeof kNamedList / sizeof kNamedList[0], false};
+
+uint32_t referencedCharacter(uint32_t number) {
+    if (number >= 0x80 && number < 0xA0) return kWindows1252Controls[number - 0x80];
+    if (number == '\t' || number == '\n' || number == '\f' || number == '\r') return ' ';
+    if (number == 0 || (number >= 0xD800 && number <= 0xDFFF) || number >= kBeyondUnicode) return 0xFFFD;
+    return number;
+}
+
+bool decodeEntity(const EntityTable* table, const uint8_t*& at, const uint8_t* end, uint32_t& character) {
     const uint8_t* name = at + 1;
     const auto available = uint32_t(end - name);
-    uint8_t value = 0;
     uint32_t length = 0;
-    const EntityIndex* index = indexOf(table);
-    bool found = index ? lookUpIndexed(*index, ignoreCase, name, available, value, length)
-                       : lookUpByWalk(table, ignoreCase, name, available, value, length);
-    if (!found) return false;
-    *write++ = value;
+    if (!table) {
+        uint32_t number = 0;
+        if (!lookUpNumber(name, available, number, length)) return false;
+        character = referencedCharacter(number);
+    } else {
+        char16_t unit = 0;
+        const EntityIndex* index = table == &kBasicEntities   ? &kBasicIndex
+                                   : table == &kNamedEntities ? &kNamedIndex
+                                                              : nullptr;
+        bool found = index ? lookUpIndexed(*index, table->ignoreCase, name, available, unit, length)
+                           : lookUpByWalk(*table, name, available, unit, length);
+        if (!found) return false;
+        character = unit;
+    }
     at = name + length;
-    ++written;
     return true;
 }

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   import/codepages.cpp
   import/cp1251.cpp
   import/declared_language.cpp
+  import/display_conversion.cpp
   import/docx_text.cpp
   import/entities.cpp
   import/epub.cpp

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cctype>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "import/codepages.h"
 #include "import/cp1251.h"
 #include "settings/letter_case_1251.h"
 
@@ -15,154 +15,71 @@ namespace {
 
 struct EntityResult {
     bool matched;
-    uint8_t byte;
+    uint32_t character;
     uint32_t consumed;
 };
 
-EntityResult lookUp(const char* table, bool ignoreCase, const std::string& text) {
+EntityResult lookUp(const EntityTable* table, const std::string& text) {
     const auto* start = reinterpret_cast<const uint8_t*>(text.data());
     const uint8_t* at = start;
-    uint8_t out[2] = {0, 0};
-    uint8_t* write = out;
-    uint32_t written = 0;
-    bool matched = decodeEntity(table, ignoreCase, at, start + text.size(), write, written);
-    EXPECT_EQ(written, matched ? 1u : 0u);
-    EXPECT_EQ(write - out, matched ? 1 : 0);
-    return {matched, out[0], uint32_t(at - start)};
+    uint32_t character = 0;
+    bool matched = decodeEntity(table, at, start + text.size(), character);
+    EXPECT_EQ(character != 0, matched);
+    return {matched, character, uint32_t(at - start)};
 }
 
-// In a text as the display conversion sees it: the named table first, then the basic one.
-std::string decoded(std::string text) {
-    uint32_t n = convertToDisplay(reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size()), ANSI, HTML);
-    text.resize(n);
-    return text;
-}
-
-TEST(DecodeEntity, Cases) {
-    struct Case {
-        const char* text;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"&Amp;", "&"},
-        {"&AMP;", "&"},
-        {"&quot;", "\""},
-        {"&LT;&gT;", "<>"},
-        {"&trade;&TRADE;", "\x99\x99"},
-        {"&copy;", "\xA9"},
-        {"&#169;", "\xA9"},
-        {"&Reg;", "\xAE"},
-        {"&Agrave;", "\xC0"},
-        {"&AGRAVE;", "&AGRAVE;"},
-        {"&agrave;", "\xE0"},
-        {"&THORN;&thorn;", "\xDE\xFE"},
-        {"&nbsp;", "\xA0"},
-        {"&NBSP;", "&NBSP;"},
-        {"&sup1;", "\xB9"},
-        {"&yuml;", "\xFF"},
-        {"&sbquo;&bdquo;", "\x82\x84"},
-        {"&lsquo;&rsquo;&ldquo;&rdquo;", "\x91\x92\x93\x94"},
-        {"&ndash;&mdash;", "\x96\x97"},
-        {"&#1072;", "\xE0"},
-        {"&#1026;", "\x80"},
-        {"&#8218;", "\x82"},
-        {"&#1040;", "\xC0"},
-        {"&#1103;", "\xFF"},
-        {"&#136;&#152;", "\x88\x98"},
-        {"&#8364;", "&#8364;"},
-        {"&#8230;", "\x85"},
-        {"&#8470;", "\xB9"},
-        {"&#x430;", "&#x430;"},
-        {"&#01072;", "&#01072;"},
-        {"&#65;", "&#65;"},
-        {"&#20013;", "&#20013;"},
-        {"&amp", "&amp"},
-        {"&amp x", "&amp x"},
-        {"&", "&"},
-        {"&&amp;", "&&"},
-        {"&unknown;", "&unknown;"},
-        {"a&lt;", "a<"},
-        {"&lt;b", "<b"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(decoded(c.text), c.expected) << c.text;
-}
-
-TEST(DecodeEntity, MovesPastTheSemicolonOnlyOnAMatch) {
-    EntityResult r = lookUp(kBasicEntities, true, "&amp;rest");
-    EXPECT_TRUE(r.matched);
-    EXPECT_EQ(r.byte, '&');
-    EXPECT_EQ(r.consumed, 5u);
-    r = lookUp(kNamedEntities, false, "&amp;rest");  // not a named entity
-    EXPECT_FALSE(r.matched);
-    EXPECT_EQ(r.consumed, 0u);
-    // An entity must lie wholly inside the text: one cut by the end is no match.
-    r = lookUp(kNamedEntities, false, "&nbsp");
-    EXPECT_FALSE(r.matched);
-    r = lookUp(kBasicEntities, true, std::string("&amp;", 5));
-    EXPECT_TRUE(r.matched);
-    EXPECT_EQ(r.consumed, 5u);
-}
-
-// The named table holds 230 entries; each ISO name gives its ISO 8859-1 code and every byte of the
-// upper half is reachable by the decimal reference of its Windows-1251 character.
-TEST(DecodeEntity, NamedTableShape) {
-    uint32_t entries = 0;
-    for (const char* e = kNamedEntities; *e; ++entries) {
-        const char* comma = std::strchr(e, ',');
-        ASSERT_NE(comma, nullptr);
-        ASSERT_EQ(comma[-1], ';');
-        ASSERT_EQ(comma[2], ',');
-        e = comma + 3;
+// The named table holds the eight punctuation names and the ISO names; every character of
+// Windows-1251's upper half is reached by its decimal and its hexadecimal reference.
+TEST(DecodeEntity, TablesAndReferences) {
+    EXPECT_EQ(kNamedEntities.count, 102u);
+    EXPECT_EQ(kBasicEntities.count, 7u);
+    for (uint32_t e = 0; e < kNamedEntities.count; ++e) {
+        std::string name = kNamedEntities.entries[e].name;
+        ASSERT_EQ(name.back(), ';');
+        EntityResult r = lookUp(&kNamedEntities, "&" + name);
+        EXPECT_TRUE(r.matched) << name;
+        EXPECT_EQ(r.character, kNamedEntities.entries[e].unit) << name;
+        if (e >= 8) {
+            EXPECT_EQ(r.character, 0xA0 + e - 8 + (e >= 17) + (e >= 21)) << name;  // no copy, no reg
+        }
     }
-    EXPECT_EQ(entries, 230u);
     for (int c = 0x80; c < 0x100; ++c) {
-        uint32_t n = (c == 0x88 || c == 0x98) ? uint32_t(c) : kUnicodeOf1251.unit[c];
-        std::string ref = "&#" + std::to_string(n) + ";";
-        EntityResult r = lookUp(kNamedEntities, false, ref);
-        EXPECT_TRUE(r.matched) << ref;
-        EXPECT_EQ(r.byte, c) << ref;
+        uint32_t unit = kUnicodeOf1251.unit[c];
+        if (!unit) continue;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "&#x%X;", unit);
+        for (const std::string& ref : {"&#" + std::to_string(unit) + ";", std::string(hex)}) {
+            EntityResult r = lookUp(nullptr, ref);
+            EXPECT_TRUE(r.matched) << ref;
+            EXPECT_EQ(r.character, unit) << ref;
+            EXPECT_EQ(r.consumed, ref.size()) << ref;
+        }
     }
 }
 
 // The lookup against a plain walk of a table as the rule reads: the entries in order, the first whose
 // whole name (its ";" included) the text after the "&" holds wins; the text byte is lowered first when
 // letter case is ignored.
-struct Entry {
-    std::string name;
-    uint8_t value;
-};
-
-std::vector<Entry> entriesOf(const char* table) {
-    std::vector<Entry> entries;
-    for (const char* e = table; *e;) {
-        const char* comma = std::strchr(e, ',');
-        entries.push_back({std::string(e, comma), uint8_t(comma[1])});
-        e = comma + 3;
-    }
-    return entries;
-}
-
-EntityResult walked(const std::vector<Entry>& entries, bool ignoreCase, const std::string& text) {
-    for (const Entry& e : entries) {
-        if (text.size() < 1 + e.name.size()) continue;
+EntityResult walked(const EntityTable& table, const std::string& text) {
+    for (uint32_t e = 0; e < table.count; ++e) {
+        std::string name = table.entries[e].name;
+        if (text.size() < 1 + name.size()) continue;
         bool same = true;
-        for (size_t i = 0; i < e.name.size() && same; ++i) {
+        for (size_t i = 0; i < name.size() && same; ++i) {
             auto got = uint8_t(text[1 + i]);
-            same = (ignoreCase ? toLower1251(got) : got) == uint8_t(e.name[i]);
+            same = (table.ignoreCase ? toLower1251(got) : got) == uint8_t(name[i]);
         }
-        if (same) return {true, e.value, uint32_t(1 + e.name.size())};
+        if (same) return {true, table.entries[e].unit, uint32_t(1 + name.size())};
     }
     return {false, 0, 0};
 }
 
 TEST(DecodeEntity, AgreesWithAWalkOfTheTable) {
-    const char* tables[] = {kNamedEntities, kBasicEntities};
     std::mt19937 random(19);
-    for (const char* table : tables) {
-        std::vector<Entry> entries = entriesOf(table);
+    for (const EntityTable* table : {&kNamedEntities, &kBasicEntities}) {
         for (int round = 0; round < 20000; ++round) {
             // A name of the table, cut, with letters changed in case or replaced, and something after.
-            std::string name = entries[random() % entries.size()].name;
+            std::string name = table->entries[random() % table->count].name;
             std::string text = "&" + name.substr(0, name.size() - random() % 3 * (random() % 2));
             for (size_t i = 1; i < text.size(); ++i) {
                 uint32_t r = random() % 16;
@@ -172,24 +89,43 @@ TEST(DecodeEntity, AgreesWithAWalkOfTheTable) {
             }
             uint32_t tail = random() % 4;
             for (uint32_t i = 0; i < tail; ++i) text += "&;#aA1\xC0"[random() % 7];
-            for (bool ignoreCase : {false, true}) {
-                EntityResult want = walked(entries, ignoreCase, text), got = lookUp(table, ignoreCase, text);
-                ASSERT_EQ(got.matched, want.matched) << text << " case ignored " << ignoreCase;
-                ASSERT_EQ(got.byte, want.byte) << text;
-                ASSERT_EQ(got.consumed, want.consumed) << text;
-            }
+            EntityResult want = walked(*table, text), got = lookUp(table, text);
+            ASSERT_EQ(got.matched, want.matched) << text;
+            ASSERT_EQ(got.character, want.character) << text;
+            ASSERT_EQ(got.consumed, want.consumed) << text;
         }
     }
 }
 
-// A table the program does not know is walked; there too the first entry of a name wins.
-TEST(DecodeEntity, AnyOtherTableIsWalkedInOrder) {
-    const char table[] = "ab;,\x01,ab;,\x02,Cd;,\x03,";
-    EXPECT_EQ(lookUp(table, false, "&ab;").byte, 1);
-    EXPECT_TRUE(lookUp(table, false, "&Cd;").matched);
-    EXPECT_FALSE(lookUp(table, true, "&Cd;").matched)
-        << "a capital in the table never matches a lowered text";
-    EXPECT_FALSE(lookUp(table, false, "&ab").matched);
+// Numeric references against their number read plainly: "#", an optional "x", digits of the base,
+// ";"; the number's character as HTML reads it.
+TEST(DecodeEntity, NumericReferencesAgreeWithAPlainReading) {
+    std::mt19937 random(34);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = "&#";
+        if (random() % 2) text += "xX"[random() % 2];
+        uint32_t length = random() % 9;
+        for (uint32_t i = 0; i < length; ++i) text += "0123456789abcdefABCDEFg;&"[random() % 25];
+        if (random() % 2) text += ';';
+        bool hex = text[2] == 'x' || text[2] == 'X';
+        size_t digitsFrom = hex ? 3 : 2, i = digitsFrom;
+        uint64_t number = 0;
+        while (i < text.size() && (hex ? std::isxdigit(uint8_t(text[i])) : std::isdigit(uint8_t(text[i])))) {
+            number = number * (hex ? 16 : 10) + uint64_t(std::stoul(text.substr(i, 1), nullptr, 16));
+            if (number > 0x110000) number = 0x110000;
+            ++i;
+        }
+        bool matched = i > digitsFrom && i < text.size() && text[i] == ';';
+        EntityResult got = lookUp(nullptr, text);
+        ASSERT_EQ(got.matched, matched) << text;
+        if (!matched) continue;
+        ASSERT_EQ(got.consumed, i + 1) << text;
+        ASSERT_EQ(got.character, referencedCharacter(uint32_t(number))) << text;
+    }
+    EXPECT_EQ(referencedCharacter(0x41), 0x41u);
+    EXPECT_EQ(referencedCharacter(0x85), 0x2026u);
+    EXPECT_EQ(referencedCharacter(0x10FFFF), 0x10FFFFu);
+    EXPECT_EQ(referencedCharacter(0x110000), 0xFFFDu);
 }
 
 }  // namespace

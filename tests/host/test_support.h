@@ -143,12 +143,9 @@ inline std::string plainUtf8(const std::string& s, bool entities) {
         uint8_t b0 = read[0];
         auto left = uint32_t(end - read);
         if (b0 == '&' && entities) {
-            uint8_t byte = 0;
-            uint8_t* write = &byte;
-            uint32_t written = 0;
-            if (decodeEntity(kNamedEntities, false, read, end, write, written) ||
-                decodeEntity(kBasicEntities, true, read, end, write, written)) {
-                out += char(byte);
+            uint32_t character = 0;
+            if (decodeAnyEntity(read, end, character)) {
+                out += char(character < 0x10000 ? unicodeTo1251(uint16_t(character)) : '?');
                 continue;
             }
         }
