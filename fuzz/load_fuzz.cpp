@@ -81,10 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if (LOAD_FORMAT >= 0 && !(archive && emptyDocument))
         FUZZ_CHECK(state.documentFormat == LOAD_FORMAT);
     FUZZ_CHECK(state.documentEncoding >= ANSI && state.documentEncoding <= UTF8);
-    // UTF-16 is UTF-8 once decoded, whatever was chosen; only the RTF reader's text is not. The
-    // marks of an archive's member are not in view here.
+    // UTF-16 is UTF-8 once decoded, whatever was chosen, and the RTF reader's text is UTF-8 always.
+    // The marks of an archive's member are not in view here.
     bool utf16 = (mark == Utf16LeMark || mark == Utf16BeMark) && state.documentFormat != RTF;
-    if (!archive && utf16)
+    if (state.documentFormat == RTF)
+        FUZZ_CHECK(state.documentEncoding == UTF8);
+    else if (!archive && utf16)
         FUZZ_CHECK(state.documentEncoding == UTF8);
     else if (!archive && chosen <= UTF8 && !emptyDocument)
         FUZZ_CHECK(state.documentEncoding == chosen);

@@ -55,9 +55,15 @@ bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& sta
     if (!raw) return false;
     uint32_t got = readWhole(file, 0, raw, size);
     if (state.documentFormat == RTF) {
-        // The RTF's plain text takes the place of the RTF it is read from.
-        uint32_t plain = readRtfText(raw, got, raw, got);
-        layoutRtfPlainText(raw, plain, out);
+        // The RTF's plain text is UTF-8, in a block of its own: it may be longer than the RTF.
+        uint64_t room = uint64_t(got) * kRtfTextPerByte;
+        auto* plain = room <= UINT32_MAX ? static_cast<uint8_t*>(std::malloc(room ? size_t(room) : 1)) : nullptr;
+        if (!plain) {
+            std::free(raw);
+            return false;
+        }
+        layoutRtfPlainText(plain, readRtfText(raw, got, plain, uint32_t(room)), out);
+        std::free(plain);
     } else {
         uint8_t format = state.documentFormat;
         if (format == HTML || format == FB2) {
@@ -115,8 +121,8 @@ bool decodeUtf16File(const DocumentFile& file, uint32_t size, bool bigEndian, Me
 }
 
 // The load of a file's text (after any mark): detection, conversion and the encoding. A marked text
-// is UTF-8 without a guess, unless a known encoding was chosen for a UTF-8 one; RTF is left out, for
-// the RTF reader gives it back in Windows-1251 whatever the file was.
+// is UTF-8 without a guess, unless a known encoding was chosen for a UTF-8 one. The text of an RTF is
+// never guessed and no encoding chosen holds for it: its encoding is the reader's, UTF-8.
 bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, DocumentText& text,
               LoadFailure& result, HeadingList* headings) {
     auto size = uint32_t(file.size);
@@ -149,8 +155,8 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
             emptyText = true;
         } else {
             bool chosen = state.encodingChosen && state.documentEncoding != EncodingNone;
-            bool marked = mark != NoMark && state.documentFormat != RTF && (mark != Utf8Mark || !chosen);
-            if (marked || (!chosen && isUtf8Format(state.documentFormat))) {
+            bool marked = mark != NoMark && (mark != Utf8Mark || !chosen);
+            if (state.documentFormat == RTF || marked || (!chosen && isUtf8Format(state.documentFormat))) {
                 state.documentEncoding = UTF8;
             } else if (!chosen) {
                 state.documentEncoding = guessEncoding(out.data, out.length);

@@ -37,7 +37,8 @@ DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 // Loads the file as it stands, never as an archive (loadDocument in import/load_document.h takes
 // archives too): sets state.fileSize, may change state.documentFormat (unless formatFixed) and
 // state.documentEncoding (unless encodingChosen and an encoding is known; a file with a UTF-16 mark is
-// UTF-8 text once decoded, whatever was chosen, unless it is RTF), keeps state.markupLastBreak, and
+// UTF-8 text once decoded, whatever was chosen; an RTF document is always UTF-8, the reader's text),
+// keeps state.markupLastBreak, and
 // clears state.encodingChosen. On success fills `text` (text, textLength, textBlock; at least one byte)
 // and returns true. On failure returns false with `text` empty, nothing allocated, encodingChosen
 // untouched and the reason in *failure (when given).

@@ -59,7 +59,7 @@ struct Reader {
     uint32_t fallbackLeft = 0;   // characters after a \uN still to pass over
     bool starred = false;        // after \*: the next word is a destination to pass over unless known
     bool afterLeadByte = false;  // the next byte is the second of a double-byte character
-    bool afterHighSurrogate = false;
+    uint32_t highSurrogate = 0;  // a \uN high surrogate waiting for its low one
 
     uint8_t documentCodePage = kNoCodePage;  // Windows-1252 until the document names another
     bool ansiCodePageGiven = false;
@@ -193,12 +193,46 @@ uint8_t groupCodePage(Reader& r) {
 
 // ---- output ----------------------------------------------------------------------------------------
 
-inline void put(Reader& r, uint8_t c) {
-    if (r.out < r.outEnd) *r.out++ = c;
+constexpr uint32_t kReplacement = 0xFFFD;
+
+// A character as UTF-8. A full text ends before a character that does not fit whole, and takes
+// nothing more after it either.
+void put(Reader& r, uint32_t c) {
+    uint8_t bytes[4];
+    uint32_t n = 0;
+    if (c < 0x80) {
+        bytes[n++] = uint8_t(c);
+    } else if (c < 0x800) {
+        bytes[n++] = uint8_t(0xC0 | c >> 6);
+        bytes[n++] = uint8_t(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes[n++] = uint8_t(0xE0 | c >> 12);
+        bytes[n++] = uint8_t(0x80 | (c >> 6 & 0x3F));
+        bytes[n++] = uint8_t(0x80 | (c & 0x3F));
+    } else {
+        bytes[n++] = uint8_t(0xF0 | c >> 18);
+        bytes[n++] = uint8_t(0x80 | (c >> 12 & 0x3F));
+        bytes[n++] = uint8_t(0x80 | (c >> 6 & 0x3F));
+        bytes[n++] = uint8_t(0x80 | (c & 0x3F));
+    }
+    if (uint32_t(r.outEnd - r.out) < n) {
+        r.outEnd = r.out;
+        return;
+    }
+    std::memcpy(r.out, bytes, n);
+    r.out += n;
+}
+
+// A high surrogate that no low one followed is no character: the replacement character shows it.
+inline void endSurrogate(Reader& r) {
+    if (!r.highSurrogate) return;
+    r.highSurrogate = 0;
+    put(r, kReplacement);
 }
 
 void putParagraphEnd(Reader& r) {
-    r.afterLeadByte = r.afterHighSurrogate = false;
+    r.afterLeadByte = false;
+    endSurrogate(r);
     if (r.outEnd - r.out < 2) {  // a full text ends without half a paragraph end
         r.outEnd = r.out;        // nothing more fits after it either
         return;
@@ -209,18 +243,31 @@ void putParagraphEnd(Reader& r) {
 
 // A character of the text, once decoded: carriage returns and line feeds that escapes spell are no
 // paragraph ends (the control words are), and a zero is a space.
-void putDecoded(Reader& r, uint8_t c) {
+void putDecoded(Reader& r, uint32_t c) {
     if (c == '\r' || c == '\n') return;
     put(r, c ? c : ' ');
 }
 
+// A UTF-16 unit of \uN or a named character: a surrogate pair is one character, a lone surrogate
+// the replacement character.
 void putUnicode(Reader& r, uint32_t unit) {
     r.afterLeadByte = false;
-    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    bool pair = low && r.afterHighSurrogate;
-    r.afterHighSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
-    if (!pair) putDecoded(r, unicodeTo1251(uint16_t(unit)));  // a pair is one character, one '?'
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        uint32_t high = r.highSurrogate;
+        r.highSurrogate = 0;
+        putDecoded(r, high ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : kReplacement);
+        return;
+    }
+    endSurrogate(r);
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+        r.highSurrogate = unit;
+    else
+        putDecoded(r, unit);
 }
+
+// Code page 932's half-width katakana, single bytes A1-DF: U+FF61 on.
+constexpr uint8_t kFirstKatakana = 0xA1, kLastKatakana = 0xDF;
+constexpr uint32_t kHalfWidthKatakana = 0xFF61;
 
 bool isLeadByte(uint8_t codePage, uint8_t c) {
     if (codePage == kCpDoubleByte932) return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -229,21 +276,27 @@ bool isLeadByte(uint8_t codePage, uint8_t c) {
 
 // A byte of the text in the group's code page, written or escaped as \'xx.
 void putByte(Reader& r, uint8_t c) {
-    r.afterHighSurrogate = false;
+    endSurrogate(r);
     if (r.afterLeadByte) {  // the trail byte: its lead byte gave the character
         r.afterLeadByte = false;
         return;
     }
     uint8_t codePage = groupCodePage(r);
-    if (codePage == kCp1251 || (c < 0x80 && codePage != kCpSymbol)) {
+    if (c < 0x80 && codePage != kCpSymbol) {
         putDecoded(r, c);
+    } else if (codePage == kCp1251) {
+        putDecoded(r, kUnicodeOf1251.unit[c] ? kUnicodeOf1251.unit[c] : kReplacement);
     } else if (codePage == kCpSymbol) {
-        putDecoded(r, c <= ' ' ? c : unicodeTo1251(uint16_t(0xF000 + c)));
+        putDecoded(r, c <= ' ' ? c : 0xF000 + c);  // the symbol font's own characters
     } else if (codePage >= kCpTables) {
-        putDecoded(r, unicodeTo1251(kSingleByteCodePages[codePage - kCpTables].unit[c - 0x80]));
+        putDecoded(r, kSingleByteCodePages[codePage - kCpTables].unit[c - 0x80]);
+    } else if (codePage == kCpDoubleByte932 && c >= kFirstKatakana && c <= kLastKatakana) {
+        putDecoded(r, kHalfWidthKatakana + (c - kFirstKatakana));
     } else {
+        // The reader has no tables of the double-byte sets: each of their characters beyond ASCII
+        // shows as the replacement character.
         r.afterLeadByte = isLeadByte(codePage, c);
-        put(r, '?');  // no character of the double-byte sets beyond ASCII is in Windows-1251
+        put(r, kReplacement);
     }
 }
 
@@ -300,7 +353,8 @@ void textWord(Reader& r, const RtfWord& w, bool hasValue, int32_t value) {
     switch (w.action) {
     case Paragraph: putParagraphEnd(r); break;
     case Tab:  // every table cell ends in a tab too, and a row as a paragraph
-        r.afterLeadByte = r.afterHighSurrogate = false;
+        r.afterLeadByte = false;
+        endSurrogate(r);
         put(r, '\t');
         break;
     case Char: putUnicode(r, w.value); break;
@@ -447,22 +501,22 @@ void control(Reader& r) {
     }
 }
 
-// The bytes that end a run of plain text: a backslash, a brace, a line end (no text in RTF), a zero;
-// outside Windows-1251 also every byte of the upper half. A run passed over ends at the first three.
+// The bytes that end a run of plain text: a backslash, a brace, a line end (no text in RTF), a zero
+// and every byte of the upper half, which is a character of the group's code page. A run passed over
+// ends at the first three.
 struct StopTable {
     bool stop[256];
 };
-enum StopKind { In1251, InOtherCodePage, PassedOver };
+enum StopKind { InText, PassedOver };
 constexpr StopTable makeStops(StopKind kind) {
     StopTable t = {};
     t.stop[uint8_t('\\')] = t.stop[uint8_t('{')] = t.stop[uint8_t('}')] = true;
     if (kind == PassedOver) return t;
     t.stop[uint8_t('\r')] = t.stop[uint8_t('\n')] = t.stop[0] = true;
-    for (int c = 0x80; c < 256; ++c) t.stop[c] = kind == InOtherCodePage;
+    for (int c = 0x80; c < 256; ++c) t.stop[c] = true;
     return t;
 }
-constexpr StopTable kStopsIn1251 = makeStops(In1251);
-constexpr StopTable kStopsElsewhere = makeStops(InOtherCodePage);
+constexpr StopTable kStopsInText = makeStops(InText);
 constexpr StopTable kStopsPassedOver = makeStops(PassedOver);
 
 const uint8_t* runEnd(const uint8_t* at, const uint8_t* end, const StopTable& stops) {
@@ -470,13 +524,13 @@ const uint8_t* runEnd(const uint8_t* at, const uint8_t* end, const StopTable& st
     return at;
 }
 
-// Plain bytes of the document's text in Windows-1251 or ASCII, copied as they stand.
+// Plain ASCII bytes of the document's text, copied as they stand.
 void copyRun(Reader& r) {
     const uint8_t* from = r.at;
-    r.at = runEnd(r.at, r.end, groupCodePage(r) == kCp1251 ? kStopsIn1251 : kStopsElsewhere);
+    r.at = runEnd(r.at, r.end, kStopsInText);
     size_t n = size_t(r.at - from), room = size_t(r.outEnd - r.out);
-    if (n > room) n = room;        // the text is full: the rest is lost
-    std::memmove(r.out, from, n);  // the text may be written over the document it comes from
+    if (n > room) n = room;  // the text is full: the rest is lost
+    std::memcpy(r.out, from, n);
     r.out += n;
 }
 
@@ -497,12 +551,11 @@ void read(Reader& r) {
             ++r.at;
         } else if (r.group.destination != Text) {
             r.at = runEnd(r.at + 1, r.end, kStopsPassedOver);
-        } else if (r.fallbackLeft || r.afterLeadByte || groupCodePage(r) == kCpSymbol || c == 0 ||
-                   (c >= 0x80 && groupCodePage(r) != kCp1251)) {
+        } else if (r.fallbackLeft || r.afterLeadByte || c == 0 || c >= 0x80 || groupCodePage(r) == kCpSymbol) {
             ++r.at;
             if (textCharacterWanted(r)) putByte(r, c);
         } else {
-            r.afterHighSurrogate = false;
+            endSurrogate(r);
             copyRun(r);
         }
     }
@@ -519,6 +572,7 @@ uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_
     r.documentIsFirstGroup = length > 0 && rtf[0] == '{';
     r.documentCodePage = tableIndexOf(1252);
     read(r);
+    endSurrogate(r);
     std::free(r.stack);
     std::free(r.fonts);
     // The last paragraph's end is no line of its own: the text ends with the paragraph.

@@ -1,6 +1,6 @@
 // The program's own reader of RTF: turns a whole RTF document into the plain text the loader lays out,
-// single-byte Windows-1251 with CR LF at the end of every paragraph (none after the last), as the rich
-// edit control used to give it. Groups of any depth are followed on a stack of its own in heap memory;
+// UTF-8 with CR LF at the end of every paragraph (none after the last): \uN, the escaped and written
+// bytes of every code page the reader has a table of and the named characters give their characters. Groups of any depth are followed on a stack of its own in heap memory;
 // every step reads input, so the time is linear in the document's size. The caller owns both blocks.
 #pragma once
 
@@ -10,10 +10,13 @@
 constexpr uint64_t kRtfStepsPerByte = 8;
 constexpr uint64_t kRtfStepsBase = 64;
 
+// No document of n bytes gives more than kRtfTextPerByte * n bytes of text (a written byte of the upper
+// half is a character of up to three bytes in UTF-8).
+constexpr uint32_t kRtfTextPerByte = 3;
+
 // Reads the RTF document `rtf` (length bytes) and writes its text into `text` (capacity bytes, never
-// more); returns the bytes written, 0 when the document holds no text. The text is never longer than
-// the document, and `text` may be `rtf` itself: no byte is written before the bytes of the document
-// it comes from were read. When `steps` is given it
+// more, and never a character or a paragraph end cut); returns the bytes written, 0 when the document
+// holds no text. `text` is a block apart from `rtf`. When `steps` is given it
 // receives the number of steps the reading took (bytes examined, groups entered and left, font table
 // nodes walked), for the tests that hold the reader to linear time.
 uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity,

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "import/entities.h"
+#include "import/load_document.h"
+#include "import/loader.h"
 #include "settings/document_types.h"
+#include "test_support.h"
 
 namespace {
 
@@ -323,6 +326,129 @@ TEST(ConvertToUtf16Display, MatchesAPlainWalkWithOffsets) {
                 }
             }
         }
+    }
+}
+
+// UTF-8 as UTF-16 (the sources' texts are UTF-8).
+std::u16string utf16Of(const std::string& s) {
+    std::u16string out;
+    const auto* b = reinterpret_cast<const uint8_t*>(s.data());
+    for (size_t i = 0; i < s.size();) {
+        uint32_t n = b[i] >= 0xF0 ? 4 : b[i] >= 0xE0 ? 3 : b[i] >= 0xC0 ? 2 : 1;
+        uint32_t c = n == 1 ? b[i] : b[i] & (0x7F >> n);
+        for (uint32_t k = 1; k < n; ++k) c = c << 6 | (b[i + k] & 0x3F);
+        if (c >= 0x10000) {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+        i += n;
+    }
+    return out;
+}
+
+// The bytes of a UTF-8 text in another encoding, through glibc's iconv; empty when it cannot hold it.
+std::string recoded(const std::string& text, const char* to) {
+    iconv_t cd = iconv_open(to, "UTF-8");
+    EXPECT_NE(cd, iconv_t(-1)) << to;
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* o = &out[0];
+    size_t inLeft = text.size(), outLeft = out.size();
+    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1)) return std::string();
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// An HTML page of the text in ASCII alone: the characters above 7F as entities, a name where the
+// program knows one, else decimal and hexadecimal references in turn.
+std::string htmlWithEntities(const std::string& text) {
+    std::string body;
+    bool hex = false;
+    for (char16_t c : utf16Of(text)) {
+        if (c < 0x80) {
+            body += char(c);
+            continue;
+        }
+        std::string name;
+        for (uint32_t e = 0; e < kNamedEntities.count && name.empty(); ++e)
+            if (kNamedEntities.entries[e].unit == c) name = kNamedEntities.entries[e].name;
+        char reference[16];
+        std::snprintf(reference, sizeof reference, hex ? "#x%X;" : "#%u;", unsigned(c));
+        hex = !hex;
+        body += "&" + (name.empty() ? std::string(reference) : name);
+    }
+    return "<html><body><p>" + body + "</p></body></html>";
+}
+
+// A document's bytes loaded as the open command loads them, then converted for display.
+std::u16string shown(const std::string& bytes, DocumentState& state) {
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    DocumentText text;
+    EXPECT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr));
+    std::u16string out(text.textLength + 1, u'\0');
+    out.resize(convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat, &out[0]));
+    std::free(text.textBlock);
+    return out;
+}
+
+// Short documents in many languages, in every encoding that can hold them and as HTML of entities:
+// the display text holds their characters, not their best fits.
+TEST(ConvertToUtf16Display, Languages) {
+    struct Language {
+        const char* name;
+        std::string text;
+        std::vector<const char*> codePages;
+    };
+    const Language languages[] = {
+        {"French", u8"Ça fermé, l'élève où le garçon à cœur ouvert.", {}},
+        {"German", u8"Größe und Übermaß auf der Straße.", {}},
+        {"Polish", u8"Zażółć gęślą jaźń, pchnąć w tę łódź jeża.", {}},
+        {"Czech", u8"Příliš žluťoučký kůň úpěl ďábelské ódy.", {}},
+        {"Greek", u8"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία.", {}},
+        {"Russian with stress marks", u8"Он шёл по у\u0301лице, и го\u0301род спал.", {}},
+        {"Russian", u8"Она открыла окно и увидела сад, а за ним белые горы.", {"CP1251", "CP866", "KOI8-R"}},
+        {"Chinese", u8"我能吞下玻璃而不伤身体。", {}},
+    };
+    for (const Language& l : languages) {
+        const std::u16string expected = utf16Of(l.text);
+        struct Form {
+            std::string name, bytes;
+        };
+        std::vector<Form> forms = {{"UTF-8", l.text},
+                                   {"UTF-16LE", "\xFF\xFE" + recoded(l.text, "UTF-16LE")},
+                                   {"UTF-16BE", "\xFE\xFF" + recoded(l.text, "UTF-16BE")},
+                                   {"HTML entities", htmlWithEntities(l.text)},
+                                   {"UTF-8 HTML", "<html><body><p>" + l.text + "</p></body></html>"}};
+        for (const char* codePage : l.codePages) forms.push_back({codePage, recoded(l.text, codePage)});
+        for (const Form& f : forms) {
+            ASSERT_FALSE(f.bytes.empty()) << l.name << " " << f.name;
+            DocumentState state;
+            std::u16string got = shown(f.bytes, state);
+            EXPECT_NE(got.find(expected), std::u16string::npos) << l.name << " in " << f.name << ": " << utf8Of(got);
+        }
+    }
+}
+
+// The text of an RTF is the reader's, never guessed: its dashes, ellipses and quotes show as they are.
+TEST(ConvertToUtf16Display, RtfCharacters) {
+    struct Case {
+        std::string bytes, part;
+    };
+    const Case cases[] = {
+        {readCorpus("rtf/la_dame.rtf"), u8"\u2013"},
+        {readCorpus("rtf/rtf2text_sample.rtf"), u8"\u2026"},
+        {"{\\rtf1\\ansi \\ldblquote hello\\rdblquote  \\'93hi\\'94}", u8"“hello” “hi”"},
+        {"{\\rtf1 \\u20013?\\u25991?\\u-10179?\\u-8704?}", u8"中文\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        DocumentState state;
+        std::u16string got = shown(c.bytes, state);
+        EXPECT_EQ(state.documentEncoding, UTF8);
+        EXPECT_NE(got.find(utf16Of(c.part)), std::u16string::npos) << c.part << ": " << utf8Of(got).substr(0, 300);
     }
 }
 

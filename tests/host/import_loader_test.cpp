@@ -125,7 +125,7 @@ TEST(LoadDocument, RtfIsReadAndLaidOut) {
         {"two paragraphs",
          "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'e5\\'f0\\'e2\\'fb\\'e9\\par\\tab \\'c2\\'f2\\'ee\\'f0\\'ee\\'e9 "
          " \\par}",
-         "    \xCF\xE5\xF0\xE2\xFB\xE9\r\n    \xC2\xF2\xEE\xF0\xEE\xE9"},
+         u8"    Первый\r\n    Второй"},
         {"no text", "{\\rtf1\\ansi{\\fonttbl{\\f0 A;}}\\par}", "    \r\n"},
         {"only the signature", "{\\rtf1", "    \r\n"},
     };
@@ -135,6 +135,17 @@ TEST(LoadDocument, RtfIsReadAndLaidOut) {
         ASSERT_TRUE(r.ok) << c.name;
         EXPECT_EQ(state.documentFormat, RTF) << c.name;
         EXPECT_EQ(r.text, c.text) << c.name;
+        EXPECT_EQ(state.documentEncoding, UTF8) << c.name;
+    }
+    // The text of an RTF is the reader's, UTF-8: neither guessed nor read in an encoding chosen for it
+    // (a record written before stores the guess, and the document opens as ever).
+    for (int32_t encoding : {ANSI, ASCII, KOI8R, UTF8}) {
+        DocumentState state;
+        state.documentEncoding = encoding;
+        state.encodingChosen = true;
+        EXPECT_EQ(load(cases[0].rtf, state).text, cases[0].text) << encoding;
+        EXPECT_EQ(state.documentEncoding, UTF8) << encoding;
+        EXPECT_FALSE(state.encodingChosen);
     }
     // Chosen as RTF, a plain text is read by the RTF rules all the same.
     DocumentState chosen;
@@ -402,18 +413,17 @@ TEST(LoadDocument, Utf8MarkSettlesTheEncoding) {
     EXPECT_EQ(html.documentEncoding, UTF8);
     EXPECT_EQ(r.text, "    \r\n    x\r\n    ");
 
-    // The RTF reader reads the file after its mark, and gives Windows-1251 text back whatever the file
-    // was: that text is guessed as any RTF document's is.
+    // The RTF reader reads the file after its mark, and gives UTF-8 text back whatever the file was.
     const std::string russian =
         "{\\rtf1\\ansicpg1251 \\'cf\\'e5\\'f0\\'e2\\'fb\\'e9 \\'ee\\'f2\\'e2\\'e5\\'f2}";
     DocumentState rtf, unmarked;
     Loaded plain = load(russian, unmarked);
     r = load(mark + russian, rtf);
     EXPECT_EQ(rtf.documentFormat, RTF);
-    EXPECT_EQ(plain.text, "    \xCF\xE5\xF0\xE2\xFB\xE9 \xEE\xF2\xE2\xE5\xF2");
+    EXPECT_EQ(plain.text, u8"    Первый ответ");
     EXPECT_EQ(r.text, plain.text);
-    EXPECT_EQ(rtf.documentEncoding, unmarked.documentEncoding);
-    EXPECT_NE(rtf.documentEncoding, UTF8);
+    EXPECT_EQ(rtf.documentEncoding, UTF8);
+    EXPECT_EQ(unmarked.documentEncoding, UTF8);
 }
 
 // The text of `bytes` in `from` recoded to `to`; characters `to` lacks are transliterated or left

@@ -19,7 +19,7 @@ namespace {
 std::string readRtf(const std::string& rtf, uint64_t* steps = nullptr) {
     auto* bytes = static_cast<uint8_t*>(std::malloc(rtf.size() ? rtf.size() : 1));
     std::memcpy(bytes, rtf.data(), rtf.size());
-    std::string text(rtf.size() + 20000, '\0');
+    std::string text(rtf.size() * kRtfTextPerByte + 1, '\0');
     uint32_t n = readRtfText(bytes, uint32_t(rtf.size()), reinterpret_cast<uint8_t*>(&text[0]),
                              uint32_t(text.size()), steps);
     std::free(bytes);
@@ -27,8 +27,27 @@ std::string readRtf(const std::string& rtf, uint64_t* steps = nullptr) {
     return text;
 }
 
-// The Windows-1251 byte the system's conversion gives for a character the code page lacks.
-std::string lacking(uint16_t unit) { return std::string(1, char(unicodeTo1251(unit))); }
+// One character as UTF-8.
+std::string u(uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 struct Case {
     const char* name;
@@ -66,13 +85,10 @@ TEST(RtfReader, CharactersAndEscapes) {
     expectCases({
         {"escaped specials are text", "{\\rtf1 \\\\ \\{ \\}}", "\\ { }"},
         {"named characters", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
-         "\x97\x96\x95\x91\x92\x93\x94"},
+         u8"\u2014\u2013\u2022\u2018\u2019\u201C\u201D"},
         {"spaces of width", "{\\rtf1 a\\enspace b\\emspace c\\qmspace d}",
-         "a" + lacking(0x2002) + "b" + lacking(0x2003) + "c" + lacking(0x2005) + "d"},
-        {"non-breaking space and hyphen, optional hyphen", "{\\rtf1 a\\~b\\_c\\-d}",
-         "a\xA0"
-         "b" +
-             lacking(0x2011) + "cd"},
+         u8"a\u2002b\u2003c\u2005d"},
+        {"non-breaking space and hyphen, optional hyphen", "{\\rtf1 a\\~b\\_c\\-d}", u8"a\u00A0b\u2011cd"},
         {"marks of index and formula entries are no text", "{\\rtf1 a\\:b\\|c}", "abc"},
         {"unknown words are ignored, with their values", "{\\rtf1 \\foo \\bar12 \\li-720 x\\zzz}", "x"},
         {"a hex escape with one digit", "{\\rtf1 x\\'4 y}", "x\x04 y"},
@@ -85,69 +101,67 @@ TEST(RtfReader, CharactersAndEscapes) {
 TEST(RtfReader, CodePages) {
     const std::string cyrillicAndLatin = "{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}";
     expectCases({
-        {"\\ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1\\'98}", "\xE0\xE1\x98"},
-        {"\\ansi alone is Windows-1252", "{\\rtf1\\ansi \\'93hi\\'94 \\'e9}", "\x93hi\x94 " + lacking(0xE9)},
-        {"no character set named is Windows-1252", "{\\rtf1 \\'80\\'e0}", "\x88" + lacking(0xE0)},
-        {"\\mac", "{\\rtf1\\mac \\'8e}", lacking(0xE9)},
-        {"\\pc", "{\\rtf1\\pc \\'82\\'b3}", lacking(0xE9) + lacking(0x2502)},
-        {"\\pca", "{\\rtf1\\pca \\'d5}", lacking(0x0131)},
-        {"an \\ansicpg the reader lacks leaves \\ansi", "{\\rtf1\\ansi\\ansicpg65001 \\'e9}", lacking(0xE9)},
+        {"\\ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1\\'98}", u8"аб\uFFFD"},
+        {"\\ansi alone is Windows-1252", "{\\rtf1\\ansi \\'93hi\\'94 \\'e9}", u8"“hi” é"},
+        {"no character set named is Windows-1252", "{\\rtf1 \\'80\\'e0}", u8"€à"},
+        {"\\mac", "{\\rtf1\\mac \\'8e}", u8"é"},
+        {"\\pc", "{\\rtf1\\pc \\'82\\'b3}", u8"é│"},
+        {"\\pca", "{\\rtf1\\pca \\'d5}", u8"ı"},
+        {"an \\ansicpg the reader lacks leaves \\ansi", "{\\rtf1\\ansi\\ansicpg65001 \\'e9}", u8"é"},
         {"charset 204 is Windows-1251", "{\\rtf1\\ansi\\ansicpg1252" + cyrillicAndLatin + "\\f0 \\'e0}",
-         "\xE0"},
+         u8"а"},
         {"charset 0 is Windows-1252 under \\ansicpg1251",
-         "{\\rtf1\\ansi\\ansicpg1251" + cyrillicAndLatin + "\\f1 \\'e9}", lacking(0xE9)},
+         "{\\rtf1\\ansi\\ansicpg1251" + cyrillicAndLatin + "\\f1 \\'e9}", u8"é"},
         {"fonts switch within a paragraph",
          "{\\rtf1" + cyrillicAndLatin + "\\f0\\'e0{\\f1\\'e0}\\'e0\\f1\\'e0}",
-         "\xE0" + lacking(0xE0) + "\xE0" + lacking(0xE0)},
+         u8"аàаà"},
         {"\\plain is the default font",
          "{\\rtf1\\deff0" + cyrillicAndLatin + "\\f1\\'e0\\plain\\'e0\\f1\\plain\\'e0}",
-         lacking(0xE0) + "\xE0\xE0"},
-        {"\\deff names the default font", "{\\rtf1\\deff1" + cyrillicAndLatin + "\\'e0}", lacking(0xE0)},
-        {"before any font the default font's", "{\\rtf1\\deff0" + cyrillicAndLatin + "\\'e0}", "\xE0"},
+         u8"àаа"},
+        {"\\deff names the default font", "{\\rtf1\\deff1" + cyrillicAndLatin + "\\'e0}", u8"à"},
+        {"before any font the default font's", "{\\rtf1\\deff0" + cyrillicAndLatin + "\\'e0}", u8"а"},
         {"a font the table lacks is the document's", "{\\rtf1\\ansicpg1251" + cyrillicAndLatin + "\\f7\\'e9}",
-         "\xE9"},
+         u8"й"},
         {"a font without a set is the document's", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\\'e9}",
-         lacking(0xE9)},
+         u8"é"},
         {"a table without groups",
          "{\\rtf1{\\fonttbl\\f0\\fcharset204 A;\\f1\\fcharset0 B;}\\f1\\'e9\\f0\\'e9}",
-         lacking(0xE9) + "\xE9"},
-        {"\\cpg wins over \\fcharset", "{\\rtf1{\\fonttbl{\\f0\\cpg1251\\fcharset0 A;}}\\f0\\'e9}", "\xE9"},
+         u8"éй"},
+        {"\\cpg wins over \\fcharset", "{\\rtf1{\\fonttbl{\\f0\\cpg1251\\fcharset0 A;}}\\f0\\'e9}", u8"й"},
         {"font numbers of many digits",
          "{\\rtf1{\\fonttbl{\\f31506\\fcharset204 A;}{\\f3150\\fcharset0 B;}}\\f31506\\'e0\\f3150\\'e0}",
-         "\xE0" + lacking(0xE0)},
+         u8"аà"},
         {"the default set is the system's, Windows-1251", "{\\rtf1{\\fonttbl{\\f0\\fcharset1 A;}}\\f0\\'e9}",
-         "\xE9"},
+         u8"й"},
         {"the OEM set is the system's, 866", "{\\rtf1{\\fonttbl{\\f0\\fcharset255 A;}}\\f0\\'80\\'e0}",
-         "\xC0\xF0"},
+         u8"Ар"},
         {"Central European", "{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}}\\f0\\'9a\\'e8}",
-         lacking(0x0161) + lacking(0x010D)},
-        {"Greek", "{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0\\'e1}", lacking(0x03B1)},
+         u8"šč"},
+        {"Greek", "{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0\\'e1}", u8"α"},
         {"the symbol set has no letters of ours", "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'b7 a}",
-         lacking(0xF0B7) + " " + lacking(0xF061)},
+         u(0xF0B7) + " " + u(0xF061)},
         {"double-byte: one character of two bytes",
-         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0\\'82\\'a0x\\'b1y\\'81@z}", "?x?y?z"},
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0\\'82\\'a0x\\'b1y\\'81@z}",
+         u8"\uFFFDx\uFF71y\uFFFDz"},
         {"bytes above 7F written as they are",
-         "{\\rtf1\\ansicpg1251 \xE0{\\fonttbl{\\f1\\fcharset0 B;}}\\f1\xE9}", "\xE0" + lacking(0xE9)},
+         "{\\rtf1\\ansicpg1251 \xE0{\\fonttbl{\\f1\\fcharset0 B;}}\\f1\xE9}", u8"аé"},
     });
 }
 
 TEST(RtfReader, UnicodeAndFallbacks) {
     expectCases({
-        {"\\u with its fallback", "{\\rtf1 \\u1072?\\u1073?}", "\xE0\xE1"},
-        {"negative values", "{\\rtf1 \\u-3913?x}", lacking(0xF0B7) + "x"},
-        {"a character 1251 lacks", "{\\rtf1 \\u945 a}", lacking(0x03B1)},
-        {"\\uc0: no fallback", "{\\rtf1\\uc0 \\u1072 x}", "\xE0x"},
-        {"\\uc2: two fallback characters", "{\\rtf1\\uc2 \\u1072\\'3f\\'3fx}", "\xE0x"},
-        {"a control word is one fallback character", "{\\rtf1 \\u1072\\tab x}", "\xE0x"},
-        {"a group ends the fallback", "{\\rtf1\\uc3 \\u1072{b}c}",
-         "\xE0"
-         "bc"},
-        {"\\uc holds in its group", "{\\rtf1 {\\uc2 \\u1072 ab}\\u1073 cd}",
-         "\xE0\xE1"
-         "d"},
-        {"a surrogate pair is one character", "{\\rtf1 \\u-10179?\\u-8448?x}", lacking(0xD83D) + "x"},
-        {"a lone low surrogate", "{\\rtf1 \\u-8448?x}", lacking(0xDF00) + "x"},
-        {"binary data as the fallback", "{\\rtf1 \\u1072\\bin2 xyz}", "\xE0z"},
+        {"\\u with its fallback", "{\\rtf1 \\u1072?\\u1073?}", u8"аб"},
+        {"negative values", "{\\rtf1 \\u-3913?x}", u(0xF0B7) + "x"},
+        {"a character 1251 lacks", "{\\rtf1 \\u945 a}", u8"α"},
+        {"\\uc0: no fallback", "{\\rtf1\\uc0 \\u1072 x}", u8"аx"},
+        {"\\uc2: two fallback characters", "{\\rtf1\\uc2 \\u1072\\'3f\\'3fx}", u8"аx"},
+        {"a control word is one fallback character", "{\\rtf1 \\u1072\\tab x}", u8"аx"},
+        {"a group ends the fallback", "{\\rtf1\\uc3 \\u1072{b}c}", u8"аbc"},
+        {"\\uc holds in its group", "{\\rtf1 {\\uc2 \\u1072 ab}\\u1073 cd}", u8"абd"},
+        {"a surrogate pair is one character", "{\\rtf1 \\u-10179?\\u-8448?x}", u8"\U0001F700x"},
+        {"a lone high surrogate", "{\\rtf1 \\u-10179?x\\u-10179?\\par y}", u8"\uFFFDx\uFFFD\r\ny"},
+        {"a lone low surrogate", "{\\rtf1 \\u-8448?x}", u8"\uFFFDx"},
+        {"binary data as the fallback", "{\\rtf1 \\u1072\\bin2 xyz}", u8"аz"},
         {"\\u without a value is no character", "{\\rtf1 \\u x}", "x"},
     });
 }
@@ -191,22 +205,17 @@ TEST(RtfReader, BinaryDataIsPassedOverWhateverItHolds) {
 // Files crafted against the nesting of the rich edit control: a group opened right after \uN counted
 // twice there, and 17 of them crashed it.
 TEST(RtfReader, CraftedUnicodeNesting) {
-    auto repeat = [](const std::string& s, int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += s;
-        return out;
-    };
-    const std::string a17 = repeat("\xE0", 17);
+    const std::string a17 = repeat(u8"а", 17);
     const std::string first = "{\\rtf1 " + repeat("{\\u1072", 17) + "x" + repeat("}", 18);
     ASSERT_EQ(first.size(), 145u);
     expectCases({
         {"17 groups after \\u1072, the x the last one's fallback", first, a17},
         {"one group after \\u1072 at depth 30", "{\\rtf1 " + repeat("{", 29) + "\\u1072{x" + repeat("}", 31),
-         "\xE0x"},
+         u8"аx"},
         {"negative \\u before each group", "{\\rtf1 " + repeat("{\\u-3913", 17) + "x" + repeat("}", 18),
-         repeat(lacking(0xF0B7), 17)},
+         repeat(u(0xF0B7), 17)},
         {"fallbacks cut by 200 groups", "{\\rtf1\\uc2 " + repeat("{\\u1072\\'3f", 200) + repeat("}", 201),
-         repeat("\xE0", 200)},
+         repeat(u8"а", 200)},
     });
 }
 
@@ -220,11 +229,11 @@ TEST(RtfReader, NestingOfAnyDepthKeepsTextAndState) {
     std::string expected;
     for (int i = 0; i < depth; ++i) fonts += "{\\f1\\uc2 ";
     fonts += "\\'e0\\u1073??";
-    expected += lacking(0xE0) + "\xE1";
+    expected += u8"àб";
     for (int i = 1; i <= depth; ++i) fonts += i % 10000 ? "}" : "}\\'e0";
     fonts += "\\u1074?}";
-    for (int i = 10000; i <= depth; i += 10000) expected += i < depth ? lacking(0xE0) : "\xE0";
-    expected += "\xE2";
+    for (int i = 10000; i <= depth; i += 10000) expected += i < depth ? u8"à" : u8"а";
+    expected += u8"в";
     uint64_t steps = 0;
     EXPECT_EQ(readRtf(fonts, &steps), expected);
     EXPECT_LE(steps, kRtfStepsPerByte * fonts.size() + kRtfStepsBase);
@@ -251,18 +260,24 @@ TEST(RtfReader, StepsStayLinear) {
         readRtf(rtf, &steps);
         EXPECT_LE(steps, kRtfStepsPerByte * rtf.size() + kRtfStepsBase) << rtf.substr(0, 40);
     }
-    EXPECT_EQ(readRtf(manyFonts), std::string(20000, '\xE0'));
+    EXPECT_EQ(readRtf(manyFonts), repeat(u8"а", 20000));
 }
 
+// A text that fills its block ends before a character or a paragraph end that does not fit whole.
 TEST(RtfReader, TextNeverPassesTheBlock) {
-    const std::string rtf = "{\\rtf1 abcdef\\par ghij\\'e0\\u1072?}";
-    for (uint32_t capacity = 0; capacity < 16; ++capacity) {
+    const std::string rtf = "{\\rtf1 abcdef\\par ghij\\'e0\\u1072?\\u-10179?\\u-8448?\\emdash}";
+    const std::string whole = readRtf(rtf);
+    const std::string expected = u8"abcdef\r\nghijàа\U0001F700—";
+    ASSERT_EQ(whole, expected);
+    for (uint32_t capacity = 0; capacity < 30; ++capacity) {
         std::vector<uint8_t> text(capacity + 1, 0x5A);
         uint32_t n = readRtfText(reinterpret_cast<const uint8_t*>(rtf.data()), uint32_t(rtf.size()),
                                  text.data(), capacity);
         EXPECT_LE(n, capacity);
         EXPECT_EQ(text[capacity], 0x5A) << "capacity " << capacity;
         EXPECT_FALSE(n && text[n - 1] == '\r') << "half a paragraph end, capacity " << capacity;
+        EXPECT_EQ(std::string(text.begin(), text.begin() + n), whole.substr(0, n)) << "capacity " << capacity;
+        EXPECT_TRUE(n == whole.size() || (whole[n] & 0xC0) != 0x80) << "a character cut, capacity " << capacity;
     }
 }
 
@@ -280,15 +295,15 @@ TEST(RtfReader, CutAtEveryOffset) {
                             (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
                 ASSERT_FALSE(lone) << name << " cut at " << cut;
             }
-            size_t sure = text.empty() ? 0 : text.size() - 1;
+            size_t sure = text.empty() ? 0 : text.size() - 1;  // up to the last character's first byte
+            while (sure && (text[sure] & 0xC0) == 0x80) --sure;
             ASSERT_EQ(whole.compare(0, sure, text, 0, sure), 0) << name << " cut at " << cut << ": " << text;
         }
     }
 }
 
 // The corpus documents against their texts, recorded once and checked by eye. The recorded texts are
-// UTF-8 with a line feed for each paragraph end; the characters Windows-1251 lacks stand in them as
-// they are and take the system's conversion like the document's.
+// UTF-8 with a line feed for each paragraph end.
 TEST(RtfReader, CorpusDocuments) {
     const char* names[] = {"abiword_maint-guide-ru_first", "la_dame",
                            "lo_debian-faq-ru_basic-defs",  "pandoc-test_formatting",
@@ -298,8 +313,6 @@ TEST(RtfReader, CorpusDocuments) {
         ASSERT_FALSE(golden.empty()) << name;
         std::string expected;
         for (char c : golden) c == '\n' ? expected += "\r\n" : expected += c;
-        expected.resize(
-            convertToDisplay(reinterpret_cast<uint8_t*>(&expected[0]), uint32_t(expected.size()), UTF8, RTF));
         std::string text = readRtf(readCorpus((std::string("rtf/") + name + ".rtf").c_str()));
         EXPECT_EQ(text, expected) << name;
     }

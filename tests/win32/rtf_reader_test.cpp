@@ -66,11 +66,18 @@ std::string controlText(const std::string& rtf) {
     return stream.out;
 }
 
+// The reader's UTF-8 text in the ANSI code page as the system converts it, which is how the control
+// gives its own.
 std::string readerText(const std::string& rtf) {
-    std::string text(rtf.size() + 20000, '\0');
+    std::string text(rtf.size() * kRtfTextPerByte + 1, '\0');
     text.resize(readRtfText(reinterpret_cast<const uint8_t*>(rtf.data()), uint32_t(rtf.size()),
                             reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size())));
-    return text;
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], int(wide.size()))));
+    std::string ansi(wide.size() * 2 + 1, '\0');
+    ansi.resize(size_t(WideCharToMultiByte(1251, 0, wide.data(), int(wide.size()), &ansi[0], int(ansi.size()),
+                                           nullptr, nullptr)));
+    return ansi;
 }
 
 // ---- the differences -------------------------------------------------------------------------------
@@ -181,8 +188,8 @@ TEST(RtfReaderBesideTheControl, CorpusTextsAgreeButWhereRecorded) {
     }
 }
 
-// The control's text of a document, laid out and converted for display as the program does with the
-// reader's.
+// The control's text of a document (Windows-1251), laid out and converted for display as the program
+// does with the reader's.
 std::string shownControlText(const std::string& rtf, int32_t encoding) {
     std::string plain = controlText(rtf);
     OutputBlock out;
@@ -207,7 +214,7 @@ TEST(RtfReaderBesideTheControl, CorpusDocumentsOpenWithTheControlsLineCounts) {
         uint32_t opened = viewState.lineCount;
         EXPECT_GT(opened, 0u);
         installText(
-            shownControlText(edited(readFile(corpusPath(c.file)), c), documentState.documentEncoding));
+            shownControlText(edited(readFile(corpusPath(c.file)), c), ANSI));
         EXPECT_EQ(viewState.lineCount, opened);
     }
     EXPECT_EQ(closeMainWindow(), 0);
