@@ -110,7 +110,7 @@ void rtfLayout(benchmark::State& state, const std::string* input) {
 
 // The RTF document read into its plain text, as the loader does before the layout.
 void rtfRead(benchmark::State& state, const std::string* input) {
-    std::vector<uint8_t> text(input->size());
+    std::vector<uint8_t> text(input->size() * kRtfTextPerByte);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             readRtfText(bytesOf(*input), sizeOf(*input), text.data(), uint32_t(text.size())));

@@ -38,7 +38,10 @@ uint32_t plainUtf16(const uint8_t* in, uint32_t length, int32_t encoding, char16
     uint32_t n = 0;
     for (uint32_t i = 0; i < length;) {
         uint8_t b0 = in[i];
-        uint32_t forms = encoding != UTF8 || b0 < 0xC0 ? 0 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
+        uint32_t forms = encoding != UTF8 || b0 < 0xC0 || b0 >= 0xF8 ? 0
+                         : b0 >= 0xF0                                ? 4
+                         : b0 >= 0xE0                                ? 3
+                                                                     : 2;
         uint32_t value = b0 & (0x7F >> forms), k = 1;
         for (; forms && k < forms && i + k < length && (in[i + k] & 0xC0) == 0x80; ++k)
             value = value << 6 | (in[i + k] & 0x3Fu);

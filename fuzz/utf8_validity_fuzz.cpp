@@ -2,11 +2,13 @@
 // read past it, against a plain validator that decodes one form at a time and checks the code point
 // it gives; a form cut off by the end of the text is well-formed when some ending of it would be.
 // A well-formed text without such a cut must also come back unchanged through UTF-16 and the
-// program's UTF-16 decoder, and the guess must take it as UTF8 when it has enough forms.
+// program's UTF-16 decoder, the display conversion must give those UTF-16 units (a zero as a space),
+// and the guess must take it as UTF8 when it has enough forms.
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
+#include "import/display_conversion.h"
 #include "import/utf16.h"
 
 namespace {
@@ -87,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> back(size_t(utf8Capacity(uint32_t(utf16.size()))) + 1);
         uint32_t n = utf16ToUtf8(utf16.data(), uint32_t(utf16.size()), false, back.data());
         FUZZ_CHECK(n == length && (n == 0 || std::memcmp(back.data(), text, n) == 0));
+        std::vector<char16_t> shown(length + 1);
+        uint32_t units = convertToDisplay(text, length, UTF8, TXT, shown.data());
+        FUZZ_CHECK(units * 2 == utf16.size());
+        for (uint32_t i = 0; i < units; ++i) {
+            uint32_t u = utf16[2 * i] | uint32_t(utf16[2 * i + 1]) << 8;
+            FUZZ_CHECK(shown[i] == (u ? u : ' '));
+        }
     }
     std::free(text);
     return 0;

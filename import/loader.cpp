@@ -57,7 +57,8 @@ bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& sta
     if (state.documentFormat == RTF) {
         // The RTF's plain text is UTF-8, in a block of its own: it may be longer than the RTF.
         uint64_t room = uint64_t(got) * kRtfTextPerByte;
-        auto* plain = room <= UINT32_MAX ? static_cast<uint8_t*>(std::malloc(room ? size_t(room) : 1)) : nullptr;
+        auto* plain =
+            room <= UINT32_MAX ? static_cast<uint8_t*>(std::malloc(room ? size_t(room) : 1)) : nullptr;
         if (!plain) {
             std::free(raw);
             return false;
@@ -171,7 +172,7 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
         // Nothing after the mark: a plain text, unless a format was chosen for the file.
         if (size == 0 && !state.formatFixed) state.documentFormat = TXT;
         if (!loadEmptyText(state, text, result)) return false;
-        if (mark != NoMark) state.documentEncoding = UTF8;
+        if (mark != NoMark || state.documentFormat == RTF) state.documentEncoding = UTF8;
     }
     return true;
 }

@@ -551,7 +551,8 @@ void read(Reader& r) {
             ++r.at;
         } else if (r.group.destination != Text) {
             r.at = runEnd(r.at + 1, r.end, kStopsPassedOver);
-        } else if (r.fallbackLeft || r.afterLeadByte || c == 0 || c >= 0x80 || groupCodePage(r) == kCpSymbol) {
+        } else if (r.fallbackLeft || r.afterLeadByte || c == 0 || c >= 0x80 ||
+                   groupCodePage(r) == kCpSymbol) {
             ++r.at;
             if (textCharacterWanted(r)) putByte(r, c);
         } else {

@@ -1,7 +1,8 @@
 // The program's own reader of RTF: turns a whole RTF document into the plain text the loader lays out,
 // UTF-8 with CR LF at the end of every paragraph (none after the last): \uN, the escaped and written
-// bytes of every code page the reader has a table of and the named characters give their characters. Groups of any depth are followed on a stack of its own in heap memory;
-// every step reads input, so the time is linear in the document's size. The caller owns both blocks.
+// bytes of every code page the reader has a table of and the named characters give their characters. Groups
+// of any depth are followed on a stack of its own in heap memory; every step reads input, so the time is
+// linear in the document's size. The caller owns both blocks.
 #pragma once
 
 #include <cstdint>

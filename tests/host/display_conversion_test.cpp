@@ -242,7 +242,7 @@ Walked plainWalk(const std::string& raw, int32_t encoding, uint8_t format) {
             character = table.unit[bytes[i]];
         } else {
             uint8_t b0 = bytes[i];
-            uint32_t n = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+            uint32_t n = b0 >= 0xF8 ? 0 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
             uint32_t value = n == 4 ? b0 & 0x07u : n == 3 ? b0 & 0x0Fu : b0 & 0x1Fu;
             bool whole = n && i + n <= length;
             for (uint32_t k = 1; whole && k < n; ++k) {
@@ -297,7 +297,11 @@ TEST(ConvertToUtf16Display, MatchesAPlainWalkWithOffsets) {
                                   std::string("\0", 1).c_str(),
                                   u8"\u4E2D",
                                   "abcdefgh",
-                                  u8"\u0436\u0436\u0436\u0436"};
+                                  u8"\u0436\u0436\u0436\u0436",
+                                  "\xFB\x86\x86\x86",
+                                  "\xF5\x80\x80\x80",
+                                  "\xF4\x90\x80\x80",
+                                  "\xE0\x9F\xBF"};
     std::mt19937 random(27);
     for (int round = 0; round < 3000; ++round) {
         std::string raw;
@@ -390,7 +394,8 @@ std::u16string shown(const std::string& bytes, DocumentState& state) {
     DocumentText text;
     EXPECT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr));
     std::u16string out(text.textLength + 1, u'\0');
-    out.resize(convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat, &out[0]));
+    out.resize(
+        convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat, &out[0]));
     std::free(text.textBlock);
     return out;
 }
@@ -428,7 +433,8 @@ TEST(ConvertToUtf16Display, Languages) {
             ASSERT_FALSE(f.bytes.empty()) << l.name << " " << f.name;
             DocumentState state;
             std::u16string got = shown(f.bytes, state);
-            EXPECT_NE(got.find(expected), std::u16string::npos) << l.name << " in " << f.name << ": " << utf8Of(got);
+            EXPECT_NE(got.find(expected), std::u16string::npos)
+                << l.name << " in " << f.name << ": " << utf8Of(got);
         }
     }
 }
@@ -448,7 +454,8 @@ TEST(ConvertToUtf16Display, RtfCharacters) {
         DocumentState state;
         std::u16string got = shown(c.bytes, state);
         EXPECT_EQ(state.documentEncoding, UTF8);
-        EXPECT_NE(got.find(utf16Of(c.part)), std::u16string::npos) << c.part << ": " << utf8Of(got).substr(0, 300);
+        EXPECT_NE(got.find(utf16Of(c.part)), std::u16string::npos)
+            << c.part << ": " << utf8Of(got).substr(0, 300);
     }
 }
 

@@ -86,8 +86,7 @@ TEST(RtfReader, CharactersAndEscapes) {
         {"escaped specials are text", "{\\rtf1 \\\\ \\{ \\}}", "\\ { }"},
         {"named characters", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
          u8"\u2014\u2013\u2022\u2018\u2019\u201C\u201D"},
-        {"spaces of width", "{\\rtf1 a\\enspace b\\emspace c\\qmspace d}",
-         u8"a\u2002b\u2003c\u2005d"},
+        {"spaces of width", "{\\rtf1 a\\enspace b\\emspace c\\qmspace d}", u8"a\u2002b\u2003c\u2005d"},
         {"non-breaking space and hyphen, optional hyphen", "{\\rtf1 a\\~b\\_c\\-d}", u8"a\u00A0b\u2011cd"},
         {"marks of index and formula entries are no text", "{\\rtf1 a\\:b\\|c}", "abc"},
         {"unknown words are ignored, with their values", "{\\rtf1 \\foo \\bar12 \\li-720 x\\zzz}", "x"},
@@ -113,20 +112,16 @@ TEST(RtfReader, CodePages) {
         {"charset 0 is Windows-1252 under \\ansicpg1251",
          "{\\rtf1\\ansi\\ansicpg1251" + cyrillicAndLatin + "\\f1 \\'e9}", u8"é"},
         {"fonts switch within a paragraph",
-         "{\\rtf1" + cyrillicAndLatin + "\\f0\\'e0{\\f1\\'e0}\\'e0\\f1\\'e0}",
-         u8"аàаà"},
+         "{\\rtf1" + cyrillicAndLatin + "\\f0\\'e0{\\f1\\'e0}\\'e0\\f1\\'e0}", u8"аàаà"},
         {"\\plain is the default font",
-         "{\\rtf1\\deff0" + cyrillicAndLatin + "\\f1\\'e0\\plain\\'e0\\f1\\plain\\'e0}",
-         u8"àаа"},
+         "{\\rtf1\\deff0" + cyrillicAndLatin + "\\f1\\'e0\\plain\\'e0\\f1\\plain\\'e0}", u8"àаа"},
         {"\\deff names the default font", "{\\rtf1\\deff1" + cyrillicAndLatin + "\\'e0}", u8"à"},
         {"before any font the default font's", "{\\rtf1\\deff0" + cyrillicAndLatin + "\\'e0}", u8"а"},
         {"a font the table lacks is the document's", "{\\rtf1\\ansicpg1251" + cyrillicAndLatin + "\\f7\\'e9}",
          u8"й"},
-        {"a font without a set is the document's", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\\'e9}",
-         u8"é"},
+        {"a font without a set is the document's", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\\'e9}", u8"é"},
         {"a table without groups",
-         "{\\rtf1{\\fonttbl\\f0\\fcharset204 A;\\f1\\fcharset0 B;}\\f1\\'e9\\f0\\'e9}",
-         u8"éй"},
+         "{\\rtf1{\\fonttbl\\f0\\fcharset204 A;\\f1\\fcharset0 B;}\\f1\\'e9\\f0\\'e9}", u8"éй"},
         {"\\cpg wins over \\fcharset", "{\\rtf1{\\fonttbl{\\f0\\cpg1251\\fcharset0 A;}}\\f0\\'e9}", u8"й"},
         {"font numbers of many digits",
          "{\\rtf1{\\fonttbl{\\f31506\\fcharset204 A;}{\\f3150\\fcharset0 B;}}\\f31506\\'e0\\f3150\\'e0}",
@@ -135,14 +130,12 @@ TEST(RtfReader, CodePages) {
          u8"й"},
         {"the OEM set is the system's, 866", "{\\rtf1{\\fonttbl{\\f0\\fcharset255 A;}}\\f0\\'80\\'e0}",
          u8"Ар"},
-        {"Central European", "{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}}\\f0\\'9a\\'e8}",
-         u8"šč"},
+        {"Central European", "{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}}\\f0\\'9a\\'e8}", u8"šč"},
         {"Greek", "{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0\\'e1}", u8"α"},
         {"the symbol set has no letters of ours", "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'b7 a}",
          u(0xF0B7) + " " + u(0xF061)},
         {"double-byte: one character of two bytes",
-         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0\\'82\\'a0x\\'b1y\\'81@z}",
-         u8"\uFFFDx\uFF71y\uFFFDz"},
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0\\'82\\'a0x\\'b1y\\'81@z}", u8"\uFFFDx\uFF71y\uFFFDz"},
         {"bytes above 7F written as they are",
          "{\\rtf1\\ansicpg1251 \xE0{\\fonttbl{\\f1\\fcharset0 B;}}\\f1\xE9}", u8"аé"},
     });
@@ -277,7 +270,8 @@ TEST(RtfReader, TextNeverPassesTheBlock) {
         EXPECT_EQ(text[capacity], 0x5A) << "capacity " << capacity;
         EXPECT_FALSE(n && text[n - 1] == '\r') << "half a paragraph end, capacity " << capacity;
         EXPECT_EQ(std::string(text.begin(), text.begin() + n), whole.substr(0, n)) << "capacity " << capacity;
-        EXPECT_TRUE(n == whole.size() || (whole[n] & 0xC0) != 0x80) << "a character cut, capacity " << capacity;
+        EXPECT_TRUE(n == whole.size() || (whole[n] & 0xC0) != 0x80)
+            << "a character cut, capacity " << capacity;
     }
 }
 

@@ -73,7 +73,8 @@ std::string readerText(const std::string& rtf) {
     text.resize(readRtfText(reinterpret_cast<const uint8_t*>(rtf.data()), uint32_t(rtf.size()),
                             reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size())));
     std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], int(wide.size()))));
+    wide.resize(
+        size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &wide[0], int(wide.size()))));
     std::string ansi(wide.size() * 2 + 1, '\0');
     ansi.resize(size_t(WideCharToMultiByte(1251, 0, wide.data(), int(wide.size()), &ansi[0], int(ansi.size()),
                                            nullptr, nullptr)));
@@ -213,8 +214,7 @@ TEST(RtfReaderBesideTheControl, CorpusDocumentsOpenWithTheControlsLineCounts) {
         ASSERT_EQ(documentState.documentFormat, RTF);
         uint32_t opened = viewState.lineCount;
         EXPECT_GT(opened, 0u);
-        installText(
-            shownControlText(edited(readFile(corpusPath(c.file)), c), ANSI));
+        installText(shownControlText(edited(readFile(corpusPath(c.file)), c), ANSI));
         EXPECT_EQ(viewState.lineCount, opened);
     }
     EXPECT_EQ(closeMainWindow(), 0);
