@@ -67,6 +67,37 @@ inline void widen(const uint8_t* from, uint32_t n, char16_t* to, const char16_t*
     for (; i < n; ++i) to[i] = table[from[i]];
 }
 
+// The zero bytes of a word whose bytes are all below 80, each flagged exactly.
+inline uint64_t zeroBytes(uint64_t v) { return ~((v + 0x7F7F7F7F7F7F7F7Full) | v) & kHighBits; }
+
+// Four bytes (the low half of a word) as four 16-bit lanes.
+inline uint64_t spread(uint64_t v) {
+    uint64_t x = (v | v << 16) & 0x0000FFFF0000FFFFull;
+    return (x | x << 8) & 0x00FF00FF00FF00FFull;
+}
+
+// Windows-1251 without the table where a word allows: ASCII is itself and the basic Cyrillic letters
+// C0-FF are U+0410 to U+044F, 350 above their bytes; only a word holding a zero or a byte of 80-BF
+// (the signs and the rarer letters) needs the look-ups.
+constexpr char16_t kBasicCyrillicShift = 0x350;
+
+inline void widen1251(const uint8_t* from, uint32_t n, char16_t* to, const char16_t* table) {
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v = loadWord(from + i);
+        if ((v & ~(v << 1) & kHighBits) | zeroBytes(v & ~kHighBits)) {
+            for (uint32_t k = 0; k < 8; ++k) to[i + k] = table[(v >> (8 * k)) & 0xFF];
+            continue;
+        }
+        uint64_t low = spread(v & 0xFFFFFFFF), high = spread(v >> 32);
+        low += (low >> 7 & 0x0001000100010001ull) * kBasicCyrillicShift;
+        high += (high >> 7 & 0x0001000100010001ull) * kBasicCyrillicShift;
+        std::memcpy(to + i, &low, 8);
+        std::memcpy(to + i + 4, &high, 8);
+    }
+    for (; i < n; ++i) to[i] = table[from[i]];
+}
+
 // Single-byte code pages up to `stop`: the stretches between ampersands through the table; an entity
 // that begins before `stop` may end after it.
 void singleByteRange(Cursor& c, const uint8_t* stop, const uint8_t* end, const char16_t* table) {
@@ -74,7 +105,10 @@ void singleByteRange(Cursor& c, const uint8_t* stop, const uint8_t* end, const c
         const auto* amp = static_cast<const uint8_t*>(std::memchr(c.read, '&', size_t(stop - c.read)));
         const uint8_t* runEnd = amp ? amp : stop;
         auto run = uint32_t(runEnd - c.read);
-        widen(c.read, run, c.write, table);
+        if (table == displayTable(ANSI).unit)
+            widen1251(c.read, run, c.write, table);
+        else
+            widen(c.read, run, c.write, table);
         c.write += run;
         c.read = runEnd;
         if (!amp) break;
@@ -125,9 +159,6 @@ void utf8Character(Cursor& c, const uint8_t* end, bool entities) {
     *c.write++ = kUnicodeOf1251.unit[b0] ? kUnicodeOf1251.unit[b0] : kReplacement;
     ++c.read;
 }
-
-// The zero bytes of a word whose bytes are all below 80, each flagged exactly.
-inline uint64_t zeroBytes(uint64_t v) { return ~((v + 0x7F7F7F7F7F7F7F7Full) | v) & kHighBits; }
 
 // Eight bytes below 80 as eight units.
 inline void widenAscii(uint64_t v, char16_t* to) {
