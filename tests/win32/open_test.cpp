@@ -112,7 +112,7 @@ TEST_F(Open, CorpusDocumentsInEveryFormat) {
         {"txt/vimtutor.ru.koi8-r.txt", TXT, KOI8R, "==="},
         {"html/debian-faq-ru_basic-defs.ru.utf-8.html", HTML, UTF8, "    "},
         {"fb2/fbsample.fb2", FB2, UTF8, "    "},
-        {"rtf/lo_debian-faq-ru_basic-defs.rtf", RTF, ANSI, "    "},
+        {"rtf/lo_debian-faq-ru_basic-defs.rtf", RTF, UTF8, "    "},
     };
     start();
     setViewClientSize(800, 600);
@@ -125,6 +125,13 @@ TEST_F(Open, CorpusDocumentsInEveryFormat) {
         EXPECT_GT(viewState.lineCount, 3u) << c.file;
         EXPECT_EQ(shownLine(0).rfind(c.firstLine, 0), 0u) << c.file << ": " << shownLine(0);
     }
+    // The text of an RTF is the reader's: an encoding chosen for it reads the same, and the menu goes
+    // on showing UTF-8.
+    std::string before = shownLine(1);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ENCODING_KOI8R, 0);
+    EXPECT_EQ(documentState.documentEncoding, UTF8);
+    EXPECT_EQ(checkedEncoding(), UTF8);
+    EXPECT_EQ(shownLine(1), before);
 }
 
 TEST_F(Open, ShownTextOfRealDocuments) {
