@@ -16,6 +16,49 @@ std::string xhtmlChapter(const std::string& body) {
            body + "</body>\n</html>\n";
 }
 
+// The HTML file's headings and paragraphs as a DOCX, in the markup pandoc writes (the text is escaped
+// alike in both).
+void makeDocx(const std::string& html, BookArchives& a) {
+    std::string body;
+    size_t at = 0;
+    for (;;) {
+        size_t h = html.find("<h2>", at), p = html.find("<p>", at);
+        size_t next = h < p ? h : p;
+        if (next == std::string::npos) break;
+        bool heading = next == h;
+        size_t start = next + (heading ? 4 : 3);
+        size_t end = html.find(heading ? "</h2>" : "</p>", start);
+        if (end == std::string::npos) break;
+        body += std::string("<w:p><w:pPr><w:pStyle w:val=\"") + (heading ? "Heading2" : "BodyText") +
+                "\" /></w:pPr><w:r><w:t xml:space=\"preserve\">" + html.substr(start, end - start) +
+                "</w:t></w:r></w:p>\n";
+        at = end;
+    }
+    std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+        body + "<w:sectPr /></w:body></w:document>";
+    a.docxDocumentBytes = document.size();
+    const std::string styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles><w:style w:type=\"paragraph\" "
+        "w:styleId=\"Heading2\"><w:name w:val=\"heading 2\" /></w:style></w:styles>";
+    // The document part deflated at zlib's level 6, as the EPUB's chapters, and kept for the bare
+    // inflate beside the load.
+    a.docxDeflated = rawDeflate(document, 6);
+    std::vector<ZipRawMember> members(4);
+    const std::string names[] = {"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                                 "word/styles.xml"};
+    const std::string bytes[] = {"<?xml version=\"1.0\"?><Types/>", "<?xml version=\"1.0\"?><Relationships/>",
+                                 document, styles};
+    for (size_t i = 0; i < members.size(); ++i) {
+        members[i].name = names[i];
+        members[i].data = i == 2 ? a.docxDeflated : rawDeflate(bytes[i], 6);
+        members[i].crc = crcOf(bytes[i]);
+        members[i].size = uint32_t(bytes[i].size());
+    }
+    a.docx = makeRawZip(members).bytes;
+}
+
 BookArchives makeBookArchives() {
     const BenchInputs& in = benchInputs();
     BookArchives a;
@@ -31,6 +74,7 @@ BookArchives makeBookArchives() {
     // The HTML text in UTF-8, cut into chapters at its headings.
     std::string html = utf8FromCp1251(in.html);
     a.html = html;
+    makeDocx(html, a);
     size_t bodyStart = html.find("<body>\n") + 7, bodyEnd = html.rfind("</body>");
     std::vector<ZipMemberSpec> members = {{"mimetype", "application/epub+zip", false}};
     std::string manifest, spine;

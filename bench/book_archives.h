@@ -1,5 +1,6 @@
 // The 10 MB book of the benchmark inputs as books come: its FictionBook zipped alone, and its HTML text
-// in UTF-8 as an EPUB of one XHTML document per chapter and as one HTML file; with the deflate streams
+// in UTF-8 as an EPUB of one XHTML document per chapter, as one HTML file and as a DOCX (its headings
+// and paragraphs in WordprocessingML as pandoc writes them); with the deflate streams
 // the archives hold, for zlib's bare inflate of the same members. The host archive benchmarks and the
 // open benchmark of the Win32 build read the same books.
 #pragma once
@@ -12,6 +13,9 @@ struct BookArchives {
     std::string fb2Zip;                 // the book's FictionBook, zipped alone
     std::string epub;                   // the same text as an EPUB, one document per chapter
     std::string html;                   // that text as one HTML file, UTF-8 like the book
+    std::string docx;                   // the same headings and paragraphs as a Word document
+    uint64_t docxDocumentBytes = 0;     // its word/document.xml
+    std::string docxDeflated;           // that part as the archive holds it
     std::vector<std::string> deflated;  // the EPUB's chapters as the archive holds them
     std::vector<uint32_t> chapterSizes;
     std::string fb2Deflated;

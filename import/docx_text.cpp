@@ -106,11 +106,67 @@ void putNoteMark(ParagraphWriter& w, uint32_t number) {
     putParagraphText(w, reinterpret_cast<const uint8_t*>(mark), n);
 }
 
-// The elements whose contents a reader never sees: the fallback of alternate content (a copy of the
-// choice before it), deleted and field-code text, and the properties of a structured block.
-bool isSkipped(const XmlTag& tag) {
-    return isXmlName(tag, "mc:Fallback") || isXmlName(tag, "w:delText") || isXmlName(tag, "w:instrText") ||
-           isXmlName(tag, "w:sdtPr") || isXmlName(tag, "w:del");
+// The elements the reader acts on, told apart once per tag: the body meets a tag every few dozen
+// bytes, and most are none of these.
+enum DocxTag : uint8_t {
+    kOtherTag,
+    kSkippedTag,  // contents a reader never sees: the fallback of alternate content (a copy of the
+                  // choice before it), deleted and field-code text, a structured block's properties
+    kParagraph,
+    kText,
+    kProperties,
+    kStyle,
+    kOutline,
+    kFieldChar,
+    kTab,
+    kBreak,
+    kSymbol,
+    kHyphen,
+    kFootnoteReference,
+    kEndnoteReference,
+    kRow,
+    kCell,
+};
+
+struct NamedTag {
+    const char* name;  // after "w:"
+    uint8_t length;
+    DocxTag tag;
+};
+
+constexpr NamedTag kLongerTags[] = {
+    {"pPr", 3, kProperties},
+    {"sym", 3, kSymbol},
+    {"tab", 3, kTab},
+    {"del", 3, kSkippedTag},
+    {"ptab", 4, kTab},
+    {"sdtPr", 5, kSkippedTag},
+    {"pStyle", 6, kStyle},
+    {"fldChar", 7, kFieldChar},
+    {"delText", 7, kSkippedTag},
+    {"instrText", 9, kSkippedTag},
+    {"outlineLvl", 10, kOutline},
+    {"noBreakHyphen", 13, kHyphen},
+    {"endnoteReference", 16, kEndnoteReference},
+    {"footnoteReference", 17, kFootnoteReference},
+};
+
+DocxTag classify(const XmlTag& tag) {
+    const uint8_t* n = tag.name;
+    uint32_t length = tag.nameLength;
+    if (length >= 3 && n[0] == 'w' && n[1] == ':') {
+        const uint8_t* r = n + 2;
+        uint32_t k = length - 2;
+        if (k == 1) return r[0] == 't' ? kText : r[0] == 'p' ? kParagraph : kOtherTag;
+        if (k == 2) {
+            if (r[0] == 't') return r[1] == 'r' ? kRow : r[1] == 'c' ? kCell : kOtherTag;
+            return r[1] == 'r' && (r[0] == 'b' || r[0] == 'c') ? kBreak : kOtherTag;
+        }
+        for (const NamedTag& t : kLongerTags)
+            if (t.length == k && std::memcmp(r, t.name, k) == 0) return t.tag;
+        return kOtherTag;
+    }
+    return isXmlName(tag, "mc:Fallback") ? kSkippedTag : kOtherTag;
 }
 
 bool showing(const BodyState& s) { return s.skipDepth == 0 && s.codeBits == 0; }
@@ -138,75 +194,85 @@ void noteReference(BodyState& s, const XmlTag& tag, NoteIds* notes, ParagraphWri
 }
 
 // One start or empty-element tag of the body.
-void startTag(BodyState& s, const XmlTag& tag, ParagraphWriter& w) {
-    if (s.skipDepth) {
-        if (!tag.empty && isSkipped(tag)) ++s.skipDepth;
-        return;
-    }
-    if (isSkipped(tag)) {
+void startTag(BodyState& s, const XmlTag& tag, DocxTag kind, ParagraphWriter& w) {
+    if (kind == kSkippedTag) {
         if (!tag.empty) ++s.skipDepth;
         return;
     }
-    const uint8_t* name = tag.name;
-    if (tag.nameLength < 3 || name[0] != 'w' || name[1] != ':') return;
-    if (isXmlName(tag, "w:t")) {
+    if (s.skipDepth || kind == kOtherTag) return;
+    if (kind == kText) {
         s.inText = !tag.empty;
-    } else if (isXmlName(tag, "w:pPr")) {
+        return;
+    }
+    if (kind == kProperties) {
         if (!tag.empty) ++s.propertiesDepth;
-    } else if (s.propertiesDepth) {
-        if (isXmlName(tag, "w:pStyle")) {
+        return;
+    }
+    if (s.propertiesDepth) {
+        if (kind == kStyle) {
             const uint8_t* id = nullptr;
             uint32_t n = 0;
             if (xmlAttribute(tag, "w:val", &id, &n)) w.level = styleLevel(*s.styles, id, n);
-        } else if (isXmlName(tag, "w:outlineLvl")) {
+        } else if (kind == kOutline) {
             w.level = outlineLevel(tag);
         }
-    } else if (isXmlName(tag, "w:fldChar")) {
-        complexField(s, tag);
-    } else if (!showing(s)) {
         return;
-    } else if (isXmlName(tag, "w:tab") || isXmlName(tag, "w:ptab")) {
-        putSpaces(w, 4);
-    } else if (isXmlName(tag, "w:br") || isXmlName(tag, "w:cr")) {
-        putLineBreak(w);
-    } else if (isXmlName(tag, "w:sym")) {
-        putCodePoint(w, symbolOf(tag));
-    } else if (isXmlName(tag, "w:noBreakHyphen")) {
-        putParagraphText(w, reinterpret_cast<const uint8_t*>("-"), 1);
-    } else if (isXmlName(tag, "w:footnoteReference")) {
-        noteReference(s, tag, s.footnotes, w);
-    } else if (isXmlName(tag, "w:endnoteReference")) {
-        noteReference(s, tag, s.endnotes, w);
-    } else if (isXmlName(tag, "w:tr")) {
+    }
+    if (kind == kFieldChar) {
+        complexField(s, tag);
+        return;
+    }
+    if (!showing(s)) return;
+    switch (kind) {
+    case kTab: putSpaces(w, 4); break;
+    case kBreak: putLineBreak(w); break;
+    case kSymbol: putCodePoint(w, symbolOf(tag)); break;
+    case kHyphen: putParagraphText(w, reinterpret_cast<const uint8_t*>("-"), 1); break;
+    case kFootnoteReference: noteReference(s, tag, s.footnotes, w); break;
+    case kEndnoteReference: noteReference(s, tag, s.endnotes, w); break;
+    case kRow:
         if (!tag.empty) beginRow(w);
-    } else if (isXmlName(tag, "w:tc")) {
-        beginCell(w);
+        break;
+    case kCell: beginCell(w); break;
+    default: break;
     }
 }
 
-void endTag(BodyState& s, const XmlTag& tag, ParagraphWriter& w) {
+void endTag(BodyState& s, DocxTag kind, ParagraphWriter& w) {
     if (s.skipDepth) {
-        if (isSkipped(tag)) --s.skipDepth;
+        if (kind == kSkippedTag) --s.skipDepth;
         return;
     }
-    if (isXmlName(tag, "w:t")) {
+    if (kind == kText) {
         s.inText = false;
-    } else if (isXmlName(tag, "w:pPr")) {
+    } else if (kind == kProperties) {
         if (s.propertiesDepth) --s.propertiesDepth;
-    } else if (isXmlName(tag, "w:p")) {
+    } else if (kind == kParagraph) {
         endParagraph(w);
-    } else if (isXmlName(tag, "w:tr")) {
+    } else if (kind == kRow) {
         endRow(w);
     }
 }
 
-void convertBody(const uint8_t* xml, uint32_t length, BodyState& s, ParagraphWriter& w) {
+// The body from `xml`; with a source, the bytes after `length` are still coming, and a step is taken
+// only once it is whole: a tag with its ">", a text with the tag after it, a CDATA section with its end.
+void convertBody(const uint8_t* xml, uint32_t length, BodyState& s, ParagraphWriter& w,
+                 const XmlSource* source = nullptr) {
     const uint8_t* at = xml;
     const uint8_t* end = xml + length;
+    bool final = source == nullptr;
     XmlStep step;
     bool more = true;
     while (more && !w.out->failed) {
+        const uint8_t* stepStart = at;
         more = nextXmlStep(at, end, step);
+        if (!final && (!more || (step.cdata && at == end))) {
+            at = stepStart;
+            more = true;
+            length = source->more(source->context, length, &final);
+            end = xml + length;
+            continue;
+        }
         if (s.inText && showing(s) && step.textEnd > step.text) {
             if (step.cdata)
                 putParagraphText(w, step.text, uint32_t(step.textEnd - step.text));
@@ -214,11 +280,14 @@ void convertBody(const uint8_t* xml, uint32_t length, BodyState& s, ParagraphWri
                 putXmlParagraphText(w, step.text, uint32_t(step.textEnd - step.text));
         }
         if (!more || step.tag.nameLength == 0) continue;
+        DocxTag kind = classify(step.tag);
         if (step.tag.closing)
-            endTag(s, step.tag, w);
+            endTag(s, kind, w);
         else
-            startTag(s, step.tag, w);
+            startTag(s, step.tag, kind, w);
     }
+    // Memory that ran out stops the text; the rest still comes and is waited for.
+    while (!final) length = source->more(source->context, length, &final);
     endRow(w);
     while (w.rowDepth) endRow(w);
     endParagraph(w);
@@ -329,13 +398,27 @@ void releaseDocxStyles(DocxStyles& styles) {
     styles = DocxStyles();
 }
 
-bool convertDocx(const uint8_t* xml, uint32_t length, const DocxStyles& styles, const DocxNotes& notes,
-                 ParagraphWriter& w) {
+namespace {
+
+bool convertWhole(const uint8_t* xml, uint32_t length, const XmlSource* source, const DocxStyles& styles,
+                  const DocxNotes& notes, ParagraphWriter& w) {
     NoteIds footnotes, endnotes;
     BodyState s = {&styles, &footnotes, &endnotes};
     w.collapse = false;
-    convertBody(xml, length, s, w);
+    convertBody(xml, length, s, w, source);
     if (w.out->failed) return false;
     return convertNotes(notes.footnotes, notes.footnotesLength, "w:footnote", footnotes, styles, w) &&
            convertNotes(notes.endnotes, notes.endnotesLength, "w:endnote", endnotes, styles, w);
+}
+
+}  // namespace
+
+bool convertDocx(const uint8_t* xml, uint32_t length, const DocxStyles& styles, const DocxNotes& notes,
+                 ParagraphWriter& w) {
+    return convertWhole(xml, length, nullptr, styles, notes, w);
+}
+
+bool convertDocxGradually(const uint8_t* xml, uint32_t length, const XmlSource& source,
+                          const DocxStyles& styles, const DocxNotes& notes, ParagraphWriter& w) {
+    return convertWhole(xml, length, &source, styles, notes, w);
 }

@@ -37,3 +37,17 @@ struct DocxNotes {
 // out.
 bool convertDocx(const uint8_t* xml, uint32_t length, const DocxStyles& styles, const DocxNotes& notes,
                  ParagraphWriter& w);
+
+// Where a document part's bytes come from while they are still being inflated on another thread:
+// `more` waits until there are more than `have` bytes, and returns how many there are; it sets *final
+// once no more will come (then the count is the part's length).
+struct XmlSource {
+    uint32_t (*more)(void* context, uint32_t have, bool* final);
+    void* context;
+};
+
+// convertDocx over a part that is still being written into the block `xml`, of which `length` bytes
+// are there: it reads as far as whole tags go and asks `source` for more, and gives exactly the text of
+// convertDocx over the whole part.
+bool convertDocxGradually(const uint8_t* xml, uint32_t length, const XmlSource& source,
+                          const DocxStyles& styles, const DocxNotes& notes, ParagraphWriter& w);

@@ -1,5 +1,8 @@
 #include "import/office.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -129,20 +132,105 @@ bool isFb3(const ZipArchive& zip) {
     return findRelation(relations, "", kFb3Book, path, &length);
 }
 
-bool convertDocxParts(const uint8_t* main, uint32_t length, const Part& styles, const Part& footnotes,
-                      const Part& endnotes, OutputBlock& out, HeadingList* headings) {
-    DocxStyles known;
-    if (styles.bytes && !readDocxStyles(styles.bytes, styles.size, known)) {
-        releaseDocxStyles(known);
+// Whether a DOCX's document part is converted while a helper thread inflates it.
+std::atomic<bool> gradualReading{true};
+
+// A document part declaring more than this many times its compressed bytes is read before it is
+// converted, as any part is: its block is reserved whole at the declared size only when the data can
+// plausibly give that much.
+constexpr uint64_t kGradualRatio = 16;
+constexpr uint64_t kGradualExtra = 64u << 10;
+
+// The document part inflated on a helper thread into a block that never moves, while the loading
+// thread converts every whole tag that has come. The helper touches only the reader and the archive's
+// file (which the loading thread leaves alone meanwhile); the two share the fields below the lock.
+struct GradualPart {
+    pthread_mutex_t lock;
+    pthread_cond_t changed;
+    const ZipArchive* zip = nullptr;
+    uint32_t index = 0;
+    uint32_t limit = 0;
+    ZipReader reader;
+    const uint8_t* block = nullptr;  // guarded by lock from here on
+    uint32_t written = 0;
+    bool done = false;
+    ZipStatus status = ZipOk;
+    uint32_t size = 0;
+};
+
+void noteProgress(void* context, const uint8_t* block, uint32_t written) {
+    auto& g = *static_cast<GradualPart*>(context);
+    pthread_mutex_lock(&g.lock);
+    g.block = block;
+    g.written = written;
+    pthread_cond_broadcast(&g.changed);
+    pthread_mutex_unlock(&g.lock);
+}
+
+void* inflateGradually(void* context) {
+    auto& g = *static_cast<GradualPart*>(context);
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    ZipStatus status = readZipMember(*g.zip, g.index, g.limit, g.reader, &bytes, &size);
+    pthread_mutex_lock(&g.lock);
+    g.status = status;
+    g.size = size;
+    g.done = true;
+    pthread_cond_broadcast(&g.changed);
+    pthread_mutex_unlock(&g.lock);
+    return nullptr;
+}
+
+// The converter's source: waits for more than `have` bytes, or for the end.
+uint32_t moreOfPart(void* context, uint32_t have, bool* final) {
+    auto& g = *static_cast<GradualPart*>(context);
+    pthread_mutex_lock(&g.lock);
+    while (!g.done && g.written <= have) pthread_cond_wait(&g.changed, &g.lock);
+    *final = g.done;
+    uint32_t n = !g.done ? g.written : g.status == ZipOk ? g.size : have;
+    pthread_mutex_unlock(&g.lock);
+    return n;
+}
+
+// The DOCX's document part read and converted at once; false (and `converted` unset) when it could
+// not be started, so that the caller reads the part first, as any other.
+bool convertWhileInflating(const ZipArchive& zip, int32_t index, Budget& budget, const DocxStyles& styles,
+                           const DocxNotes& notes, ParagraphWriter& w, ZipStatus& status) {
+    if (index < 0 || !gradualReading.load()) return false;
+    const ZipEntry& e = zip.entries[index];
+    if (checkZipEntry(zip, uint32_t(index), budget.left) != ZipOk ||
+        e.size > uint64_t(e.compressedSize) * kGradualRatio + kGradualExtra)
+        return false;
+    GradualPart g;
+    if (pthread_mutex_init(&g.lock, nullptr) != 0) return false;
+    if (pthread_cond_init(&g.changed, nullptr) != 0) {
+        pthread_mutex_destroy(&g.lock);
         return false;
     }
-    DocxNotes notes = {footnotes.bytes, footnotes.size, endnotes.bytes, endnotes.size};
-    ParagraphWriter w;
-    w.out = &out;
-    w.headings = headings;
-    bool ok = convertDocx(main, length, known, notes, w);
-    releaseDocxStyles(known);
-    return ok;
+    g.zip = &zip;
+    g.index = uint32_t(index);
+    g.limit = budget.left;
+    g.reader.wholeBlock = true;
+    g.reader.progress = noteProgress;
+    g.reader.progressContext = &g;
+    pthread_t helper;
+    bool started = pthread_create(&helper, nullptr, inflateGradually, &g) == 0;
+    if (started) {
+        pthread_mutex_lock(&g.lock);
+        while (!g.done && !g.block) pthread_cond_wait(&g.changed, &g.lock);
+        const uint8_t* block = g.block;
+        uint32_t written = g.written;
+        pthread_mutex_unlock(&g.lock);
+        XmlSource source = {moreOfPart, &g};
+        if (block) convertDocxGradually(block, written, source, styles, notes, w);
+        pthread_join(helper, nullptr);
+        status = g.status;
+        if (status == ZipOk) budget.left -= g.size;
+    }
+    releaseZipReader(g.reader);
+    pthread_cond_destroy(&g.changed);
+    pthread_mutex_destroy(&g.lock);
+    return started;
 }
 
 // The text of one line, as an empty document gives.
@@ -151,57 +239,9 @@ bool emptyLine(OutputBlock& out) {
     return putSmall(out, kCrLf, sizeof kCrLf);
 }
 
-bool isOfficeFormat(uint8_t format) { return format == DOCX || format == ODT || format == FB3; }
-
-}  // namespace
-
-OfficeKind officeKindOf(const ZipArchive& zip) {
-    if (findMember(zip, kDocxMain) >= 0) return OfficeDocx;
-    if (findMember(zip, kOdtContent) >= 0 && findMember(zip, kOdtManifest) >= 0) return OfficeOdt;
-    return isFb3(zip) ? OfficeFb3 : NotOffice;
-}
-
-uint8_t officeFormat(OfficeKind kind) { return kind == OfficeDocx ? DOCX : kind == OfficeOdt ? ODT : FB3; }
-
-bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
-                LoadFailure& failure, HeadingList* headings) {
-    Budget budget;
-    Part main, styles, footnotes, endnotes;
-    int32_t mainIndex = -1;
-    ZipStatus status = ZipOk;
-    if (kind == OfficeDocx) {
-        mainIndex = findMember(zip, kDocxMain);
-    } else if (kind == OfficeOdt) {
-        mainIndex = findMember(zip, kOdtContent);
-    } else {
-        status = findFb3Body(zip, budget, mainIndex);
-    }
-    if (status == ZipOk) status = budget.read(zip, mainIndex, main);
-    bool reader = !state.formatFixed || isOfficeFormat(state.documentFormat);
-    if (status == ZipOk && reader && kind == OfficeDocx) {
-        status = budget.readOptional(zip, findMember(zip, kDocxStyles), styles);
-        if (status == ZipOk) status = budget.readOptional(zip, findMember(zip, kDocxFootnotes), footnotes);
-        if (status == ZipOk) status = budget.readOptional(zip, findMember(zip, kDocxEndnotes), endnotes);
-    }
-    if (status != ZipOk) {
-        failure = failureOf(status);
-        return false;
-    }
-    if (!reader) {
-        // Another format chosen: the main part is the file of that format.
-        MemoryDocument memory = {main.bytes, main.size};
-        return loadOneDocument(memoryDocumentFile(memory), state, text, &failure);
-    }
-    uint8_t format = officeFormat(kind);
-    OutputBlock out;
-    bool ok = openOutput(out, main.size / 4 + kBlockReserve);
-    HeadingList found;
-    HeadingList* list = headings ? &found : nullptr;
-    if (ok && kind == OfficeDocx) {
-        ok = convertDocxParts(main.bytes, main.size, styles, footnotes, endnotes, out, list);
-    } else if (ok) {
-        ok = convertOfficeXml(format, main.bytes, main.size, out, list);
-    }
+// The text made: the state and the text set, or on failure nothing kept.
+bool finish(bool ok, uint8_t format, OutputBlock& out, HeadingList& found, DocumentState& state,
+            DocumentText& text, LoadFailure& failure, HeadingList* headings) {
     if (ok && out.length == 0) ok = emptyLine(out);
     if (!ok) {
         std::free(out.data);
@@ -220,4 +260,97 @@ bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, Do
         *headings = found;
     }
     return true;
+}
+
+// A DOCX by its reader: the document part converted while it is inflated when it can be, else read
+// whole first; its styles and notes are read already.
+bool loadDocx(const ZipArchive& zip, int32_t mainIndex, Budget& budget, const Part& styles,
+              const Part& footnotes, const Part& endnotes, DocumentState& state, DocumentText& text,
+              LoadFailure& failure, HeadingList* headings) {
+    DocxStyles known;
+    if (styles.bytes && !readDocxStyles(styles.bytes, styles.size, known)) {
+        releaseDocxStyles(known);
+        failure = LoadNoMemory;
+        return false;
+    }
+    DocxNotes notes = {footnotes.bytes, footnotes.size, endnotes.bytes, endnotes.size};
+    HeadingList found;
+    OutputBlock out;
+    ZipStatus status = ZipOk;
+    bool ok = false;
+    if (mainIndex >= 0 && openOutput(out, zip.entries[mainIndex].size / 4 + kBlockReserve)) {
+        ParagraphWriter w;
+        w.out = &out;
+        w.headings = headings ? &found : nullptr;
+        if (convertWhileInflating(zip, mainIndex, budget, known, notes, w, status)) {
+            ok = status == ZipOk && !out.failed;
+        } else {
+            Part main;
+            status = budget.read(zip, mainIndex, main);
+            ok = status == ZipOk && convertDocx(main.bytes, main.size, known, notes, w);
+        }
+    } else {
+        status = mainIndex < 0 ? ZipDamaged : ZipOk;
+    }
+    releaseDocxStyles(known);
+    if (status != ZipOk) {
+        std::free(out.data);
+        releaseHeadings(found);
+        failure = failureOf(status);
+        return false;
+    }
+    return finish(ok, DOCX, out, found, state, text, failure, headings);
+}
+
+bool isOfficeFormat(uint8_t format) { return format == DOCX || format == ODT || format == FB3; }
+
+}  // namespace
+
+OfficeKind officeKindOf(const ZipArchive& zip) {
+    if (findMember(zip, kDocxMain) >= 0) return OfficeDocx;
+    if (findMember(zip, kOdtContent) >= 0 && findMember(zip, kOdtManifest) >= 0) return OfficeOdt;
+    return isFb3(zip) ? OfficeFb3 : NotOffice;
+}
+
+void setGradualReading(bool on) { gradualReading.store(on); }
+
+uint8_t officeFormat(OfficeKind kind) { return kind == OfficeDocx ? DOCX : kind == OfficeOdt ? ODT : FB3; }
+
+bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
+                LoadFailure& failure, HeadingList* headings) {
+    Budget budget;
+    Part main, styles, footnotes, endnotes;
+    int32_t mainIndex = -1;
+    ZipStatus status = ZipOk;
+    if (kind == OfficeDocx) {
+        mainIndex = findMember(zip, kDocxMain);
+    } else if (kind == OfficeOdt) {
+        mainIndex = findMember(zip, kOdtContent);
+    } else {
+        status = findFb3Body(zip, budget, mainIndex);
+    }
+    bool reader = !state.formatFixed || isOfficeFormat(state.documentFormat);
+    if (status == ZipOk && reader && kind == OfficeDocx) {
+        status = budget.readOptional(zip, findMember(zip, kDocxStyles), styles);
+        if (status == ZipOk) status = budget.readOptional(zip, findMember(zip, kDocxFootnotes), footnotes);
+        if (status == ZipOk) status = budget.readOptional(zip, findMember(zip, kDocxEndnotes), endnotes);
+        if (status == ZipOk)
+            return loadDocx(zip, mainIndex, budget, styles, footnotes, endnotes, state, text, failure,
+                            headings);
+    }
+    if (status == ZipOk) status = budget.read(zip, mainIndex, main);
+    if (status != ZipOk) {
+        failure = failureOf(status);
+        return false;
+    }
+    if (!reader) {
+        // Another format chosen: the main part is the file of that format.
+        MemoryDocument memory = {main.bytes, main.size};
+        return loadOneDocument(memoryDocumentFile(memory), state, text, &failure);
+    }
+    OutputBlock out;
+    HeadingList found;
+    bool ok = openOutput(out, main.size / 4 + kBlockReserve) &&
+              convertOfficeXml(officeFormat(kind), main.bytes, main.size, out, headings ? &found : nullptr);
+    return finish(ok, officeFormat(kind), out, found, state, text, failure, headings);
 }

@@ -25,3 +25,8 @@ uint8_t officeFormat(OfficeKind kind);
 // given); with another format chosen, the main XML part is loaded as a file of that format.
 bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
                 LoadFailure& failure, HeadingList* headings);
+
+// A DOCX's document part is converted while a helper thread inflates it (one thread; the text is
+// the same as when the part is read first). setGradualReading(false) reads it first instead, for
+// tests and benchmarks.
+void setGradualReading(bool on);

@@ -246,6 +246,7 @@ ZipStatus inflateMember(const ZipArchive& zip, const ZipEntry& e, uint64_t dataS
         if (!probing) {
             crc = uint32_t(crc32(crc, out.data + length, room - stream->avail_out));
             length += room - stream->avail_out;
+            if (reader.progress) reader.progress(reader.progressContext, out.data, length);
         }
         if (result == Z_STREAM_END) break;
         if (result == Z_MEM_ERROR) {
@@ -338,12 +339,13 @@ ZipStatus readZipMember(const ZipArchive& zip, uint32_t index, uint32_t limit, Z
     // proves itself, so a header that lies about the size costs no memory.
     Growing out = {reader.output, reader.outputCapacity, e.size};
     uint64_t guess = uint64_t(e.compressedSize) * kFirstGuessFactor + kFirstGuessExtra;
-    if (!out.reserve(e.method == kMethodStored || guess > e.size ? e.size : uint32_t(guess)))
-        return ZipNoMemory;
+    bool whole = e.method == kMethodStored || guess > e.size || reader.wholeBlock;
+    if (!out.reserve(whole ? e.size : uint32_t(guess))) return ZipNoMemory;
     uint32_t length = 0, crc = 0;
     if (e.method == kMethodStored) {
         status = readExact(*zip.file, dataStart, out.data, e.size) ? ZipOk : ZipDamaged;
         length = e.size;
+        if (status == ZipOk && reader.progress) reader.progress(reader.progressContext, out.data, length);
         if (status == ZipOk) crc = uint32_t(crc32(0, out.data, length));
     } else {
         status = inflateMember(zip, e, dataStart, reader, out, length, crc);

@@ -77,6 +77,13 @@ struct ZipReader {
     uint32_t inputCapacity = 0;
     uint8_t* output = nullptr;
     uint32_t outputCapacity = 0;
+    // For a reader of the bytes while they are inflated (another thread): the block is reserved
+    // whole at the declared size before anything is inflated, so it never moves, and `progress` is
+    // told the block and the bytes written so far after every piece. Their CRC-32 is checked only at
+    // the end: the bytes are the member's only if the read then succeeds.
+    bool wholeBlock = false;
+    void (*progress)(void* context, const uint8_t* block, uint32_t written) = nullptr;
+    void* progressContext = nullptr;
 };
 
 // readZipEntry with the reader's blocks: *bytes is in the reader's output block and stays valid until

@@ -1,6 +1,6 @@
 // The open benchmark, in two ways, each over the same documents: a 7 MB RTF document made of the
 // corpus's Russian RTF documents, the 10 MB book of the archive benchmarks as an EPUB, as the same text
-// in one HTML file and as a zipped FictionBook, and an empty file; each opened five times, the
+// in one HTML file, as a zipped FictionBook and as a DOCX, and an empty file; each opened five times, the
 // documents by turns, and reported as medians, each beside the empty file's.
 // - The program's start: tevrano.exe itself under Wine (or Windows), started with the document on its
 //   command line as a user starts it, timed from the process's creation until its window shows the
@@ -182,11 +182,14 @@ void writeDocuments(const TempFolder& folder, bool smoke) {
     writeFile(folder.file("book.html"), book.html);
     writeFile(folder.file("book.epub"), book.epub);
     writeFile(folder.file("book.fb2.zip"), book.fb2Zip);
+    writeFile(folder.file("book.docx"), book.docx);
     std::printf("documents: RTF %.1f MB; the book as EPUB %.1f MB (%u chapters, %.1f MB of XHTML), as one "
-                "HTML file %.1f MB, as a zipped FictionBook %.1f MB (%.1f MB)\n",
+                "HTML file %.1f MB, as a zipped FictionBook %.1f MB (%.1f MB), as a DOCX %.1f MB (%.1f MB of "
+                "WordprocessingML)\n",
                 double(rtf.size()) / 1e6, double(book.epub.size()) / 1e6, unsigned(book.deflated.size()),
                 double(book.chapterBytes) / 1e6, double(book.html.size()) / 1e6,
-                double(book.fb2Zip.size()) / 1e6, double(book.fb2Size) / 1e6);
+                double(book.fb2Zip.size()) / 1e6, double(book.fb2Size) / 1e6, double(book.docx.size()) / 1e6,
+                double(book.docxDocumentBytes) / 1e6);
 }
 
 // One figure of every document: its median, and beside the empty file's its difference.
@@ -203,15 +206,17 @@ void printRow(const char* what, std::vector<Document>& docs, std::vector<double>
     std::printf(" ms\n");
 }
 
-// The EPUB's figure against the one HTML file's, whole and above the empty file's.
-void printRatio(const char* what, std::vector<Document>& docs, std::vector<double> Document::*figure) {
-    double empty = median(docs[0].*figure), epub = 0, html = 0;
+// A book's figure (the EPUB's, the DOCX's) against the one HTML file's, whole and above the empty
+// file's.
+void printRatio(const char* what, std::vector<Document>& docs, std::vector<double> Document::*figure,
+                const char* name = "book.epub", const char* label = "EPUB") {
+    double empty = median(docs[0].*figure), book = 0, html = 0;
     for (Document& d : docs) {
-        if (strcmp(d.name, "book.epub") == 0) epub = median(d.*figure);
+        if (strcmp(d.name, name) == 0) book = median(d.*figure);
         if (strcmp(d.name, "book.html") == 0) html = median(d.*figure);
     }
-    std::printf("  EPUB / HTML, %s: %.2f whole, %.2f above the empty file\n", what,
-                html > 0 ? epub / html : 0.0, html - empty > 0 ? (epub - empty) / (html - empty) : 0.0);
+    std::printf("  %s / HTML, %s: %.2f whole, %.2f above the empty file\n", label, what,
+                html > 0 ? book / html : 0.0, html - empty > 0 ? (book - empty) / (html - empty) : 0.0);
 }
 
 }  // namespace
@@ -229,7 +234,16 @@ int main(int argc, char** argv) {
     double epubAlone = loadMs(book.epub);
     setBookHelpers(kHelpersByProcessors);
     double epubFile = fileLoadMs(folder.file("book.epub")), htmlFile = fileLoadMs(folder.file("book.html"));
-    if (epubLoad < 0 || htmlLoad < 0 || epubFile < 0 || htmlFile < 0 || epubAlone < 0) {
+    double docxLoad = loadMs(book.docx), docxFile = fileLoadMs(folder.file("book.docx"));
+    std::vector<double> docxInflates;
+    for (int i = 0; i < kRuns; ++i) {
+        double start = now();
+        inflateEach({book.docxDeflated}, {uint32_t(book.docxDocumentBytes)});
+        docxInflates.push_back(now() - start);
+    }
+    double docxInflate = median(docxInflates);
+    if (epubLoad < 0 || htmlLoad < 0 || epubFile < 0 || htmlFile < 0 || epubAlone < 0 || docxLoad < 0 ||
+        docxFile < 0) {
         std::printf("open benchmark: a book did not load\n");
         return 1;
     }
@@ -243,8 +257,11 @@ int main(int argc, char** argv) {
     std::printf(
         "the load from the file, medians of %d: book.epub %.0f ms, book.html %.0f ms, EPUB / HTML %.2f\n",
         kRuns, epubFile, htmlFile, epubFile / htmlFile);
+    std::printf("the DOCX's load, medians of %d: in memory %.0f ms (%.2f times the HTML's), from the file "
+                "%.0f ms (%.2f times the HTML's); zlib's bare inflate of its document part %.0f ms\n",
+                kRuns, docxLoad, docxLoad / htmlLoad, docxFile, docxFile / htmlFile, docxInflate);
     std::vector<Document> docs;
-    for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip"})
+    for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip", "book.docx"})
         docs.emplace_back(name);
     int runs = smoke ? 1 : kRuns;
 
@@ -260,6 +277,7 @@ int main(int argc, char** argv) {
     std::printf("the program's start with the document, medians of %d:\n", runs);
     printRow("  shown", docs, &Document::started);
     printRatio("the start", docs, &Document::started);
+    printRatio("the start", docs, &Document::started, "book.docx", "DOCX");
 
     if (!startMainWindow(programFolder.path)) {
         std::printf("open benchmark: no main window\n");
@@ -287,5 +305,7 @@ int main(int argc, char** argv) {
     printRow("  the paint", docs, &Document::paint);
     printRatio("to the first paint", docs, &Document::opened);
     printRatio("the command", docs, &Document::command);
+    printRatio("to the first paint", docs, &Document::opened, "book.docx", "DOCX");
+    printRatio("the command", docs, &Document::command, "book.docx", "DOCX");
     return 0;
 }

@@ -12,9 +12,12 @@
 
 #include "../zip_writer.h"
 #include "import/codepages.h"
+#include "import/docx_text.h"
 #include "import/gzip.h"
 #include "import/load_document.h"
 #include "import/markdown.h"
+#include "import/office.h"
+#include "import/zip.h"
 #include "test_support.h"
 
 namespace {
@@ -505,3 +508,132 @@ TEST(OfficeDocuments, ChosenFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source that lets the converter see `step` more bytes each time it asks.
+struct Trickle {
+    uint32_t total;
+    uint32_t step;
+    uint32_t asked = 0;
+    static uint32_t more(void* context, uint32_t have, bool* final) {
+        auto& t = *static_cast<Trickle*>(context);
+        ++t.asked;
+        uint32_t n = have + t.step < t.total ? have + t.step : t.total;
+        *final = n == t.total;
+        return n;
+    }
+};
+
+std::string docxPart(const std::string& docx, const char* name) {
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(docx.data()), docx.size()};
+    DocumentFile file = memoryDocumentFile(memory);
+    ZipArchive zip;
+    EXPECT_EQ(openZip(file, zip), ZipOk);
+    std::string part;
+    int32_t index = findZipEntry(zip, name, uint32_t(std::strlen(name)));
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (index >= 0 && readZipEntry(zip, uint32_t(index), kMaxMemberSize, &bytes, &size) == ZipOk)
+        part.assign(reinterpret_cast<char*>(bytes), size);
+    std::free(bytes);
+    closeZip(zip);
+    return part;
+}
+
+std::string convertedDocx(const std::string& xml, const std::string& footnotes, uint32_t step) {
+    OutputBlock out;
+    EXPECT_TRUE(openOutput(out, 64));
+    HeadingList headings;
+    ParagraphWriter w;
+    w.out = &out;
+    w.headings = &headings;
+    DocxStyles styles;
+    DocxNotes notes = {reinterpret_cast<const uint8_t*>(footnotes.data()), uint32_t(footnotes.size()),
+                       nullptr, 0};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(xml.data());
+    if (step == 0) {
+        EXPECT_TRUE(convertDocx(bytes, uint32_t(xml.size()), styles, notes, w));
+    } else {
+        Trickle trickle = {uint32_t(xml.size()), step};
+        XmlSource source = {Trickle::more, &trickle};
+        EXPECT_TRUE(convertDocxGradually(bytes, 0, source, styles, notes, w));
+        EXPECT_GE(trickle.asked, xml.size() / step);
+    }
+    std::string text(reinterpret_cast<char*>(out.data), out.length);
+    for (uint32_t i = 0; i < headings.count; ++i)
+        text += "|" + std::to_string(headings.entries[i].offset) + ":" +
+                std::to_string(headings.entries[i].level);
+    std::free(out.data);
+    releaseHeadings(headings);
+    return text;
+}
+
+}  // namespace
+
+// The document part read while it is still coming gives the text of the part read whole, wherever
+// the bytes stop: inside a tag, a quoted value, an entity, a comment, a CDATA section, a UTF-8 form.
+TEST(OfficeDocuments, ADocumentReadWhileItComesGivesTheTextOfTheWhole) {
+    std::string docx = readCorpus("docx/pandoc_fbsample.docx");
+    std::string xml = docxPart(docx, "word/document.xml"), notes = docxPart(docx, "word/footnotes.xml");
+    ASSERT_GT(xml.size(), 10000u);
+    // Comments, CDATA and a processing instruction where pandoc writes none.
+    size_t body = xml.find("<w:body>") + 8;
+    xml.insert(body, "<!-- a <w:t>comment</w:t> --><?pi x?><w:p><w:r><w:t><![CDATA[a < b & c]]> &amp; "
+                     "&#x416;</w:t></w:r></w:p>");
+    std::string whole = convertedDocx(xml, notes, 0);
+    ASSERT_NE(whole.find("a < b & c & \xD0\x96"), std::string::npos);
+    for (uint32_t step : {1u, 3u, 17u, 4096u}) EXPECT_EQ(convertedDocx(xml, notes, step), whole) << step;
+}
+
+// Through the loader, with the part inflated on a helper thread and without: the same text, headings
+// and failures, for real files and a document of several megabytes.
+TEST(OfficeDocuments, TheHelperThreadChangesNothingOfTheLoad) {
+    // Words of letters drawn at random, so that the part deflates as text does (the helper reads only a
+    // part that declares no more than 16 times its compressed bytes).
+    std::string big = docx([] {
+        std::string body;
+        uint32_t seed = 1;
+        for (int i = 0; i < 20000; ++i) {
+            std::string words;
+            for (int k = 0; k < 12 + i % 30; ++k) {
+                for (int c = 0; c < 2 + k % 7; ++c) {
+                    seed = seed * 1103515245u + 12345u;
+                    words += char('a' + (seed >> 16) % 26);
+                }
+                words += ' ';
+            }
+            body += "<w:p><w:pPr><w:pStyle w:val=\"Heading" + std::to_string(i % 7) +
+                    "\"/></w:pPr><w:r><w:t xml:space=\"preserve\">Paragraph " + std::to_string(i) +
+                    " &amp; \xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0 " + words +
+                    "</w:t></w:r><w:r><w:tab/><w:t>end</w:t></w:r></w:p>";
+        }
+        return body;
+    }());
+    ZipImage parts = makeZip({{"word/document.xml", docxPart(big, "word/document.xml")}});
+    ASSERT_LT(zipGet32(parts.bytes, parts.centralOffsets[0] + 24),
+              16 * zipGet32(parts.bytes, parts.centralOffsets[0] + 20));
+    ZipImage image = makeZip({{"word/document.xml", std::string(3u << 20, 'a')}});
+    zipSet32(image.bytes, image.localOffsets[0] + 14, 1);
+    zipSet32(image.bytes, image.centralOffsets[0] + 16, 1);
+    const std::string files[] = {readCorpus("docx/pandoc_fbsample.docx"),
+                                 readCorpus("docx/pandoc_debian-faq-ru_basic-defs.docx"), big, image.bytes,
+                                 big.substr(0, big.size() - 5000)};
+    for (const std::string& file : files) {
+        DocumentState a, b;
+        setGradualReading(false);
+        Loaded whole = load(file, a);
+        setGradualReading(true);
+        Loaded gradual = load(file, b);
+        EXPECT_EQ(gradual.ok, whole.ok);
+        EXPECT_EQ(gradual.failure, whole.failure);
+        EXPECT_TRUE(gradual.text == whole.text);
+        EXPECT_EQ(gradual.headings, whole.headings);
+        EXPECT_EQ(a.documentFormat, b.documentFormat);
+    }
+    DocumentState state;
+    Loaded r = load(big, state);
+    ASSERT_TRUE(r.ok);
+    EXPECT_GT(r.text.size(), 3u << 20);
+    EXPECT_EQ(r.headings.size(), 20000u * 3 / 7);
+}
