@@ -1,6 +1,8 @@
 // The office readers over any bytes: the first byte picks the reader (DOCX, ODT or FB3), the rest up
 // to the first zero byte is the main XML part; for DOCX the next parts (after further zero bytes) are
-// the styles and the footnotes. The text and its headings keep the readers' promises (reader_checks.h).
+// the styles and the footnotes. The text and its headings keep the readers' promises (reader_checks.h),
+// and a DOCX read while its bytes still come (a few at a time, as many as the second byte says) gives
+// the text of the part read whole.
 #include <cstring>
 
 #include "fuzz/reader_checks.h"
@@ -23,12 +25,25 @@ struct Parts {
     }
 };
 
+// Lets the reader see `step` more bytes each time it asks.
+struct Trickle {
+    uint32_t total;
+    uint32_t step;
+    static uint32_t more(void* context, uint32_t have, bool* final) {
+        auto& t = *static_cast<Trickle*>(context);
+        uint32_t n = t.total - have > t.step ? have + t.step : t.total;
+        *final = n == t.total;
+        return n;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1000000) return 0;
     InputReader in{data, size};
     uint8_t kind = in.byte() % 3;
+    uint32_t step = 1 + in.byte();
     Parts parts = {in.data, in.data + in.size};
     uint32_t mainSize = 0, stylesSize = 0, notesSize = 0;
     uint8_t* main = parts.next(mainSize);
@@ -51,6 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w.out = &out;
         w.headings = &headings;
         ok = convertDocx(main, mainSize, known, docxNotes, w);
+        OutputBlock gradual;
+        if (!openOutput(gradual, 64)) std::abort();
+        HeadingList gradualHeadings;
+        ParagraphWriter g;
+        g.out = &gradual;
+        g.headings = &gradualHeadings;
+        Trickle trickle = {mainSize, step};
+        XmlSource source = {Trickle::more, &trickle};
+        FUZZ_CHECK(convertDocxGradually(main, 0, source, known, docxNotes, g));
+        FUZZ_CHECK(gradual.length == out.length && std::memcmp(gradual.data, out.data, out.length) == 0);
+        FUZZ_CHECK(gradualHeadings.count == headings.count);
+        for (uint32_t i = 0; i < headings.count; ++i)
+            FUZZ_CHECK(gradualHeadings.entries[i].offset == headings.entries[i].offset &&
+                       gradualHeadings.entries[i].level == headings.entries[i].level);
+        releaseHeadings(gradualHeadings);
+        std::free(gradual.data);
         releaseDocxStyles(known);
     } else {
         ok = convertOfficeXml(kind == 1 ? ODT : FB3, main, mainSize, out, &headings);
