@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "view/path_size.h"
+#include "base/path_size.h"
 
 enum CommandLinePath : uint8_t {
     kNoPath = 0,   // the line names no file

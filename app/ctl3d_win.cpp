@@ -1,6 +1,6 @@
 #include "app/ctl3d_win.h"
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/commands_win.h"
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/scrolling_win.h"
 
 LRESULT onKeyDown(WPARAM key) {

@@ -56,7 +56,8 @@ LRESULT onCreate(HWND window) {
     appState.currentPath[0] = 0;
     appState.shownPath[0] = 0;
     resetViewDefaults();
-    loadStartupSettings(documentState);
+    if (!loadStartupSettings(documentState)) setDefaultFont(viewState.logFont);
+    setSpeedTrackbar();
     tellOfUnsavedSettings();
     selectViewFont();
     showBanner();

@@ -5,7 +5,7 @@
 #include "app/message_text.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 int showMessage(UINT number, UINT type) { return showMessageFor(number, type, appState.currentPath); }
 

@@ -7,15 +7,25 @@
 
 #include "app/command_line.h"
 #include "app/messages_win.h"
+#include "app/open_dialogs_win.h"
 #include "app/recent_menu_win.h"
 #include "app/title_menu_win.h"
 #include "import/kept_path_win.h"
 #include "settings/recent_files.h"
 #include "settings/settings_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
+#include "view/autoscroll_win.h"
+#include "view/fullscreen_win.h"
 
-void openDocument(OpenOrigin origin) {
-    OpenReport report = openCommand(origin);
+namespace {
+
+// What an open is followed by: autoscroll switched (as the panel's button switches it) and full screen
+// asked for after its delay, as the options say; then the messages, the title and the recent list.
+void showOpenReport(const OpenReport& report) {
+    if (report.outcome == OpenOutcome::Opened) {
+        if (options.autoStart) toggleAutoscroll();
+        if (options.autoFullScreen) startFullScreenTimer();
+    }
     if (report.settingsUnsaved) showUnsavedSettingsMessage();
     tellOfUnsavedSettings();  // a move of the settings the open's save made
     switch (report.outcome) {
@@ -23,10 +33,30 @@ void openDocument(OpenOrigin origin) {
         setDocumentTitle(appState.shownPath);
         addRecentFile(appState.shownPath);
         return;
-    case OpenOutcome::Cancelled: return;
     case OpenOutcome::CannotOpen: showCannotOpen(report.refusedPath); return;
-    case OpenOutcome::NameNotKept: refuseUnkeptPath(report.unkeptName); return;
     }
+}
+
+void openFromDialog() {
+    FileChoice choice;
+    wchar_t unkept[kPathSize] = {};
+    switch (chooseFileToOpen(choice, unkept)) {
+    case FileChoiceOutcome::Chosen: showOpenReport(openCommand(OpenOrigin::Dialog, &choice)); return;
+    case FileChoiceOutcome::Cancelled: openCancelled(); return;
+    case FileChoiceOutcome::NameNotKept:
+        openCancelled();
+        refuseUnkeptPath(unkept);
+        return;
+    }
+}
+
+}  // namespace
+
+void openDocument(OpenOrigin origin) {
+    if (origin == OpenOrigin::Dialog)
+        openFromDialog();
+    else
+        showOpenReport(openCommand(origin));
 }
 
 void onDropFiles(HDROP drop) {
@@ -112,4 +142,4 @@ void showReload(bool reloaded) {
 
 void chooseEncoding(Encoding encoding) { showReload(encodingCommand(encoding)); }
 
-void chooseFormat() { showReload(selectFormatCommand()); }
+void chooseFormat() { showReload(selectFormatCommand(chooseFormatInDialog())); }

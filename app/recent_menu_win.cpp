@@ -8,7 +8,7 @@
 #include "res/resource.h"
 #include "settings/recent_files.h"
 #include "settings/settings_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 namespace {
 

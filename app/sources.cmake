@@ -9,6 +9,10 @@ list(APPEND SHELL_SOURCES
   app/ctl3d_win.cpp
   app/recent_menu_win.cpp
   app/title_menu_win.cpp
+  app/about_win.cpp
+  app/font_dialogs_win.cpp
+  app/open_dialogs_win.cpp
+  app/properties_win.cpp
   app/open_document_win.cpp
   app/startup_win.cpp
   app/commands_win.cpp

@@ -10,7 +10,7 @@
 #include "import/kept_path_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 namespace {
 

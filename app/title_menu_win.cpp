@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "import/kept_path_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 void setMainTitle(const wchar_t* name) {
     wchar_t title[kPathSize + 32];

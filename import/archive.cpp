@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "import/declared_language.h"
 #include "import/epub.h"
+#include "import/loader.h"
 #include "import/markup.h"
 #include "import/office.h"
 #include "import/output_block.h"
@@ -20,36 +22,17 @@ const char kMimetypePath[] = "mimetype";
 const char kEpubMimetype[] = "application/epub+zip";
 constexpr uint32_t kMimetypeLimit = 256;
 
-inline uint8_t lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
-
 bool endsWith(const ZipEntry& e, const char* suffix) {
     uint32_t n = uint32_t(std::strlen(suffix));
     if (e.nameLength < n) return false;
     const uint8_t* tail = e.name + e.nameLength - n;
     for (uint32_t i = 0; i < n; ++i)
-        if (lower(tail[i]) != uint8_t(suffix[i])) return false;
+        if (asciiLower(tail[i]) != uint8_t(suffix[i])) return false;
     return true;
 }
 
 LoadFailure failureOf(ZipStatus status) {
     return status == ZipNoMemory ? LoadNoMemory : status == ZipTooLarge ? LoadTooLarge : LoadBadArchive;
-}
-
-// The text of a book with nothing to show: one empty line, as an empty file gives.
-bool emptyText(DocumentState& state, DocumentText& text, LoadFailure& failure) {
-    auto* block = static_cast<uint8_t*>(std::malloc(5));
-    if (!block) {
-        failure = LoadNoMemory;
-        return false;
-    }
-    block[0] = '\r';
-    block[1] = '\n';
-    text.text = block;
-    text.textLength = 2;
-    text.textBlock = block;
-    state.documentEncoding = ANSI;
-    state.encodingChosen = false;
-    return true;
 }
 
 bool loadMember(const ZipArchive& zip, DocumentState& state, DocumentText& text, LoadFailure& failure,
@@ -174,7 +157,7 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, Load
     }
     if (out.length == 0) {
         std::free(out.data);
-        return emptyText(state, text, failure);
+        return loadEmptyText(state, text, failure);  // one empty line, as an empty file gives
     }
     if (!chosen) state.documentEncoding = UTF8;
     state.encodingChosen = false;

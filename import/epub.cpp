@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii.h"
+
 #include "import/hex_digit.h"
 
 namespace {
@@ -16,13 +18,12 @@ struct Tag {
 };
 
 inline bool isSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-inline uint8_t lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
 
 bool sameWord(const uint8_t* a, uint32_t length, const char* word) {
     uint32_t n = uint32_t(std::strlen(word));
     if (n != length) return false;
     for (uint32_t i = 0; i < n; ++i)
-        if (lower(a[i]) != lower(uint8_t(word[i]))) return false;
+        if (asciiLower(a[i]) != asciiLower(uint8_t(word[i]))) return false;
     return true;
 }
 

@@ -30,22 +30,6 @@ uint32_t readWhole(const DocumentFile& file, uint64_t offset, uint8_t* buffer, u
     return done;
 }
 
-// The text of an empty document: one empty line in Windows-1251.
-bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failure) {
-    auto* block = static_cast<uint8_t*>(std::malloc(kEmptyBlockSize));
-    if (!block) {
-        failure = LoadNoMemory;
-        return false;
-    }
-    std::memcpy(block, kEmptyText, sizeof kEmptyText);
-    text.text = block;
-    text.textLength = sizeof kEmptyText;
-    text.textBlock = block;
-    state.documentEncoding = ANSI;
-    state.encodingChosen = false;
-    return true;
-}
-
 // The whole file converted by its format into `out`; false when memory ran out.
 bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& state,
                      const TextLayoutHints& hints, OutputBlock& out, HeadingList* headings) {
@@ -178,6 +162,21 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
 }
 
 }  // namespace
+
+bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failure) {
+    auto* block = static_cast<uint8_t*>(std::malloc(kEmptyBlockSize));
+    if (!block) {
+        failure = LoadNoMemory;
+        return false;
+    }
+    std::memcpy(block, kEmptyText, sizeof kEmptyText);
+    text.text = block;
+    text.textLength = sizeof kEmptyText;
+    text.textBlock = block;
+    state.documentEncoding = ANSI;
+    state.encodingChosen = false;
+    return true;
+}
 
 bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
                      HeadingList* headings) {

@@ -47,6 +47,10 @@ DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
                      HeadingList* headings = nullptr);
 
+// The text of an empty document (and of a book with nothing to show): one empty line in
+// Windows-1251, ANSI, the encoding not chosen. False (LoadNoMemory in failure) when no block is left.
+bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failure);
+
 // A DocumentFile over bytes in memory (tests, and any caller that has the file already).
 struct MemoryDocument {
     const uint8_t* bytes;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/little_endian.h"
+#include "base/little_endian.h"
 
 namespace {
 

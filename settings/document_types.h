@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "view/path_size.h"
+#include "base/path_size.h"
 
 // The stored values of the first four are those of every older settings file; the readers added later
 // take the values after them.

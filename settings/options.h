@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "view/autoscroll.h"
+#include "view/view_state.h"
 
 // Each switch is the byte stored in the settings file, 1 on, 0 off. A stored value other than 0 and 1
 // is kept as it is: autoOpenLastFile, clickScrolling, escapeMinimizes, smoothNewLine and

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/decimal.h"
 #include "settings/section_index.h"
 #include "settings/text_lines.h"
 
@@ -413,14 +414,7 @@ bool setNumber(SettingsText& text, const char* section, const char* key, uint32_
 }
 
 char* numberToText(uint32_t number, char* out) {
-    char reversed[kNumberTextSize];
-    int n = 0;
-    do {
-        reversed[n++] = char('0' + number % 10);
-        number /= 10;
-    } while (number);
-    for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
-    out[n] = 0;
+    formatDecimal(number, out);
     return out;
 }
 

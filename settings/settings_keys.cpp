@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "settings/letter_case_1251.h"
-#include "view/autoscroll.h"
-#include "view/layout.h"
+#include "view/view_state.h"
+#include "base/scale.h"
 
 namespace {
 

@@ -10,10 +10,9 @@
 #include "settings/disk_file_win.h"
 #include "settings/settings_keys.h"
 #include "settings/sibling_import.h"
-#include "view/app_state_win.h"
-#include "view/autoscroll.h"
-#include "view/layout.h"
-#include "view/panel_win.h"
+#include "base/app_state_win.h"
+#include "view/view_state.h"
+#include "base/scale.h"
 #include "view/view_records_win.h"
 
 Options options;
@@ -120,7 +119,6 @@ void carryOut(const SettingsEffects& effects) {
         fitOntoNearestMonitor(appState.windowPlacement.rcNormalPosition);
         SetWindowPlacement(appState.mainWindow, &appState.windowPlacement);
     }
-    setSpeedTrackbar();
 }
 
 SettingsEffects loadPass(DocumentState& document) {
@@ -298,7 +296,7 @@ bool appDataWrittenLater() {
 // The settings file is the one in %APPDATA%\Tevrano when that one is the later (above), and always
 // when the program's folder is one the program cannot name. The sibling program's file is looked
 // for beside the program only.
-void loadStartupSettings(DocumentState& document) {
+bool loadStartupSettings(DocumentState& document) {
     settingsLeftAlone = false;
     settingsInAppData = !appState.settingsPath[0] || appDataWrittenLater();
     unsavedNoticeDue = unsavedNoticeGiven = movedNoticeDue = movedNoticeGiven = false;
@@ -317,11 +315,10 @@ void loadStartupSettings(DocumentState& document) {
         Sleep(kStartupRetryPauseMs);
     }
     writeBackDue = settingsInAppData && appState.settingsPath[0] && source == kSettingsRead;
-    if (source == kSettingsRead) return;
+    if (source == kSettingsRead) return true;
     if (source == kSettingsUnreadable) {
         settingsLeftAlone = true;
-    } else if (importSibling(document)) {
-        return;
+        return false;
     }
-    setDefaultFont(viewState.logFont);
+    return importSibling(document);
 }

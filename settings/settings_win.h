@@ -19,12 +19,14 @@ extern SettingsCache settingsCache;
 extern bool failSettingsWriteHalfway;
 
 // Creation handler: the settings file, else the sibling program's file, else the defaults. Applies
-// the window placement and the speed range the settings give.
-void loadStartupSettings(DocumentState& document);
+// the window placement the settings give. False when neither file gave settings: the view's default
+// font is then the caller's to set. The caller sets the panel's speed range afterwards.
+bool loadStartupSettings(DocumentState& document);
 
 // The load and save passes around an open and at shutdown. A settings file that another program
 // holds is waited for a moment around an open, and at shutdown for up to ten seconds; then the
-// settings go to %APPDATA%\Tevrano, and the next start brings them back.
+// settings go to %APPDATA%\Tevrano, and the next start brings them back. After a load the caller sets
+// the panel's speed range.
 bool loadSettingsPass(DocumentState& document);
 bool saveSettingsPass(DocumentState& document);
 bool saveSettingsAtClose(DocumentState& document);

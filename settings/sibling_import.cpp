@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "settings/letter_case_1251.h"
-#include "settings/little_endian.h"
+#include "base/little_endian.h"
 
-#include "view/autoscroll.h"
-#include "view/layout.h"
+#include "view/view_state.h"
+#include "base/scale.h"
 
 namespace {
 

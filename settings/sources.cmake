@@ -1,5 +1,4 @@
-# Settings: settings file engine, keys and passes, the recent-files list, the sibling program's settings,
-# properties and about.
+# Settings: settings file engine, keys and passes, the recent-files list, the sibling program's settings.
 list(APPEND CORE_SOURCES
   settings/section_index.cpp
   settings/settings_file.cpp
@@ -12,6 +11,4 @@ list(APPEND CORE_SOURCES
 list(APPEND SHELL_SOURCES
   settings/disk_file_win.cpp
   settings/settings_win.cpp
-  settings/properties_win.cpp
-  settings/about_win.cpp
 )

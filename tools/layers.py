@@ -18,7 +18,7 @@ import re
 import subprocess
 import sys
 
-FOLDERS = ("app", "import", "settings", "view")
+FOLDERS = ("app", "import", "settings", "view", "base")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 NM_LINE = re.compile(r"^\s*(?:[0-9a-fA-F]+\s+)?([A-Za-z])\s+(.+)$")
 

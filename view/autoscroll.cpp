@@ -11,12 +11,6 @@ constexpr uint32_t kWaveFastestPeriod = 100;
 
 }  // namespace
 
-ScrollMode effectiveScrollMode(uint32_t scrollMode) {
-    if (scrollMode == Smooth) return Smooth;
-    if (scrollMode == HalfScreen) return HalfScreen;
-    return Wave;
-}
-
 uint32_t speedMaximum(uint32_t scrollMode) {
     return effectiveScrollMode(scrollMode) == Smooth ? kSmoothSpeedMaximum : kOtherSpeedMaximum;
 }

@@ -9,14 +9,7 @@
 #include "view/line_table.h"
 #include "view/view_state.h"
 
-constexpr uint32_t kSpeedMinimum = 1;
-constexpr uint32_t kSmoothSpeedMaximum = 20;
-constexpr uint32_t kOtherSpeedMaximum = 61;  // HalfScreen and Wave
-constexpr uint32_t kRateWindowMs = 2000;     // the ticks-per-second display counts over two seconds
-
-// The mode a stored scrollMode value stands for: Smooth, HalfScreen, or Wave for 2 and anything
-// larger (a damaged settings file), the reading the properties dialog gives such a value too.
-ScrollMode effectiveScrollMode(uint32_t scrollMode);
+constexpr uint32_t kRateWindowMs = 2000;  // the ticks-per-second display counts over two seconds
 
 // The top of the speed range: 20 in the Smooth mode, 61 otherwise.
 uint32_t speedMaximum(uint32_t scrollMode);

@@ -20,7 +20,7 @@
 #include <cstdio>
 
 #include "res/resource.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
 #include "view/painter_win.h"

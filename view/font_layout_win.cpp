@@ -1,12 +1,10 @@
 #include "view/font_layout_win.h"
 
-#include <commdlg.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/busy_win.h"
 #include "view/document_text_win.h"
 #include "view/dpi_win.h"
@@ -175,39 +173,6 @@ void showBanner() {
     installDocumentText(DocumentText{block, kBannerLength, block});
     viewState.topLineOffset = 0;
     relayout(Relayout::Load);
-}
-
-void chooseViewFont() {
-    // The dialog counts points at the screen's resolution, the view's font is at its monitor's.
-    UINT dialogDpi = screenDpi();
-    LOGFONTA logFont = toLogFont(viewState.logFont);
-    logFont.lfHeight = scaleForDpi(logFont.lfHeight, viewState.dpi, dialogDpi);
-    logFont.lfWidth = scaleForDpi(logFont.lfWidth, viewState.dpi, dialogDpi);
-    CHOOSEFONTA choice = {};
-    choice.lStructSize = sizeof choice;
-    choice.hwndOwner = appState.mainWindow;
-    choice.lpLogFont = &logFont;
-    choice.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-    choice.rgbColors = viewState.textColor;
-    choice.nFontType = SCREEN_FONTTYPE;
-    if (!ChooseFontA(&choice)) return;
-    logFont.lfHeight = scaleForDpi(logFont.lfHeight, dialogDpi, viewState.dpi);
-    logFont.lfWidth = scaleForDpi(logFont.lfWidth, dialogDpi, viewState.dpi);
-    viewState.logFont = fromLogFont(logFont);
-    viewState.textColor = choice.rgbColors;
-    applyFont();
-}
-
-void chooseBackground() {
-    COLORREF custom[16];
-    for (COLORREF& c : custom) c = RGB(255, 255, 255);
-    CHOOSECOLORA choice = {};
-    choice.lStructSize = sizeof choice;
-    choice.hwndOwner = appState.mainWindow;
-    choice.lpCustColors = custom;
-    if (!ChooseColorA(&choice)) return;
-    viewState.backColor = choice.rgbResult;
-    InvalidateRect(appState.viewWindow, nullptr, FALSE);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The view's font and layout: the view font made and measured, the text broken into lines again
 // (relayout) with the reading position brought back to the top, the main window's size handler, the
-// banner, the font and colour commands and the view's first-start defaults. User-interface thread.
+// banner, the font steps and the view's first-start defaults. User-interface thread.
 #pragma once
 
 #include <windows.h>
@@ -41,7 +41,5 @@ void showBanner();
 // to the new size (unless the window is minimised) and the text laid out again.
 void onMainWindowSize(int width, int height);
 
-// The font dialog, the background colour dialog, and Increase and Decrease font (delta +1, -1).
-void chooseViewFont();
-void chooseBackground();
+// Increase and Decrease font (delta +1, -1).
 void stepFont(int delta);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "view/dpi_win.h"
 #include "view/view_records_win.h"
@@ -180,6 +180,10 @@ void trackMenuStrip(int y) {
     SetWindowPos(menuStrip, HWND_TOP, window.left, window.top, window.right - window.left,
                  systemMetricForDpi(SM_CYMENU, viewState.dpi), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     SetFocus(appState.mainWindow);
+}
+
+void startFullScreenTimer() {
+    SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
 }
 
 void CALLBACK fullScreenTimerProc(HWND, UINT, UINT_PTR, DWORD) {

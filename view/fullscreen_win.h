@@ -27,6 +27,9 @@ void restoreWindowForClose();
 // across the top of the main window, anything lower hides it.
 void trackMenuStrip(int y);
 
+// After an open with the auto-full-screen option: kFullScreenTimer started, fullScreenDelay.
+void startFullScreenTimer();
+
 // kFullScreenTimer's routine: enters full screen and stops unless the window is already in it (then it fires
 // again).
 void CALLBACK fullScreenTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

@@ -1,7 +1,6 @@
 // The arithmetic of laying out the view: fitting the margins into a small window, the text width, the
 // lines a band holds, placing the first line after a re-layout, the font size steps and the default
-// font, sizes brought from one screen resolution to another (with the platform's MulDiv rounding), and
-// the banner text shown before any document. Pure routines and constant data; nothing is allocated.
+// font, and the banner text shown before any document. Pure routines and constant data; nothing is allocated.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +26,6 @@ uint32_t visibleLinesFor(uint32_t clientHeight, int32_t marginTop, int32_t margi
 // Keeps the bottom row free at the end of the text: firstLine at most lineCount - visibleLines + 1.
 uint32_t limitFirstLine(uint32_t firstLine, uint32_t lineCount, uint32_t visibleLines);
 
-// The platform's MulDiv: a * b / c with a 64-bit product, rounded to the nearest integer with halves
-// away from zero; -1 when c is 0 or the result does not fit.
-int32_t mulDiv(int32_t a, int32_t b, int32_t c);
-
 // Start-up with neither settings file: the font the system is asked for (Swiss family, Cyrillic,
 // TrueType, default height, no face name). Every other field keeps its start value.
 void setDefaultFont(FontSpec& font);
@@ -38,11 +33,6 @@ void setDefaultFont(FontSpec& font);
 // The font height one point larger (delta +1) or smaller (delta -1) than height at dpi pixels per
 // inch; false when the font is at one point and cannot get smaller.
 bool stepFontHeight(int32_t height, int32_t dpi, int delta, int32_t& newHeight);
-
-// A size of `pixels` at fromDpi brought to toDpi, rounded to the nearest pixel (halves away from
-// zero); unchanged when the two are equal or either is 0. Stored sizes count at kBaseDpi.
-int32_t scaleForDpi(int32_t pixels, uint32_t fromDpi, uint32_t toDpi);
-Rect rectForDpi(const Rect& rect, uint32_t fromDpi, uint32_t toDpi);
 
 // The built-in banner shown before any document: four CR LF-terminated lines in Windows-1251.
 extern const char kBannerText[];

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "res/resource.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
 #include "view/justify.h"

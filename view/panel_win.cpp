@@ -5,7 +5,7 @@
 
 #include <commctrl.h>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"

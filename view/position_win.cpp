@@ -1,7 +1,7 @@
 #include "view/position_win.h"
 
 #include "res/resource.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/scrolling.h"
 #include "view/view_records_win.h"
 

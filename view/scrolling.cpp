@@ -1,5 +1,6 @@
 #include "view/scrolling.h"
 
+#include "base/decimal.h"
 #include "view/line_table.h"
 
 namespace {
@@ -62,14 +63,7 @@ uint32_t positionPercent(const LineTable& table, uint32_t lineCount, uint32_t fi
 }
 
 uint32_t formatPercent(uint32_t percent, char* out) {
-    char digits[10];
-    uint32_t n = 0;
-    do {
-        digits[n++] = char('0' + percent % 10);
-        percent /= 10;
-    } while (percent);
-    uint32_t length = 0;
-    while (n) out[length++] = digits[--n];
+    uint32_t length = formatDecimal(percent, out);
     out[length++] = '%';
     out[length] = 0;
     return length;

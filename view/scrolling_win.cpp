@@ -1,7 +1,7 @@
 // The scroll operations wired to the view, and the Wave mode's in-place line steps.
 #include "view/scrolling_win.h"
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/autoscroll_win.h"
 #include "view/busy_win.h"

@@ -11,7 +11,6 @@ list(APPEND CORE_SOURCES
   view/scrolling.cpp
 )
 list(APPEND SHELL_SOURCES
-  view/app_state_win.cpp
   view/view_records_win.cpp
   view/busy_win.cpp
   view/document_text_win.cpp

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/dpi_win.h"
 #include "view/view_records_win.h"

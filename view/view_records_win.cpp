@@ -1,6 +1,6 @@
 #include "view/view_records_win.h"
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 ViewState viewState;
 DocumentText documentText;

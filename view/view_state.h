@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/scale.h"
+
 // The text being shown: single-byte Windows-1251 characters, CR LF paragraph ends, no terminator.
 // The block is allocated by whoever produces the text and released whole by whoever replaces it.
 struct DocumentText {
@@ -29,14 +31,6 @@ struct CharWidths {
     int32_t width[256] = {};
 };
 
-// Laid out like the system's RECT and POINT.
-struct Rect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-struct Point {
-    int32_t x = 0, y = 0;
-};
-
 // Laid out like the system's LOGFONTA; height is negative (a character height).
 struct FontSpec {
     int32_t height = 0, width = 0, escapement = 0, orientation = 0, weight = 0;
@@ -54,6 +48,19 @@ struct Placement {
 
 enum ScrollMode : uint32_t { Smooth = 0, HalfScreen = 1, Wave = 2 };
 
+// The mode a stored scrollMode value stands for: Smooth, HalfScreen, or Wave for 2 and anything
+// larger (a damaged settings file), the reading the properties dialog gives such a value too.
+inline ScrollMode effectiveScrollMode(uint32_t scrollMode) {
+    if (scrollMode == Smooth) return Smooth;
+    if (scrollMode == HalfScreen) return HalfScreen;
+    return Wave;
+}
+
+// The speed range: 1 to 20 in the Smooth mode, 1 to 61 in the others.
+constexpr uint32_t kSpeedMinimum = 1;
+constexpr uint32_t kSmoothSpeedMaximum = 20;
+constexpr uint32_t kOtherSpeedMaximum = 61;  // HalfScreen and Wave
+
 // Values of ViewState::busy.
 enum : uint8_t { kIdle = 0, kPainting = 1, kStepping = 2 };
 
@@ -61,8 +68,6 @@ constexpr int32_t kDefaultMargin = 5;
 constexpr uint32_t kDefaultSpeed = 20;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kScrollBarWidth = 16;  // at kBaseDpi
-// The resolution every stored size is counted at: margins, the scroll bar's strip, the panel's places.
-constexpr uint32_t kBaseDpi = 96;
 
 struct ViewState {
     LineTable lineTable;

@@ -1,7 +1,7 @@
 #include "view/view_window_win.h"
 
 #include "res/resource.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/autoscroll_win.h"
 #include "view/fullscreen_win.h"
 #include "view/painter_win.h"

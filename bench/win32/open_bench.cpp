@@ -30,7 +30,7 @@
 #include "import/open_win.h"
 #include "import/spine_reader.h"
 #include "support_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "import/codepages.h"
 #include "import/load_document.h"
 #include "res/resource.h"

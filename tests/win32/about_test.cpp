@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
-#include "settings/about_win.h"
+#include "app/about_win.h"
 #include "support_win.h"
 #include "view/layout.h"
 

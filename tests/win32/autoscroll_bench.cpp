@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/panel_win.h"

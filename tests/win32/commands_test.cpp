@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "app/commands_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"

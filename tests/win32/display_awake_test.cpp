@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/view_records_win.h"

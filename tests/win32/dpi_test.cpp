@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/autoscroll.h"

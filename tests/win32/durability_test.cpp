@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "import/document_state_win.h"
 #include "settings/settings_file.h"
 #include "settings/settings_win.h"

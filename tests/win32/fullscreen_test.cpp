@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/open_document_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
-#include "settings/properties_win.h"
+#include "app/properties_win.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
 #include "view/view_records_win.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "import/codepages.h"
 #include "import/cp1251.h"
 #include "import/document_state_win.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "support_win.h"

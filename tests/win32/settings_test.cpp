@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "settings/recent_files.h"

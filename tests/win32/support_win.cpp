@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/startup_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "settings/settings_win.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/messages_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"

@@ -1,8 +1,8 @@
-#include "settings/about_win.h"
+#include "app/about_win.h"
 
 #include <shellapi.h>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "view/layout.h"
 

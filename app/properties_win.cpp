@@ -1,11 +1,11 @@
-#include "settings/properties_win.h"
+#include "app/properties_win.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstring>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "res/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_win.h"

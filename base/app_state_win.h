@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "view/path_size.h"
+#include "base/path_size.h"
 
 constexpr UINT kDefaultMaxTimerPeriod = 30000;
 

@@ -1,4 +1,4 @@
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 
 AppState appState;
 
