@@ -71,8 +71,9 @@ INT_PTR CALLBACK formatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
-            EndDialog(dialog, selected >= 0 && selected <= kLastFormat ? INT_PTR(selected)
-                                                               : INT_PTR(documentState.documentFormat));
+            EndDialog(dialog, selected >= 0 && selected <= kLastFormat
+                                  ? INT_PTR(selected)
+                                  : INT_PTR(documentState.documentFormat));
             return TRUE;
         }
         if (LOWORD(wParam) == IDCANCEL) {

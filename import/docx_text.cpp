@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "import/hex_digit.h"
 #include "import/xml_scan.h"
 
@@ -48,15 +49,13 @@ bool sameBytes(const uint8_t* a, uint32_t n, const char* b) {
     return std::strlen(b) == n && std::memcmp(a, b, n) == 0;
 }
 
-inline uint8_t lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
-
 // The level of a style named "heading N" (any letter case), or of a style identifier "HeadingN".
 uint8_t headingLevelOfName(const uint8_t* name, uint32_t n) {
     static const char kHeading[] = "heading";
     const uint32_t k = sizeof kHeading - 1;
     if (n < k + 1) return 0;
     for (uint32_t i = 0; i < k; ++i)
-        if (lower(name[i]) != uint8_t(kHeading[i])) return 0;
+        if (asciiLower(name[i]) != uint8_t(kHeading[i])) return 0;
     uint32_t i = k;
     if (name[i] == ' ') ++i;
     if (i + 1 != n || name[i] < '1' || name[i] > '9') return 0;

@@ -13,7 +13,7 @@
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/line_table.h"
 #include "view/view_records_win.h"
 
