@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "support_win.h"
 
 namespace {
