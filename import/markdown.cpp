@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "import/hex_digit.h"
 #include "import/markup.h"
 #include "import/paragraphs.h"
@@ -118,13 +119,11 @@ int onText(MD_TEXTTYPE type, const MD_CHAR* chars, MD_SIZE size, void* user) {
     return s.w.out->failed || s.html.failed ? 1 : 0;
 }
 
-inline uint8_t lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
-
 bool endsWithNoCase(const char* name, uint32_t length, const char* tail) {
     auto n = uint32_t(std::strlen(tail));
     if (length < n) return false;
     for (uint32_t i = 0; i < n; ++i)
-        if (lower(uint8_t(name[length - n + i])) != uint8_t(tail[i])) return false;
+        if (asciiLower(uint8_t(name[length - n + i])) != uint8_t(tail[i])) return false;
     return true;
 }
 
