@@ -110,7 +110,8 @@ void putNoteMark(ParagraphWriter& w, uint32_t number) {
 enum DocxTag : uint8_t {
     kOtherTag,
     kSkippedTag,  // contents a reader never sees: the fallback of alternate content (a copy of the
-                  // choice before it), deleted and field-code text, a structured block's properties
+                  // choice before it), deleted, moved-away and field-code text, a structured block's
+                  // properties
     kParagraph,
     kText,
     kProperties,
@@ -143,6 +144,7 @@ constexpr NamedTag kLongerTags[] = {
     {"pStyle", 6, kStyle},
     {"fldChar", 7, kFieldChar},
     {"delText", 7, kSkippedTag},
+    {"moveFrom", 8, kSkippedTag},
     {"instrText", 9, kSkippedTag},
     {"outlineLvl", 10, kOutline},
     {"noBreakHyphen", 13, kHyphen},

@@ -1,5 +1,6 @@
 #include "import/markdown.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 constexpr uint32_t kParsePadding = 64;
+// "&" and the longest entity name HTML knows, with its ";".
+constexpr std::ptrdiff_t kLongestEntity = 40;
 
 struct MarkdownState {
     ParagraphWriter w;
@@ -25,6 +28,43 @@ struct MarkdownState {
     bool inHtmlBlock = false;
     bool inCodeBlock = false;
 };
+
+// Decodes the entities of HTML (named and numeric, as Markdown knows them) in place; one whose
+// characters would take more bytes than the entity stays as written, so the text never grows.
+uint32_t decodeHtmlEntities(uint8_t* text, uint32_t length) {
+    uint8_t* write = text;
+    const uint8_t* read = text;
+    const uint8_t* end = text + length;
+    while (read < end) {
+        const auto* amp = static_cast<const uint8_t*>(std::memchr(read, '&', size_t(end - read)));
+        const uint8_t* plain = amp ? amp : end;
+        std::memmove(write, read, size_t(plain - read));
+        write += plain - read;
+        read = plain;
+        if (!amp) break;
+        const uint8_t* semicolon = amp + 1;
+        while (semicolon < end && semicolon - amp < kLongestEntity && *semicolon != ';' && *semicolon != '&')
+            ++semicolon;
+        uint32_t codes[2] = {};
+        uint32_t count = semicolon < end && *semicolon == ';'
+                             ? markdownEntity(amp, uint32_t(semicolon + 1 - amp), codes)
+                             : 0;
+        OutputBlock piece;
+        uint8_t bytes[kGrowthHeadroom + 16];
+        piece.data = bytes;
+        piece.capacity = sizeof bytes;
+        for (uint32_t i = 0; i < count; ++i)
+            putUtf8(piece, codes[i] == '\r' || codes[i] == '\n' ? ' ' : codes[i]);
+        if (count == 0 || piece.length > uint32_t(semicolon + 1 - amp)) {
+            *write++ = *read++;
+            continue;
+        }
+        std::memcpy(write, bytes, piece.length);
+        write += piece.length;
+        read = semicolon + 1;
+    }
+    return uint32_t(write - text);
+}
 
 // An HTML block through the markup converter, its paragraphs after the text before it; its
 // entities are decoded here, for the display conversion decodes them only in the markup formats.
@@ -50,7 +90,7 @@ void writeHtmlBlock(MarkdownState& s) {
     std::memmove(out.data + start + sizeof kFourSpaces, out.data + text, end - text);
     std::memcpy(out.data + start, kFourSpaces, sizeof kFourSpaces);
     end = start + uint32_t(sizeof kFourSpaces) + (end - text);
-    out.length = start + decodeXmlEntities(out.data + start, end - start);
+    out.length = start + decodeHtmlEntities(out.data + start, end - start);
     putSmall(out, kCrLf, sizeof kCrLf);
 }
 

@@ -245,7 +245,8 @@ TEST(OfficeDocuments, ReadersTakeWhatAReaderSees) {
               "</w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText>"
               "<w:t>code</w:t></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>12</w:t>"
               "</w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:del><w:r><w:delText>gone</w:delText>"
-              "</w:r></w:del><w:fldSimple w:instr=\"DATE\"><w:r><w:t> today</w:t></w:r></w:fldSimple>"
+              "</w:r></w:del><w:moveFrom><w:r><w:t>moved</w:t></w:r></w:moveFrom><w:fldSimple "
+              "w:instr=\"DATE\"><w:r><w:t> today</w:t></w:r></w:fldSimple>"
               "<mc:AlternateContent><mc:Choice><w:t> box</w:t></mc:Choice><mc:Fallback><w:t> box</w:t>"
               "</mc:Fallback></mc:AlternateContent></w:p>"),
          "    \xE2\x86\x92"
@@ -321,7 +322,8 @@ TEST(Markdown, MarkersGoAndTheTextStays) {
         {"A [link](http://x \"t\") and `code` and ![alt](i.png)\n", "    A link and code and alt\r\n"},
         {"&amp; &copy; &#1046; &bogus; \\*\n", "    & \xC2\xA9 \xD0\x96 &bogus; *\r\n"},
         {"hard  \nbreak <span>inline</span>\n", "    hard\r\n    break inline\r\n"},
-        {"<div>\n<p>Block &amp; <b>bold</b></p>\n</div>\n\nafter\n", "    Block & bold\r\n    after\r\n"},
+        {"<div>\n<p>Block &amp; bold &mdash;&nGt;&#10;&bogus;</p>\n</div>\n\nafter\n",
+         "    Block & bold \xE2\x80\x94&nGt; &bogus;\r\n    after\r\n"},
         {"    code line\n    second\n", "    code line\r\n    second\r\n"},
     };
     for (const MarkdownCase& c : cases) {

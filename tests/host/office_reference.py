@@ -89,7 +89,7 @@ class Docx:
     def inline(self, e, in_row):
         for c in e:
             tag = c.tag
-            if tag in (MC + "Fallback", W + "del", W + "pPr", W + "rPr", W + "sdtPr"):
+            if tag in (MC + "Fallback", W + "del", W + "moveFrom", W + "pPr", W + "rPr", W + "sdtPr"):
                 continue
             if tag == W + "fldChar":
                 kind = c.get(W + "fldCharType")
