@@ -74,7 +74,8 @@ static_assert(kBlockList.count == 19 && kHeadingList.count == 16 && kSkippedList
 // copied and upper-cased (the tag text proper holds up to 256 bytes).
 constexpr uint32_t kTagTextLooked = 32;
 
-inline bool endsName(uint8_t c) { return c == ' ' || c == '>' || c == '\r' || c == '\n'; }
+// A "/" ends a name too, so that an element written self-closing (<br/>) is the element.
+inline bool endsName(uint8_t c) { return c == ' ' || c == '>' || c == '\r' || c == '\n' || c == '/'; }
 
 const char* findIn(const TagList& list, const uint8_t* tag, uint32_t tagLength) {
     if (!list.first[tag[0]]) return nullptr;
@@ -88,11 +89,40 @@ const char* findIn(const TagList& list, const uint8_t* tag, uint32_t tagLength) 
 
 inline bool isWhite(uint8_t c) { return kClasses.c[c] != kOther; }
 
-// Writes one text run with its white space collapsed. The run never grows, so one reservation does.
-void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t& lastBreak) {
+// A line-break tag written self-closing with something between its name and the "/" (<empty-line />,
+// as FictionBook writers put it) is the element written <empty-line/>: the name and "/>" are looked up.
+bool selfClosedLineBreak(const uint8_t* tag, uint32_t tagLength) {
+    uint8_t name[kTagTextLooked + 2];
+    uint32_t n = 0;
+    while (n < tagLength && !endsName(tag[n])) {
+        name[n] = tag[n];
+        ++n;
+    }
+    name[n] = '/';
+    name[n + 1] = '>';
+    return findIn(kLineBreakList, name, n + 2) != nullptr;
+}
+
+// White space in the text as the converter passes it from one run to the next: a run after a tag that
+// ends no paragraph and starts with white space parts its first word from the last one written, with
+// one space written before its first byte of text, unless the output ends in a space already (a break
+// ends in its indent's). A tag that ends a paragraph takes the waiting space with it.
+struct Spacing {
+    bool afterOther = false;  // the run follows a tag of kind 0
+    bool waiting = false;     // a space is owed before the next text
+};
+
+// Writes one text run with its white space collapsed. The run never grows beyond the one space it may
+// owe, so one reservation does.
+void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t& lastBreak,
+              Spacing& spacing) {
+    const uint8_t* start = run;
     while (run < end && isWhite(*run)) ++run;
-    if (run == end || !reserveOutput(out, uint32_t(end - run))) return;
+    if (run != start && spacing.afterOther) spacing.waiting = true;
+    if (run == end || !reserveOutput(out, uint32_t(end - run) + 1)) return;
     uint8_t* write = out.data + out.length;
+    if (spacing.waiting && out.length && write[-1] != ' ') *write++ = ' ';
+    spacing.waiting = false;
     bool space = false, lineEnd = false;
     while (run < end) {
         uint8_t c = *run;
@@ -100,8 +130,8 @@ void writeRun(const uint8_t* run, const uint8_t* end, OutputBlock& out, uint8_t&
         if (kind == kOther) {
             // Words and their punctuation eight bytes at a time, up to the first byte of 20 or below
             // (white space is among those; a control byte goes on with the byte step). All eight are
-            // stored: the run never grows, so they lie in the room reserved for it, and what follows
-            // the word is written over them.
+            // stored: the run gives at most one byte more than it reads, so they lie in the room
+            // reserved for it, and what follows the word is written over them.
             while (end - run >= 8) {
                 uint64_t v = loadWord(run);
                 std::memcpy(write, &v, 8);
@@ -141,8 +171,12 @@ void writeBreaks(uint32_t count, OutputBlock& out) {
 }
 
 // The breaks after a tag of `kind`: as many as the kind after text, one more when the kind is
-// stronger than the breaks just written, none otherwise.
-void breaksFor(uint8_t kind, OutputBlock& out, uint8_t& lastBreak) {
+// stronger than the breaks just written, none otherwise. A tag that ends no paragraph writes none and
+// leaves the break state to the text after it: an empty inline element between two paragraphs (the
+// anchor before a heading) or an inline tag between block tags adds no empty line.
+void breaksFor(uint8_t kind, OutputBlock& out, uint8_t& lastBreak, Spacing& spacing) {
+    if (kind == 0) return;
+    spacing.waiting = false;
     if (lastBreak == 0) {
         writeBreaks(kind, out);
     } else if (kind > lastBreak) {
@@ -171,11 +205,14 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
     const uint8_t* at = input;
     while (at < end && isWhite(*at)) ++at;
     if (!putRun(out, kFourSpaces, sizeof kFourSpaces)) return out.length;
+    const uint32_t opening = out.length;  // nothing of the document written yet
 
     bool skipping = false;
     char awaited[kAwaitedSize] = {};  // the end tag of the skipped block, a list of one entry
     const uint8_t* savedRun = nullptr;
     const uint8_t* savedRunEnd = nullptr;
+    bool savedAfterOther = false;
+    Spacing spacing;
     uint8_t lastKind = 0;  // kind of the last tag met; none is kind 0
     uint8_t tag[kTagTextLooked];
 
@@ -186,11 +223,12 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
             // The last text run. Inside a skipped block whose end tag never comes, the rest belongs
             // to the block and is dropped; the run before the block is still written.
             if (skipping) {
-                writeRun(savedRun, savedRunEnd, out, lastBreak);
+                spacing.afterOther = savedAfterOther;
+                writeRun(savedRun, savedRunEnd, out, lastBreak, spacing);
             } else {
-                writeRun(run, end, out, lastBreak);
+                writeRun(run, end, out, lastBreak, spacing);
             }
-            breaksFor(lastKind, out, lastBreak);
+            breaksFor(lastKind, out, lastBreak, spacing);
             break;
         }
         const auto* close = static_cast<const uint8_t*>(std::memchr(open + 1, '>', size_t(end - open - 1)));
@@ -200,6 +238,8 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
         if (tagLength > kTagTextLooked) tagLength = kTagTextLooked;
         for (uint32_t i = 0; i < tagLength; ++i) tag[i] = toUpper1251(open[1 + i]);
         at = close + 1;
+        // An element written self-closing (<script src="x"/>, <head/>) is empty.
+        bool selfClosing = close[-1] == '/';
 
         uint8_t kind = kOther;
         bool endReached = false;
@@ -208,14 +248,16 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
             skipping = false;
             run = savedRun;
             open = savedRunEnd;
-        } else if (findIn(kLineBreakList, tag, tagLength)) {
+            spacing.afterOther = savedAfterOther;
+        } else if (findIn(kLineBreakList, tag, tagLength) ||
+                   (selfClosing && selfClosedLineBreak(tag, tagLength))) {
             lastBreak = 0;
             kind = 1;
         } else if (findIn(kBlockList, tag, tagLength)) {
             kind = 1;
         } else if (findIn(kHeadingList, tag, tagLength)) {
             kind = 2;
-        } else if (const char* block = findIn(kSkippedList, tag, tagLength)) {
+        } else if (const char* block = findIn(kSkippedList, tag, tagLength); block && !selfClosing) {
             uint32_t n = 0;
             awaited[0] = '/';
             for (; block[n] && block[n] != ',' && n + 2 < kAwaitedSize; ++n) awaited[1 + n] = block[n];
@@ -223,15 +265,19 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
             skipping = true;
             savedRun = run;
             savedRunEnd = open;
+            savedAfterOther = spacing.afterOther;
             continue;
         } else {
             endReached = findIn(kEndList, tag, tagLength) != nullptr;
-            lastBreak = 0;
         }
+        // The tags before the first text or break (the declaration, the root) start the document
+        // afresh, whatever the one before it ended with; so does the end of the text, for the next.
+        if (kind == kOther && (out.length == opening || endReached)) lastBreak = 0;
         lastKind = kind;
-        writeRun(run, open, out, lastBreak);
+        writeRun(run, open, out, lastBreak, spacing);
         if (endReached) break;
-        breaksFor(kind, out, lastBreak);
+        breaksFor(kind, out, lastBreak, spacing);
+        spacing.afterOther = kind == kOther;
     }
     return out.length;
 }

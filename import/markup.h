@@ -1,6 +1,7 @@
 // HTML and FictionBook 2 to plain paragraphs, one tag at a time: a fixed set of tags ends a paragraph
-// or leaves an empty line, a few blocks are dropped whole, white space is collapsed, and the text ends
-// at the closing html or FictionBook tag. Entities are left for the display conversion. The output is
+// or leaves an empty line, a few blocks are dropped whole (unless written self-closing), white space is
+// collapsed (white space at an inline tag still parts the words on either side), and the text ends at
+// the closing html or FictionBook tag. Entities are left for the display conversion. The output is
 // written into an OutputBlock owned by the caller.
 #pragma once
 
@@ -16,8 +17,8 @@ extern const char kSkippedBlocks[];
 extern const char kEndTags[];
 
 // The entry of the comma-separated `list` that the upper-cased tag text (the bytes after "<", up to
-// and including ">") begins with, when the next tag-text byte is a space, ">", CR or LF; the first such
-// entry in list order, or null. The entry ends at the next "," or at the list's end.
+// and including ">") begins with, when the next tag-text byte is a space, ">", CR, LF or "/"; the first
+// such entry in list order, or null. The entry ends at the next "," or at the list's end.
 const char* findTag(const uint8_t* tagText, const char* list, uint32_t tagLength);
 
 // Converts `length` bytes of markup, appending to `out`; returns out.length. `lastBreak` is the kind

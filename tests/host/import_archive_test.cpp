@@ -238,9 +238,9 @@ TEST(Epub, CorpusBooks) {
     EXPECT_EQ(state.fileSize, bytes.size());
     EXPECT_EQ(r.display.find("<"), std::string::npos) << "no markup left";
     // The title page is a picture and adds nothing: the brief contents come first, under their heading's
-    // empty lines, then the front matter, then the chapters in order.
-    EXPECT_EQ(r.display.rfind("    \r\n    \r\n    \r\n    Brief Contents\r\n", 0), 0u)
-        << r.display.substr(0, 200);
+    // empty line (the header element around the heading adds none), then the front matter, then the
+    // chapters in order.
+    EXPECT_EQ(r.display.rfind("    \r\n    \r\n    Brief Contents\r\n", 0), 0u) << r.display.substr(0, 200);
     size_t at = r.display.find("Original Transcriber");
     EXPECT_NE(at, std::string::npos);
     for (int chapter = 1; chapter <= 135; ++chapter) {

@@ -45,7 +45,10 @@ TEST(FindTag, Cases) {
         {"/TR>", kBlockTags, "/TR"},
         {"TR>", kBlockTags, nullptr},
         {"BR>", kLineBreakTags, "BR"},
-        {"BR/>", kLineBreakTags, nullptr},
+        {"BR/>", kLineBreakTags, "BR"},
+        {"P/>", kBlockTags, "P"},
+        {"SCRIPT SRC=\"A.JS\"/>", kSkippedBlocks, "SCRIPT"},
+        {"HEAD/>", kSkippedBlocks, "HEAD"},
         {"BR />", kLineBreakTags, "BR"},
         {"EMPTY-LINE/>", kLineBreakTags, "EMPTY-LINE/"},
         {"EMPTY-LINE />", kLineBreakTags, nullptr},
@@ -81,12 +84,14 @@ TEST(ConvertMarkup, Cases) {
         {"no tag at all", "  \r\n hello   world\r\n  next ", "    hello world  next "},
         {"paragraphs", "<p>One</p><p>Two</p>", "    |One|Two|"},
         {"white space of a text run", "<p>a \r\n b\t\tc\n\n\nd\re</p>", "    |a b c d e|"},
-        {"line break tags; the last tag's breaks end the text", "a<br>b<br/>c<br />d", "    a|bc|d|"},
+        {"line break tags; the last tag's breaks end the text", "a<br>b<br/>c<br />d", "    a|b|c|d|"},
         {"empty line between paragraphs", "<p>a</p><empty-line/><p>b</p>", "    |a||b|"},
+        {"empty line with a space before the slash", "<p>a</p><empty-line /><p>b</p>", "    |a||b|"},
+        {"empty line not self-closing is an other tag", "<p>a</p><empty-line><p>b</p>", "    |a|b|"},
         {"heading between empty lines", "<h1>T</h1>text", "    ||T||text||"},
         {"heading after a block break", "<p>a</p><h2>T</h2><p>b</p>", "    |a||T||b|"},
         {"p with a tab is an other tag", "a<p\tclass=x>b", "    ab"},
-        {"comment holding a gt", "x<!-- a > b -->y", "    xb -->y"},
+        {"comment holding a gt", "x<!-- a > b -->y", "    x b -->y"},
         {"script dropped", "a<script>var s = 1;</script>b", "    ab"},
         {"style outside the head shows", "<style>p { margin: 0 }</style>", "    p { margin: 0 }"},
         {"head dropped with its style", "<head><style>p {}</style></head>x", "    x"},
@@ -97,6 +102,28 @@ TEST(ConvertMarkup, Cases) {
         {"entities pass through", "<p>&nbsp;&amp;</p>", "    |&nbsp;&amp;|"},
         {"block end missing: the rest is dropped", "a<script>if (x<y) z();</script>b", "    a"},
         {"upper-case Cyrillic does not disturb tags", "<P>\xE0\xE1</P>", "    |\xE0\xE1|"},
+        // Self-closing elements: the name ends at the "/", and a block written so is empty.
+        {"br written self-closing", "month,<br/>breeding", "    month,|breeding|"},
+        {"script written self-closing skips nothing", "<p>a<script src=\"n.js\"/> b</p><p>c</p>",
+         "    |a b|c|"},
+        {"head written self-closing", "<head/><p>x</p>", "    |x|"},
+        {"p written self-closing ends a paragraph", "a<p/>b", "    a|b|"},
+        // Tags that end no paragraph leave the break state to the text after them.
+        {"an empty anchor between paragraphs", "<p>text</p><a id=\"x\"></a><p>more</p>", "    |text|more|"},
+        {"an empty anchor before a heading", "<p>a</p><a id=\"h\"/><h2>T</h2>", "    |a||T||"},
+        {"an inline tag before text still resets", "<p>a</p><b>b</b><p>c</p>", "    |a|b|c|"},
+        {"the first tags still start the document", "<a id=\"x\"></a><p>a</p>", "    |a|"},
+        {"a script between paragraphs", "<p>a</p><script>x</script><p>b</p>", "    |a|b|"},
+        // White space after an inline tag parts the words on either side, once.
+        {"space after an inline tag", "<emphasis>a</emphasis> b", "    a b"},
+        {"line end after an inline tag", "a</b>\r\nb", "    a b"},
+        {"space between two inline tags", "<b>a</b> <i>b</i>", "    a b"},
+        {"space on both sides of a tag", "a <b> b", "    a b"},
+        {"space after a tag, then a block", "<b>a</b> <p>b", "    a|b|"},
+        {"space after a tag at the end", "<b>a</b> ", "    a"},
+        {"no space after a tag, none added", "<b>a</b>b", "    ab"},
+        {"space after a block tag adds none", "<p> a", "    |a|"},
+        {"space after a skipped block", "a<script>x</script> b", "    a b"},
     };
     for (const MarkupCase& c : cases) EXPECT_EQ(convert(c.markup), expand(c.text)) << c.name;
 }
@@ -109,7 +136,7 @@ TEST(ConvertMarkup, FictionBookFragment) {
         "<body><title><p>Chapter</p></title><section><epigraph><p>Motto</p></epigraph><p>Text one.</p>\n"
         "<poem><stanza><v>Line one</v>\n<v>Line two</v></stanza></poem></section></body>\n"
         "<binary id=\"x\" content-type=\"image/png\">QUJD</binary></FictionBook>\n";
-    EXPECT_EQ(convert(fb2), expand("    ||Chapter||Motto|Text one.||Line one|Line two||"));
+    EXPECT_EQ(convert(fb2), expand("    ||Chapter||Motto|Text one.|Line one|Line two|"));
 }
 
 // The kind of the last breaks carries over: a document that starts with a block tag right after one
@@ -120,6 +147,13 @@ TEST(ConvertMarkup, LastBreakCarriesOver) {
     EXPECT_EQ(lastBreak, 1);
     EXPECT_EQ(convert("<p>b</p>", lastBreak), expand("    b|"));
     EXPECT_EQ(convert("<?xml?><p>c</p>", lastBreak), expand("    |c|"));
+}
+
+// Deeply nested blocks and inline tags give one paragraph end, not one per level.
+TEST(ConvertMarkup, NestedInlineTagsAddNoLines) {
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) nested += "<div><span>";
+    EXPECT_EQ(convert(nested + "x"), expand("    |x"));
 }
 
 TEST(ConvertMarkup, GrowsPastTheFirstBlock) {

@@ -217,14 +217,21 @@ TEST(SpeedPaths, Utf8ConversionMatchesThePlainDecoder) {
 struct PlainMarkup {
     std::string out;
     uint8_t lastBreak = 0;
+    bool afterOther = false;  // the run follows a tag of kind 0
+    bool owed = false;        // white space after such a tag owes the next word a space
     void breaks(uint8_t kind) {
+        if (kind == 0) return;
+        owed = false;
         uint32_t n = lastBreak == 0 ? kind : kind > lastBreak ? 1 : 0;
         for (uint32_t i = 0; i < n; ++i) out += "\r\n    ";
         lastBreak = kind;
     }
     void run(const std::string& in, size_t from, size_t to) {
         auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        if (from < to && white(in[from]) && afterOther) owed = true;
         while (from < to && white(in[from])) ++from;
+        if (from < to && owed && out.back() != ' ') out += ' ';
+        if (from < to) owed = false;
         bool space = false, lineEnd = false;
         while (from < to) {
             char c = in[from];
@@ -246,21 +253,29 @@ struct PlainMarkup {
             }
         }
     }
+    // <empty-line /> is looked up as <empty-line/>: the name and "/>".
+    static bool selfClosedLineBreak(const std::string& tag) {
+        std::string key = tag.substr(0, tag.find_first_of(" >\r\n/")) + "/>";
+        return findTag(reinterpret_cast<const uint8_t*>(key.data()), kLineBreakTags, uint32_t(key.size()));
+    }
     void convert(const std::string& in) {
         size_t at = 0;
         while (at < in.size() && (in[at] == ' ' || in[at] == '\t' || in[at] == '\r' || in[at] == '\n')) ++at;
         out += "    ";
-        bool skipping = false;
+        const size_t opening = out.size();
+        bool skipping = false, savedAfterOther = false;
         std::string awaited;
         size_t savedFrom = 0, savedTo = 0;
         uint8_t lastKind = 0;
         for (;;) {
             size_t open = in.find('<', at);
             if (open == std::string::npos) {
-                if (skipping)
+                if (skipping) {
+                    afterOther = savedAfterOther;
                     run(in, savedFrom, savedTo);
-                else
+                } else {
                     run(in, at, in.size());
+                }
                 breaks(lastKind);
                 return;
             }
@@ -270,36 +285,43 @@ struct PlainMarkup {
             for (char& c : tag) c = char(toUpper1251(uint8_t(c)));
             const auto* t = reinterpret_cast<const uint8_t*>(tag.data());
             auto n = uint32_t(tag.size());
+            bool selfClosing = in[close - 1] == '/';
             size_t from = at, to = open;
             at = close + 1;
             uint8_t kind = 0;
             bool endReached = false;
+            const char* block = nullptr;
             if (skipping) {
                 if (!findTag(t, awaited.c_str(), n)) continue;
                 skipping = false;
                 from = savedFrom;
                 to = savedTo;
-            } else if (findTag(t, kLineBreakTags, n)) {
+                afterOther = savedAfterOther;
+            } else if (findTag(t, kLineBreakTags, n) || (selfClosing && selfClosedLineBreak(tag))) {
                 lastBreak = 0;
                 kind = 1;
             } else if (findTag(t, kBlockTags, n)) {
                 kind = 1;
             } else if (findTag(t, kHeadingTags, n)) {
                 kind = 2;
-            } else if (const char* block = findTag(t, kSkippedBlocks, n)) {
+            } else if ((block = findTag(t, kSkippedBlocks, n)) && !selfClosing) {
                 awaited = "/" + std::string(block, strcspn(block, ","));
                 skipping = true;
                 savedFrom = from;
                 savedTo = to;
+                savedAfterOther = afterOther;
                 continue;
             } else {
                 endReached = findTag(t, kEndTags, n) != nullptr;
-                lastBreak = 0;
             }
+            // A tag of kind 0 (a skipped block's end tag among them) resets the break state only
+            // before anything of the document is written, and at the end of the text.
+            if (kind == 0 && (out.size() == opening || endReached)) lastBreak = 0;
             lastKind = kind;
             run(in, from, to);
             if (endReached) return;
             breaks(kind);
+            afterOther = kind == 0;
         }
     }
 };
@@ -331,6 +353,12 @@ TEST(SpeedPaths, MarkupConversionMatchesThePlainConverter) {
                                 "\x01",
                                 "longerwordsthaneight",
                                 "<empty-line/>",
+                                "<br/>",
+                                "<script src=\"x\"/>",
+                                "<a id=\"x\"></a>",
+                                "</b> ",
+                                "<head/>",
+                                "<empty-line />",
                                 "&amp;"};
         while (text.size() < 2000) text += pieces[nextRandom(state) % (sizeof pieces / sizeof *pieces)];
         texts.push_back(text);
