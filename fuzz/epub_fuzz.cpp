@@ -1,7 +1,7 @@
 // The container and package reading of EPUB books over any bytes: the input up to its first zero byte
-// is the container, the rest the package. The path found fits its buffer, every spine href lies inside
-// the package's bytes, and every resolved path is a clean archive path: no empty, "." or ".." segment,
-// no leading "/", shorter than its buffer.
+// is the container, the rest the package. The package path found and every resolved href are clean
+// archive paths: no empty, "." or ".." segment, no leading "/", shorter than their buffer. Every spine
+// href lies inside the package's bytes, and the parts that name one manifest item share its href.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char base[kMaxArchivePath];
     uint32_t baseLength = 0;
     if (findPackagePath(container, uint32_t(containerSize), base, sizeof base, &baseLength)) {
-        FUZZ_CHECK(baseLength > 0 && baseLength < sizeof base && std::strlen(base) <= baseLength);
+        checkArchivePath(base, baseLength);
     } else {
         std::strcpy(base, "OPS/package.opf");
         baseLength = uint32_t(std::strlen(base));
@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t i = 0; i < spine.count; ++i) {
             const EpubPart& part = spine.parts[i];
             FUZZ_CHECK(part.href >= package && part.href + part.hrefLength <= package + packageSize);
+            FUZZ_CHECK(part.item < spine.itemCount);
+            for (uint32_t j = 0; j < i && j < 64; ++j) {
+                const EpubPart& other = spine.parts[j];
+                FUZZ_CHECK((other.item == part.item) == (other.href == part.href));
+            }
             char path[kMaxArchivePath];
             uint32_t length = 0;
             if (resolveHref(base, baseLength, part.href, part.hrefLength, path, sizeof path, &length))

@@ -235,81 +235,21 @@ EpubStatus matchSpine(Item* items, uint32_t itemCount, const ItemRef* refs, uint
         Item key = {refs[i].idref, refs[i].idrefLength, nullptr, 0, false};
         const Item* found = std::lower_bound(items, items + itemCount, key, idLess);
         if (found == items + itemCount || idLess(key, *found)) return EpubBrokenSpine;
-        if (found->readable) spine.parts[spine.count++] = {found->href, found->hrefLength};
+        if (found->readable)
+            spine.parts[spine.count++] = {found->href, found->hrefLength, uint32_t(found - items)};
     }
+    spine.itemCount = itemCount;
     return spine.count ? EpubOk : EpubNoSpine;
 }
 
-}  // namespace
-
-bool findPackagePath(const uint8_t* container, uint32_t length, char* path, uint32_t pathSize,
-                     uint32_t* pathLength) {
-    const uint8_t* p = container;
-    const uint8_t* end = container + length;
-    Tag tag;
-    while (nextStartTag(p, end, tag)) {
-        const uint8_t* value;
-        uint32_t n;
-        if (!sameWord(tag.name, tag.nameLength, "rootfile") || !attribute(tag, "full-path", &value, &n))
-            continue;
-        while (n && *value == '/') {
-            ++value;
-            --n;
-        }
-        return n && decodeEntities(value, n, path, pathSize, pathLength);
-    }
-    return false;
-}
-
-EpubStatus readSpine(const uint8_t* package, uint32_t length, EpubSpine& spine) {
-    spine = EpubSpine();
-    Item* items = nullptr;
-    ItemRef* refs = nullptr;
-    uint32_t itemCount = 0, itemCapacity = 0, refCount = 0, refCapacity = 0;
-    bool spineSeen = false, ok = true;
-    const uint8_t* p = package;
-    const uint8_t* end = package + length;
-    Tag tag;
-    while (ok && nextStartTag(p, end, tag)) {
-        const uint8_t* value;
-        uint32_t n;
-        if (sameWord(tag.name, tag.nameLength, "spine")) {
-            spineSeen = true;
-        } else if (sameWord(tag.name, tag.nameLength, "item")) {
-            Item item = {};
-            if (!attribute(tag, "id", &item.id, &item.idLength) ||
-                !attribute(tag, "href", &item.href, &item.hrefLength))
-                continue;
-            item.readable = attribute(tag, "media-type", &value, &n) && readableType(value, n);
-            ok = append(items, itemCount, itemCapacity, item);
-        } else if (sameWord(tag.name, tag.nameLength, "itemref")) {
-            ItemRef ref = {};
-            if (!attribute(tag, "idref", &ref.idref, &ref.idrefLength)) continue;
-            if (attribute(tag, "linear", &value, &n) && sameWord(value, n, "no")) continue;
-            ok = append(refs, refCount, refCapacity, ref);
-        }
-    }
-    EpubStatus status = !ok          ? EpubNoMemory
-                        : !spineSeen ? EpubNoSpine
-                                     : matchSpine(items, itemCount, refs, refCount, spine);
-    std::free(items);
-    std::free(refs);
-    if (status != EpubOk) releaseSpine(spine);
-    return status;
-}
-
-void releaseSpine(EpubSpine& spine) {
-    std::free(spine.parts);
-    spine = EpubSpine();
-}
-
-bool resolveHref(const char* base, uint32_t baseLength, const uint8_t* href, uint32_t hrefLength, char* path,
-                 uint32_t pathSize, uint32_t* pathLength) {
+// resolveHref, with "#" and "?" taken as a fragment and a query (`fragments`) or as part of the name.
+bool resolvePath(const char* base, uint32_t baseLength, const uint8_t* href, uint32_t hrefLength,
+                 bool fragments, char* path, uint32_t pathSize, uint32_t* pathLength) {
     char decoded[kMaxArchivePath];
     uint32_t n = 0;
     if (!decodeEntities(href, hrefLength, decoded, sizeof decoded, &n)) return false;
     // The fragment and the query name no file.
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; fragments && i < n; ++i)
         if (decoded[i] == '#' || decoded[i] == '?') n = i;
     // Percent escapes, in place: the result is never longer.
     uint32_t m = 0;
@@ -360,4 +300,68 @@ bool resolveHref(const char* base, uint32_t baseLength, const uint8_t* href, uin
     path[length] = 0;
     *pathLength = length;
     return true;
+}
+
+}  // namespace
+
+bool findPackagePath(const uint8_t* container, uint32_t length, char* path, uint32_t pathSize,
+                     uint32_t* pathLength) {
+    const uint8_t* p = container;
+    const uint8_t* end = container + length;
+    Tag tag;
+    while (nextStartTag(p, end, tag)) {
+        const uint8_t* value;
+        uint32_t n;
+        if (!sameWord(tag.name, tag.nameLength, "rootfile") || !attribute(tag, "full-path", &value, &n))
+            continue;
+        return resolvePath("", 0, value, n, false, path, pathSize, pathLength);
+    }
+    return false;
+}
+
+EpubStatus readSpine(const uint8_t* package, uint32_t length, EpubSpine& spine) {
+    spine = EpubSpine();
+    Item* items = nullptr;
+    ItemRef* refs = nullptr;
+    uint32_t itemCount = 0, itemCapacity = 0, refCount = 0, refCapacity = 0;
+    bool spineSeen = false, ok = true;
+    const uint8_t* p = package;
+    const uint8_t* end = package + length;
+    Tag tag;
+    while (ok && nextStartTag(p, end, tag)) {
+        const uint8_t* value;
+        uint32_t n;
+        if (sameWord(tag.name, tag.nameLength, "spine")) {
+            spineSeen = true;
+        } else if (sameWord(tag.name, tag.nameLength, "item")) {
+            Item item = {};
+            if (!attribute(tag, "id", &item.id, &item.idLength) ||
+                !attribute(tag, "href", &item.href, &item.hrefLength))
+                continue;
+            item.readable = attribute(tag, "media-type", &value, &n) && readableType(value, n);
+            ok = append(items, itemCount, itemCapacity, item);
+        } else if (sameWord(tag.name, tag.nameLength, "itemref")) {
+            ItemRef ref = {};
+            if (!attribute(tag, "idref", &ref.idref, &ref.idrefLength)) continue;
+            if (attribute(tag, "linear", &value, &n) && sameWord(value, n, "no")) continue;
+            ok = append(refs, refCount, refCapacity, ref);
+        }
+    }
+    EpubStatus status = !ok          ? EpubNoMemory
+                        : !spineSeen ? EpubNoSpine
+                                     : matchSpine(items, itemCount, refs, refCount, spine);
+    std::free(items);
+    std::free(refs);
+    if (status != EpubOk) releaseSpine(spine);
+    return status;
+}
+
+void releaseSpine(EpubSpine& spine) {
+    std::free(spine.parts);
+    spine = EpubSpine();
+}
+
+bool resolveHref(const char* base, uint32_t baseLength, const uint8_t* href, uint32_t hrefLength, char* path,
+                 uint32_t pathSize, uint32_t* pathLength) {
+    return resolvePath(base, baseLength, href, hrefLength, true, path, pathSize, pathLength);
 }

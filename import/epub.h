@@ -10,20 +10,23 @@
 // The longest path inside an archive that a book may name.
 constexpr uint32_t kMaxArchivePath = 1024;
 
-// The path of the package document: the full-path of the container's first rootfile, its entities
-// and percent escapes decoded, leading "/" dropped. False when there is none, or it is empty or
-// longer than pathSize - 1 bytes; `path` is zero-terminated.
+// The path of the package document: the full-path of the container's first rootfile, read as an href
+// from the archive's root is (entities and percent escapes decoded, "." and ".." taken out, leading "/"
+// dropped), except that "#" and "?" are part of the name. False when there is none, or it is empty,
+// names a folder, climbs above the root or is longer than pathSize - 1 bytes; `path` is zero-terminated.
 bool findPackagePath(const uint8_t* container, uint32_t length, char* path, uint32_t pathSize,
                      uint32_t* pathLength);
 
 struct EpubPart {
     const uint8_t* href;  // as written in the manifest, in the package's bytes
     uint32_t hrefLength;
+    uint32_t item;  // the manifest item it names, below EpubSpine::itemCount: parts of one item share it
 };
 
 struct EpubSpine {
     EpubPart* parts = nullptr;
     uint32_t count = 0;
+    uint32_t itemCount = 0;  // the manifest's items; a spine may name each of them many times
 };
 
 enum EpubStatus : uint8_t {

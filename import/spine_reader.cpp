@@ -110,6 +110,7 @@ struct ThreadView {
 // What a spine document's href names: a member of the archive, none, or no path at all.
 constexpr int32_t kNoMember = -1;
 constexpr int32_t kNoPath = -2;
+constexpr int32_t kUnresolved = -3;  // a manifest item not looked up yet
 
 // A spine document read ahead of its turn, or to be read when its turn comes.
 struct Slot {
@@ -180,6 +181,9 @@ struct SpineReader {
     void startHelpers() {
         uint32_t processors = std::thread::hardware_concurrency(), set = helpersWanted;
         uint32_t wanted = set != kHelpersByProcessors ? set : processors > 1 ? processors - 1 : 0;
+        // Documents that declare less than the least cost on average (a spine naming one small
+        // document many times) are read faster by the loading thread alone than handed over one by one.
+        if (set == kHelpersByProcessors && declared < uint64_t(spine->count) * kLeastPartCost) wanted = 0;
         if (wanted > kMostHelpers) wanted = kMostHelpers;
         if (spine->count < 2 || !synchronised || !shared.locking) wanted = 0;
         // A helper's calls are shallow: a small stack saves the 32-bit process's address space.
@@ -358,22 +362,32 @@ SpineReader* openSpineReader(const ZipArchive& zip, const DocumentFile& file, co
     NameIndex names;
     reader->members =
         static_cast<int32_t*>(std::malloc(spine.count ? size_t(spine.count) * sizeof(int32_t) : 1));
-    if (!reader->members || !names.build(zip)) {
+    // Each manifest item's member, found once however often the spine names it: a spine of a million
+    // itemrefs naming one long href costs a million look-ups of this table, not a million resolutions.
+    auto* itemMembers =
+        static_cast<int32_t*>(std::malloc(spine.itemCount ? size_t(spine.itemCount) * sizeof(int32_t) : 1));
+    if (!reader->members || !itemMembers || !names.build(zip)) {
+        std::free(itemMembers);
         delete reader;
         return nullptr;
     }
+    for (uint32_t i = 0; i < spine.itemCount; ++i) itemMembers[i] = kUnresolved;
     // Every href resolved and found once, before any document is read.
     uint64_t declared = 0;
     for (uint32_t i = 0; i < spine.count; ++i) {
-        char path[kMaxArchivePath];
-        uint32_t length = 0;
         const EpubPart& part = spine.parts[i];
-        bool resolved = resolveHref(packagePath, packagePathLength, part.href, part.hrefLength, path,
-                                    sizeof path, &length);
-        int32_t index = resolved ? names.find(path, length) : kNoPath;
+        int32_t& index = itemMembers[part.item];
+        if (index == kUnresolved) {
+            char path[kMaxArchivePath];
+            uint32_t length = 0;
+            bool resolved = resolveHref(packagePath, packagePathLength, part.href, part.hrefLength, path,
+                                        sizeof path, &length);
+            index = resolved ? names.find(path, length) : kNoPath;
+        }
         reader->members[i] = index;
         if (index >= 0 && declared < kMaxMemberSize) declared += zip.entries[index].size;
     }
+    std::free(itemMembers);
     reader->declared = declared < kMaxMemberSize ? uint32_t(declared) : kMaxMemberSize;
     reader->sharedFile = reader->shared.view(file);
     for (ThreadView& view : reader->views) view.open(reader, zip, reader->sharedFile);

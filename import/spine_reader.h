@@ -20,7 +20,8 @@
 // does, instead of being read a million times.
 constexpr uint32_t kLeastPartCost = 1024;
 
-// By default a reader starts one helper for each of the machine's other processors, at most three.
+// By default a reader starts one helper for each of the machine's other processors, at most three, and
+// none for a spine whose documents declare less than kLeastPartCost each on average.
 // setBookHelpers sets the number instead (0: the loading thread reads every document itself; at most
 // three are started), for tests and benchmarks; kHelpersByProcessors goes back to the default.
 constexpr uint32_t kHelpersByProcessors = 0xFFFFFFFF;

@@ -574,6 +574,59 @@ TEST(Epub, HelperThreadsKeepTheBudget) {
     expectSameWithAnyHelpers(cases, sizeof cases / sizeof cases[0]);
 }
 
+// A package path with an escape or a "." opens its book as the same path written plainly does.
+TEST(Epub, PackagePathsAreReadAsHrefs) {
+    for (const char* written :
+         {"OPS/package.opf", "OPS/./package.opf", "./OPS/package.opf", "OP%53/package.opf"}) {
+        std::vector<ZipMemberSpec> book = sampleBook();
+        book[1].bytes = epubContainer(written);
+        DocumentState state;
+        Loaded r = load(makeZip(book).bytes, state);
+        ASSERT_TRUE(r.ok) << written << ": " << r.failure;
+        EXPECT_NE(r.display.find("First chapter."), std::string::npos) << written;
+    }
+    std::vector<ZipMemberSpec> spaced = sampleBook();
+    for (ZipMemberSpec& member : spaced)
+        if (member.name.rfind("OPS/", 0) == 0) member.name = "My Book/" + member.name.substr(4);
+    spaced[1].bytes = epubContainer("My%20Book/package.opf");
+    DocumentState state;
+    Loaded r = load(makeZip(spaced).bytes, state);
+    ASSERT_TRUE(r.ok) << r.failure;
+    EXPECT_NE(r.display.find("Two & more."), std::string::npos);
+}
+
+// A spine that names one document again and again through a long href: each repetition is a part of
+// the text until the budget is spent, and the book is refused then, with or without helpers.
+TEST(Epub, ASpineNamingOneDocumentOften) {
+    std::string escaped;
+    for (int i = 0; i < 333; ++i) escaped += "%61";
+    auto book = [&escaped](uint32_t itemrefs) {
+        std::string package = "<package><manifest><item id=\"c\" href=\"" + escaped +
+                              ".xhtml\" media-type=\"application/xhtml+xml\"/></manifest><spine>";
+        for (uint32_t i = 0; i < itemrefs; ++i) package += "<itemref idref=\"c\"/>";
+        return makeZip({{"mimetype", "application/epub+zip", false},
+                        {"META-INF/container.xml", epubContainer("p.opf")},
+                        {"p.opf", package + "</spine></package>"},
+                        {std::string(333, 'a') + ".xhtml", xhtml("<p>Again.</p>")}})
+            .bytes;
+    };
+    const uint32_t parts = kMaxMemberSize / kLeastPartCost;  // what the budget takes of the smallest cost
+    for (uint32_t helpers : {0u, 3u}) {
+        setBookHelpers(helpers);
+        DocumentState state;
+        Loaded r = load(book(1000), state);
+        ASSERT_TRUE(r.ok) << r.failure;
+        size_t count = 0;
+        for (size_t at = r.display.find("Again."); at != std::string::npos;
+             at = r.display.find("Again.", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1000u);
+        DocumentState refused;
+        EXPECT_EQ(load(book(parts + 1), refused).failure, LoadTooLarge) << helpers;
+    }
+    setBookHelpers(kHelpersByProcessors);
+}
+
 TEST(Epub, PackagePathAndHrefs) {
     struct PathCase {
         const char* base;
@@ -619,6 +672,12 @@ TEST(Epub, PackagePathAndHrefs) {
         {"<!-- <rootfile full-path=\"no.opf\"/> --><ocf:rootfile full-path = \"a &amp; b.opf\" >",
          "a & b.opf"},
         {"<rootfile full-path=\"a&#42f;&#x4a;.opf\"/>", "a&#42f;J.opf"},
+        // Read as an href from the root is, but "#" and "?" name no fragment here.
+        {"<rootfile full-path=\"My%20Book/content.opf\"/>", "My Book/content.opf"},
+        {"<rootfile full-path=\"./OEBPS/./x/../content.opf\"/>", "OEBPS/content.opf"},
+        {"<rootfile full-path=\"//OPS/a#b?.opf\"/>", "OPS/a#b?.opf"},
+        {"<rootfile full-path=\"../p.opf\"/>", nullptr},
+        {"<rootfile full-path=\"OPS/\"/>", nullptr},
         {"<rootfile media-type=\"application/oebps-package+xml\"/>", nullptr},
         {"<rootfile full-path=\"\"/>", nullptr},
     };
