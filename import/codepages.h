@@ -22,14 +22,16 @@ uint32_t convertToDisplay(uint8_t* text, uint32_t length, int32_t encoding, uint
 
 // Guesses the encoding of a loaded text: UTF8 when enough two-byte UTF-8 sequences come in runs, or
 // when the text is well-formed UTF-8 with at least kFewUtf8Forms multi-byte forms (an English text
-// whose only such characters are quotes and dashes); otherwise the code page whose vowels are among
-// the five most frequent upper-half bytes.
+// whose only such character is one accented letter, or a few quotes and dashes); otherwise the code
+// page whose vowels are among the five most frequent upper-half bytes.
 Encoding guessEncoding(const uint8_t* text, uint32_t length);
 
-// The multi-byte forms a well-formed UTF-8 text must hold for the guess to take it as UTF-8. A text in
-// a single-byte code page almost never passes as well-formed UTF-8 once it holds a word of two
-// Russian letters; what passes by chance has one or two letters above 7F in all.
-constexpr uint32_t kFewUtf8Forms = 3;
+// The multi-byte forms a well-formed UTF-8 text must hold for the guess to take it as UTF-8: one. A
+// Russian text in a single-byte code page is almost never well-formed UTF-8 as a whole: in Windows-1251
+// and KOI8-R a letter is rarely followed by a byte that could continue a form, and in code page 866 only
+// a few dozen word forms are (the words for "already" and "only" among them), never a whole text with
+// its capitals, punctuation and other words.
+constexpr uint32_t kFewUtf8Forms = 1;
 
 // Whether the text is well-formed UTF-8: no byte 80-BF outside a form, no form cut off before the
 // end of the text (one cut off by the end is allowed), no overlong form, no surrogate (D800-DFFF) and

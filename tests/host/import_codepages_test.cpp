@@ -163,6 +163,19 @@ std::string recode(const std::string& text, const char* to) {
     return out;
 }
 
+// A UTF-8 text in another code page, by iconv.
+std::string recodeFromUtf8(const std::string& text, const char* to) {
+    iconv_t cd = iconv_open(to, "UTF-8");
+    std::string out(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* o = &out[0];
+    size_t inLeft = text.size(), outLeft = out.size();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
 TEST(GuessEncoding, Cases) {
     struct Case {
         const char* name;
@@ -180,7 +193,8 @@ TEST(GuessEncoding, Cases) {
         {"a two-letter word", u8"да", UTF8},
         {"a three-letter word has no run of four, but is well-formed", u8"мир", UTF8},
         {"a four-letter word", u8"миры", UTF8},
-        {"a two-letter word in a long ASCII text: too few forms", std::string(100, 'a') + u8"да", ASCII},
+        {"a two-letter word in a long ASCII text", std::string(100, 'a') + u8"да", UTF8},
+        {"one letter in a long ASCII text", std::string(1000, 'a') + u8"é", UTF8},
         {"three letters in a long ASCII text", std::string(100, 'a') + u8"мир", UTF8},
         {"pairs without runs of four, well-formed", u8"а б в г д е ж з и к л м н о п р", UTF8},
     };
@@ -202,7 +216,9 @@ TEST(GuessEncoding, WellFormedUtf8) {
     const Case cases[] = {
         {"typographic punctuation", english, UTF8},
         {"three forms are enough", std::string(u8"\u2014a\u2014b\u2014") + std::string(400, 'c'), UTF8},
-        {"two are not", std::string(u8"\u2014a\u2014") + std::string(400, 'c'), ASCII},
+        {"two are enough", std::string(u8"\u2014a\u2014") + std::string(400, 'c'), UTF8},
+        {"one is enough", std::string(u8"caf\u00E9 ") + std::string(1000, 'c'), UTF8},
+        {"none is not", std::string(1000, 'c'), ASCII},
         {"two-, three- and four-byte forms",
          std::string(u8"caf\u00E9 \u2014 \U0001F600 ") + std::string(50, 'x'), UTF8},
         {"a form cut off by the end", english + "\xE2\x80", UTF8},
@@ -222,6 +238,37 @@ TEST(GuessEncoding, WellFormedUtf8) {
         {"the last character of all", english + "\xF4\x8F\xBF\xBF", UTF8},
     };
     for (const Case& c : cases) EXPECT_EQ(guess(c.text), c.encoding) << c.name;
+}
+
+// The Russian word forms whose code page 866 bytes are well-formed UTF-8: a letter from "р" to "я"
+// (E0-EF, which lead a three-byte form) before two from "а" to "п" (A0-AF, which continue one), and so
+// on. These are the 44 most frequent in the corpus's Russian texts. Each is UTF-8 when it is all the
+// text holds; a real text made of them and other words stays code page 866.
+TEST(GuessEncoding, Cp866WordsThatAreWellFormedUtf8) {
+    const char* const words[] = {
+        u8"только", u8"так",    u8"чем",    u8"том",    u8"уже",    u8"раз",    u8"список", u8"сборки",
+        u8"сам",    u8"тем",    u8"списка", u8"способ", u8"там",    u8"совсем", u8"раб",    u8"ума",
+        u8"скорее", u8"рай",    u8"сан",    u8"шаг",    u8"списке", u8"той",    u8"секции", u8"сильно",
+        u8"списки", u8"сборка", u8"самыми", u8"цветок", u8"сперва", u8"сад",    u8"сильна", u8"хозяин",
+        u8"сборке", u8"тип",    u8"щелчка", u8"сна",    u8"цветов", u8"шеи",    u8"сгорел", u8"умерли",
+        u8"скачки", u8"целыми", u8"сне",    u8"фон"};
+    static_assert(sizeof words / sizeof words[0] == 44, "the table");
+    const std::string sentence = recode(kRussian1251, "CP866");
+    std::string text, alone;
+    for (const char* word : words) {
+        std::string bytes = recode(recodeFromUtf8(word, "CP1251"), "CP866");
+        uint32_t forms = 0;
+        EXPECT_TRUE(
+            isWellFormedUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), forms) &&
+            forms >= 1)
+            << word;
+        EXPECT_EQ(guess(bytes), UTF8) << word;
+        EXPECT_EQ(guess(sentence + " " + bytes + " " + sentence), ASCII) << word;
+        text += bytes + ", " + sentence + " ";
+        alone += bytes + " ";
+    }
+    EXPECT_EQ(guess(text), ASCII);
+    EXPECT_EQ(guess(alone), UTF8) << "nothing but such words is well-formed UTF-8";
 }
 
 TEST(GuessEncoding, RankingTiesGoToTheSmallerByteAndTheEarlierEncoding) {
