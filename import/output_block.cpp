@@ -12,13 +12,18 @@ uint8_t* growBuffer(uint8_t* block, uint32_t used, uint32_t& capacity, uint32_t 
     uint64_t grown = uint64_t(capacity) + steps * kGrowthStep;
     if (grown > UINT32_MAX || used > capacity) return nullptr;
     // A large block grows by at least half its size (still in whole steps): growing a text of many
-    // megabytes 50000 bytes at a time would copy it over and over. Without memory for that much, the
-    // smallest growth is tried.
-    uint64_t ample = uint64_t(capacity) + uint64_t(capacity / 2 / kGrowthStep) * kGrowthStep;
+    // megabytes 50000 bytes at a time would copy it over and over. Without memory for that much, a
+    // quarter is tried, then an eighth, and so on down to the growth needed, so that in a crowded
+    // address space the block still grows by a share of itself and is copied a few times, not once
+    // per step.
     void* fresh = nullptr;
-    if (ample > grown && ample <= UINT32_MAX) {
-        fresh = std::malloc(size_t(ample));
-        if (fresh) grown = ample;
+    for (uint64_t share = capacity / 2; !fresh; share /= 2) {
+        uint64_t ample = uint64_t(capacity) + share / kGrowthStep * kGrowthStep;
+        if (ample <= grown) break;
+        if (ample <= UINT32_MAX) {
+            fresh = std::malloc(size_t(ample));
+            if (fresh) grown = ample;
+        }
     }
     if (!fresh) fresh = std::malloc(size_t(grown));
     if (!fresh) return nullptr;

@@ -18,7 +18,8 @@ struct OutputBlock {
 
 // Makes room for `needed` more bytes after `used` bytes of `block`. While used + needed + headroom
 // reaches the capacity, the capacity grows by kGrowthStep (a block of 100000 bytes or more by at least
-// half its size, in whole steps, when memory allows); a grown block is a new allocation that takes
+// half its size, in whole steps, when memory allows; else by the largest of a quarter, an eighth, ...
+// that memory allows, and at the least by the steps needed); a grown block is a new allocation that takes
 // over the used bytes and the old one is released. Returns the block to go on with (the same or the
 // new one), or null when memory or the 32-bit capacity runs out; the old block is then untouched.
 uint8_t* growBuffer(uint8_t* block, uint32_t used, uint32_t& capacity, uint32_t needed);

@@ -17,17 +17,20 @@ namespace {
 
 // A block of the next size: the table grows by half its size, rounded down to whole growth steps but
 // at least one step, so that a table of millions of lines is copied a few times rather than once per
-// 50000 bytes. Without memory for that much, the one step the table needs is tried.
+// 50000 bytes. Without memory for that much, a quarter is tried, then an eighth, and so on down to the
+// one step the table needs: in a crowded address space it still grows by a share of itself.
 bool growLineTable(LineTable& table, uint32_t used) {
     uint64_t step = uint64_t(table.capacity) + kLineTableGrowth;
-    uint64_t ample =
-        uint64_t(table.capacity) + uint64_t(table.capacity / 2 / kLineTableGrowth) * kLineTableGrowth;
     if (step > UINT32_MAX) return false;
     uint32_t* words = nullptr;
     uint64_t grown = step;
-    if (ample > step && ample <= UINT32_MAX) {
-        words = static_cast<uint32_t*>(malloc(size_t(ample)));
-        if (words) grown = ample;
+    for (uint64_t share = table.capacity / 2; !words; share /= 2) {
+        uint64_t ample = uint64_t(table.capacity) + share / kLineTableGrowth * kLineTableGrowth;
+        if (ample <= step) break;
+        if (ample <= UINT32_MAX) {
+            words = static_cast<uint32_t*>(malloc(size_t(ample)));
+            if (words) grown = ample;
+        }
     }
     if (!words) words = static_cast<uint32_t*>(malloc(size_t(step)));
     if (!words) return false;

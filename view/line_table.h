@@ -12,8 +12,9 @@ constexpr uint32_t kLineTableHeadroom = 100;       // bytes kept free; the zero 
 LineTable createLineTable();
 
 // Appends one line start. When the bytes used, the entry and the headroom reach the capacity, the table
-// moves to a new block larger by half its capacity in whole growth steps (at least one step; one step
-// only when memory is short). False when memory ran out; the table is then unchanged and still valid.
+// moves to a new block larger by half its capacity in whole growth steps (at least one step; when memory
+// is short, by the largest of a quarter, an eighth, ... that it allows, one step only at the last). False
+// when memory ran out; the table is then unchanged and still valid.
 bool appendLineStart(LineTable& table, uint32_t offset);
 
 void releaseLineTable(LineTable& table);
