@@ -13,6 +13,41 @@
 #include "import/rtf_text.h"
 #include "import/utf16.h"
 
+namespace {
+
+// The longest text the converters make of n bytes, from their rules (a UTF-16 text is decoded to UTF-8
+// first, and its n are those of UTF-8):
+// - markup: four spaces first; a tag writes at most two breaks (12 bytes), a heading tag of four bytes
+//   ("<h1>", "<ol>") after one byte of text, 13 bytes for 5; and the last tag's breaks come once more
+//   at the end, after text: 4 + 12 + 13n / 5 ("<h3>[" gives 29);
+// - plain text: a tab is four spaces, a line end at most CR LF: 4n; a text that reflows to nothing
+//   is the empty document's CR LF;
+// - RTF: the reader writes at most three bytes of UTF-8 for a byte it reads, one for a tab, and two
+//   for a paragraph end of two bytes at least (a backslash and a line end); the layout makes a tab four
+//   spaces and puts four spaces before a paragraph that starts with neither: 4n + 3 (one byte that
+//   reads as a three-byte character, under its indent, gives 7).
+uint64_t longestText(uint8_t format, uint64_t n) {
+    switch (format) {
+    case HTML:
+    case FB2: return (13 * n + 80) / 5;
+    case RTF: return 4 * n + 3;
+    default: return 4 * n > 2 ? 4 * n : 2;
+    }
+}
+
+// The bytes the converter reads: the file's, or the UTF-8 of a text with a UTF-16 mark.
+uint64_t convertedBytes(const InputReader& in, TextMark mark) {
+    if (mark != Utf16LeMark && mark != Utf16BeMark) return in.size;
+    auto units = uint32_t(in.size - 2);
+    auto* utf8 = static_cast<uint8_t*>(std::malloc(size_t(utf8Capacity(units)) + 1));
+    if (!utf8) std::abort();
+    uint32_t n = utf16ToUtf8(in.data + 2, units, mark == Utf16BeMark, utf8);
+    std::free(utf8);
+    return n;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1000000) return 0;
     InputReader in{data, size};
@@ -92,9 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(state.documentEncoding == chosen);
     FUZZ_CHECK(!state.encodingChosen);
     FUZZ_CHECK(state.markupLastBreak <= 2);
-    // The longest growth: every byte a tab (four spaces), plus an indent and a paragraph end. An
-    // archive's members are bounded by the loader's limit instead.
-    if (!archive) FUZZ_CHECK(uint64_t(text.textLength) <= 4 * uint64_t(in.size) + 8);
+    // An archive's members are bounded by the loader's limit instead.
+    if (!archive)
+        FUZZ_CHECK(uint64_t(text.textLength) <= longestText(state.documentFormat, convertedBytes(in, mark)));
     touchAll(text.text, text.textLength);
 
     uint32_t shown =
