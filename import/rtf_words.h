@@ -92,7 +92,6 @@ inline constexpr RtfWord kRtfWords[] = {
     {"pict", SkipGroup, 0},
     {"plain", Plain, 0},
     {"pn", SkipGroup, 0},
-    {"pntext", SkipGroup, 0},
     {"pntxta", SkipGroup, 0},
     {"pntxtb", SkipGroup, 0},
     {"qmspace", Char, 0x2005},

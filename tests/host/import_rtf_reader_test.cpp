@@ -178,8 +178,12 @@ TEST(RtfReader, Destinations) {
         {"headers and footers are no text", "{\\rtf1 {\\header h}{\\footerl f}{\\headerf x}body}", "body"},
         {"footnotes, annotations, index and contents entries",
          "{\\rtf1 a{\\footnote foot}{\\annotation n}{\\xe idx}{\\tc toc}b}", "ab"},
-        {"list numbers: the list text is shown, the old numbering text not",
-         "{\\rtf1 {\\pntext 1.\\tab}a{\\listtext 2.\\tab}b}", "a2.\tb"},
+        {"list numbers: the list text and the older numbering text are shown",
+         "{\\rtf1 {\\pntext 1.\\tab}a{\\listtext 2.\\tab}b}", "1.\ta2.\tb"},
+        {"the numbering's other destinations are no text",
+         "{\\rtf1 {\\*\\pn\\pnlvlbody{\\pntxta .}{\\pntxtb (}}{\\pntext\\pard\\plain "
+         "I.\\tab}x{\\pn\\pnlvlblt{\\pntxtb -}}y}",
+         "I.\txy"},
         {"bookmarks", "{\\rtf1 {\\*\\bkmkstart a}b{\\*\\bkmkend a}}", "b"},
         {"a star before text", "{\\rtf1 {\\*{x}}y}", "xy"},
     });

@@ -127,6 +127,10 @@ const Difference kFieldResults = {
     "field results (\\fldrslt: the texts of links, tables of contents, cross-references, note marks): "
     "the control drops them, the reader gives them",
     {{"\\*\\fldrslt", ""}, {"\\fldrslt", ""}, {"\\field", ""}}};
+const Difference kNumberingText = {
+    "the older list numbering text (\\pntext: the bullets and the numbers I. to IV.): the control drops "
+    "it, the reader gives it",
+    {{"{\\pntext", "{"}}};
 const Difference kFontWithoutCharset = {
     "a font without a character set under \\ansi: the control reads its bytes in the system's code "
     "page, 1251 (so French e acute becomes a Cyrillic short i); the reader in the document's, "
@@ -146,7 +150,7 @@ const Case kCases[] = {
     {"rtf/lo_debian-faq-ru_basic-defs.rtf", {&kTableCells, &kFieldResults}},
     {"rtf/pandoc-test_formatting.rtf", {}},
     {"rtf/pandoc-test_unicode.rtf", {}},
-    {"rtf/rtf2text_sample.rtf", {&kTableCells}},
+    {"rtf/rtf2text_sample.rtf", {&kTableCells, &kNumberingText}},
 };
 
 std::string edited(const std::string& rtf, const Case& c, const Difference* without = nullptr) {
