@@ -31,6 +31,8 @@ void showCannotOpen(const char* path) { showMessageFor(kMessageCannotOpen, MB_OK
 
 void showCannotOpen(const wchar_t* path) { showMessageFor(kMessageCannotOpen, MB_OK | MB_ICONHAND, path); }
 
+void showTooLarge(const char* path) { showMessageFor(kMessageTooLarge, MB_OK | MB_ICONHAND, path); }
+
 void showUnsavedSettingsMessage() { showMessage(kMessageSettingsUnsaved, MB_OK | MB_ICONEXCLAMATION); }
 
 void tellOfUnsavedSettings() {

@@ -11,6 +11,8 @@ constexpr UINT kMessageUnkeptName = 4;
 constexpr UINT kMessageSettingsUnsaved = 5;
 // The settings were written to %APPDATA%\Tevrano instead of the program's folder.
 constexpr UINT kMessageSettingsMoved = 6;
+// A file that cannot be opened because it is larger than the program takes, with the limits.
+constexpr UINT kMessageTooLarge = 7;
 
 // Shows message number with the current document's path inserted for every file marker; no owner.
 int showMessage(UINT number, UINT type);
@@ -24,6 +26,10 @@ int showMessageFor(UINT number, UINT type, const wchar_t* path);
 // cannot open or read.
 void showCannotOpen(const char* path);
 void showCannotOpen(const wchar_t* path);
+
+// The too-large message (kMessageTooLarge) naming path: a file or the text in an archive beyond what
+// the loader takes (LoadTooLarge).
+void showTooLarge(const char* path);
 
 // After a settings pass: the unsaved-settings message when the settings could be written nowhere,
 // and the moved-settings message when they went to %APPDATA%\Tevrano for a lock or an unnamed

@@ -33,7 +33,13 @@ void showOpenReport(const OpenReport& report) {
         setDocumentTitle(appState.shownPath);
         addRecentFile(appState.shownPath);
         return;
-    case OpenOutcome::CannotOpen: showCannotOpen(report.refusedPath); return;
+    case OpenOutcome::CannotOpen:
+        if (report.failure == LoadTooLarge) {
+            showTooLarge(report.refusedPath);
+        } else {
+            showCannotOpen(report.refusedPath);
+        }
+        return;
     }
 }
 

@@ -45,10 +45,10 @@ HANDLE openForReading() {
 }
 
 // Loads the open file into a new text; the shown document is released and replaced only when the
-// load succeeded, so a failure leaves it on screen.
-bool loadIntoView(HANDLE file) {
+// load succeeded, so a failure leaves it on screen. `failure` says why a load failed.
+bool loadIntoView(HANDLE file, LoadFailure& failure) {
     DocumentText loaded;
-    LoadFailure failure = LoadOk;
+    failure = LoadOk;
     DocumentFile source = handleDocumentFile(&file);
     if (!loadDocument(source, documentState, loaded, &failure)) return false;
     installDocumentText(loaded);
@@ -88,7 +88,8 @@ OpenReport& refuse(OpenReport& report, const DocumentState& shown) {
 bool reloadDocument() {
     HANDLE file = openForReading();
     if (file == INVALID_HANDLE_VALUE) return false;
-    bool loaded = loadIntoView(file);
+    LoadFailure failure = LoadOk;
+    bool loaded = loadIntoView(file, failure);
     CloseHandle(file);
     if (!loaded) return false;
     settingsFields.fileShown = 1;
@@ -164,7 +165,7 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
         doc.formatFixed = true;
         doc.documentFormat = filterFormat;
     }
-    bool loaded = loadIntoView(file);
+    bool loaded = loadIntoView(file, report.failure);
     CloseHandle(file);
     if (!loaded) {
         refuse(report, shown);

@@ -32,6 +32,7 @@ struct OpenReport {
     // The save pass before the load could write the settings nowhere, for the first time this run.
     bool settingsUnsaved = false;
     char refusedPath[kPathSize] = {};  // CannotOpen: the path as currentPath held it
+    LoadFailure failure = LoadOk;      // CannotOpen: why the load failed (LoadOk: no file to read)
 };
 
 // The open command: the outgoing document's record is saved, the incoming one's read, the file loaded

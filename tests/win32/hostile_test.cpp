@@ -1,5 +1,6 @@
 // Hostile documents: files a user may find anywhere, opened in the real program. Each must end within
-// a time bound in a shown document or in message 3, with the window still answering and painting.
+// a time bound in a shown document or in message 3 (message 7, which names the limits, for a file or
+// an archive's text too large), with the window still answering and painting.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,16 +8,18 @@
 #include <cstdio>
 #include <string>
 
+#include "../zip_writer.h"
 #include "base/app_state_win.h"
 #include "app/messages_win.h"
 #include "import/document_state_win.h"
+#include "import/zip.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/view_records_win.h"
 
 namespace {
 
-enum Outcome { kShown, kMessage, kEither };
+enum Outcome { kShown, kMessage, kTooLarge, kEither };
 
 std::string randomBytes(size_t n, uint32_t seed) {
     std::string s(n, '\0');
@@ -63,6 +66,15 @@ bool makeCase(const TempFolder& folder, const std::string& name) {
     } else if (name == "almost-4gb.txt") {
         // Passes the size check, then no 32-bit process can allocate its blocks.
         return makeLargeFile(path, 0xFFFFFFFFull - 30000);
+    } else if (name == "large-member.zip") {
+        // A member that declares more than the loader takes from an archive.
+        ZipRawMember member;
+        member.name = "book.txt";
+        member.method = 0;
+        member.data = "small";
+        member.crc = crcOf(member.data);
+        member.size = kMaxMemberSize + 1;
+        writeFile(path, makeRawZip({member}).bytes);
     } else if (name == "empty.txt") {
         writeFile(path, "");
     } else if (name == "a folder") {
@@ -75,9 +87,9 @@ const HostileCase kCases[] = {
     {"random.bin", kShown, 10000},        {"truncated.rtf", kEither, 10000},
     {"nested.rtf", kShown, 20000},        {"no-gt.html", kShown, 10000},
     {"endless-skip.html", kShown, 10000}, {"endless-binary.fb2", kShown, 10000},
-    {"long-line.txt", kShown, 30000},     {"4gb.txt", kMessage, 10000},
-    {"almost-4gb.txt", kMessage, 10000},  {"empty.txt", kShown, 5000},
-    {"a folder", kMessage, 5000},
+    {"long-line.txt", kShown, 30000},     {"4gb.txt", kTooLarge, 10000},
+    {"almost-4gb.txt", kMessage, 10000},  {"large-member.zip", kTooLarge, 5000},
+    {"empty.txt", kShown, 5000},          {"a folder", kMessage, 5000},
 };
 
 struct Hostile : ::testing::Test {
@@ -114,19 +126,25 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
             EXPECT_GT(viewState.lineCount, 0u);
         } else {
             ASSERT_EQ(messages, 1u);
-            // Message 3: its first line, then the path of the file that failed.
-            char first[200] = {};
-            LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + kMessageCannotOpen, first,
-                        sizeof first);
+            // Message 3, or message 7 for a file too large: its first line, then the path of the file
+            // that failed. A damaged file or memory that ran out is no file too large.
+            char first[256] = {};
+            UINT number = c.outcome == kTooLarge ? kMessageTooLarge : kMessageCannotOpen;
+            LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + number, first, sizeof first);
             std::string expected(first, strcspn(first, "\n"));
             std::string text = watcher.texts()[0];
-            EXPECT_EQ(text.compare(0, expected.size(), expected), 0) << text;
+            EXPECT_EQ(text.substr(0, text.find('\n')), expected) << text;
+            if (c.outcome == kTooLarge) {
+                // The limits it names are the loader's: the 32-bit file and an archive's member.
+                EXPECT_NE(text.find("4 ГБ"), std::string::npos) << text;
+                EXPECT_NE(text.find(std::to_string(kMaxMemberSize >> 20) + " МБ"), std::string::npos) << text;
+            }
             EXPECT_NE(text.find(c.name), std::string::npos) << text;
             EXPECT_EQ(windowText(appState.mainWindow), before) << "a failed open keeps the shown document";
         }
         if (c.outcome == kShown) {
             EXPECT_TRUE(isShown);
-        } else if (c.outcome == kMessage) {
+        } else if (c.outcome == kMessage || c.outcome == kTooLarge) {
             EXPECT_FALSE(isShown);
         }
         // The painter goes over the document's first page and its last.
@@ -145,7 +163,7 @@ TEST_F(Hostile, EveryDocumentEndsShownOrInMessageThree) {
 // document or message 3, keeps answering, and closes normally with exit code 0.
 TEST(HostileProgram, CommandLineDocumentsEndShownOrInMessageThree) {
     const HostileCase programCases[] = {
-        {"random.bin", kShown, 20000}, {"nested.rtf", kShown, 30000}, {"4gb.txt", kMessage, 20000}};
+        {"random.bin", kShown, 20000}, {"nested.rtf", kShown, 30000}, {"4gb.txt", kTooLarge, 20000}};
     for (const HostileCase& c : programCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -176,7 +194,7 @@ TEST(HostileProgram, CommandLineDocumentsEndShownOrInMessageThree) {
         ASSERT_TRUE(shown || boxSeen) << "neither a document nor a message within the bound";
         if (c.outcome == kShown) {
             EXPECT_TRUE(shown);
-        } else if (c.outcome == kMessage) {
+        } else if (c.outcome == kMessage || c.outcome == kTooLarge) {
             EXPECT_TRUE(boxSeen);
         }
         if (boxSeen) {
