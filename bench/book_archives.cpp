@@ -105,6 +105,26 @@ BookArchives makeBookArchives() {
 
 }  // namespace
 
+std::string manyItemrefsBook(uint32_t itemrefs) {
+    std::string escaped, name;
+    for (int i = 0; i < 333; ++i) {
+        escaped += "%61";
+        name += 'a';
+    }
+    std::string package = "<?xml version=\"1.0\"?><package><manifest><item id=\"c\" href=\"" + escaped +
+                          ".xhtml\" media-type=\"application/xhtml+xml\"/></manifest><spine>";
+    package.reserve(package.size() + size_t(itemrefs) * 20 + 32);
+    for (uint32_t i = 0; i < itemrefs; ++i) package += "<itemref idref=\"c\"/>";
+    package += "</spine></package>";
+    return makeZip({{"mimetype", "application/epub+zip", false},
+                    {"META-INF/container.xml",
+                     "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OPS/p.opf\"/>"
+                     "</rootfiles></container>"},
+                    {"OPS/p.opf", package},
+                    {"OPS/" + name + ".xhtml", xhtmlChapter("<p>Again.</p>\n")}})
+        .bytes;
+}
+
 const BookArchives& bookArchives() {
     static const BookArchives archives = makeBookArchives();
     return archives;

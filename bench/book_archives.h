@@ -25,5 +25,12 @@ struct BookArchives {
 
 const BookArchives& bookArchives();
 
+// A small book whose spine names its one chapter `itemrefs` times, through a manifest href of 999
+// escaped characters: the spine reader must not resolve that href once per itemref. 838,000 itemrefs
+// (a package of 16 MB, an archive of about 45 KB) are refused by the budget; 200,000 open.
+constexpr uint32_t kRefusedSpineRefs = 838000;
+constexpr uint32_t kLongSpineRefs = 200000;
+std::string manyItemrefsBook(uint32_t itemrefs);
+
 // zlib alone: each deflate stream inflated whole into a block of its known size, then released.
 void inflateEach(const std::vector<std::string>& streams, const std::vector<uint32_t>& sizes);

@@ -10,10 +10,17 @@
 //   (the outgoing document's record, the file read and loaded, the display text, the layout, the
 //   title and the incoming record), then that paint.
 //
+// Beside them, two cases that once held the open for many seconds: a small book whose spine names its
+// one document hundreds of thousands of times through a long href (the load alone, refused or
+// opened), and a text of 100 MB of bare LF against its CR LF twin, opened in the window, with the
+// process's private bytes after each.
+//
 // open_bench            the runs, the results
+// open_bench --spine    the spine rows alone
 // open_bench --smoke    one open of each document made of a 200 KB text (the test suite's, so that the
 //                       benchmark cannot rot); it fails when a document did not show, never on a time
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +42,7 @@
 namespace {
 
 constexpr size_t kRtfBytes = 7u << 20, kSmokeRtfBytes = 200u << 10;
+constexpr size_t kLineEnds = 100u << 20, kSmokeLineEnds = 2u << 20;
 constexpr int kRuns = 5;
 constexpr DWORD kShowTimeoutMs = 60000;
 
@@ -94,6 +102,31 @@ double loadMs(const std::string& file) {
         if (!loaded) return -1;
     }
     return median(times);
+}
+
+// The load alone whatever it ends in: milliseconds, the median of kRuns, and whether it loaded.
+double answerMs(const std::string& file, bool& loaded) {
+    std::vector<double> times;
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+    for (int i = 0; i < kRuns; ++i) {
+        DocumentState state;
+        DocumentText text;
+        double start = now();
+        loaded = loadDocument(memoryDocumentFile(memory), state, text, nullptr);
+        times.push_back(now() - start);
+        free(text.textBlock);
+    }
+    return median(times);
+}
+
+// The process's private bytes (the commit charge under Wine, which leaves PrivateUsage at 0).
+double privateMegabytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PPROCESS_MEMORY_COUNTERS>(&counters),
+                              sizeof counters))
+        return 0;
+    return double(counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage) / 1e6;
 }
 
 // The load from the file on disk (in the system's cache after the first run), read through the handle as
@@ -174,8 +207,20 @@ bool openOnce(const TempFolder& folder, Document& doc) {
     return true;
 }
 
+// A text of nothing but line ends, `lines` of them: bare LF, or its CR LF twin. Every line end is an
+// empty paragraph, so the text and the line table grow to hold two bytes and one entry per line.
+std::string lineEnds(size_t lines, bool lf) {
+    std::string text;
+    text.reserve(lf ? lines : 2 * lines);
+    for (size_t i = 0; i < lines; ++i) text += lf ? "\n" : "\r\n";
+    return text;
+}
+
 void writeDocuments(const TempFolder& folder, bool smoke) {
     const BookArchives& book = bookArchives();
+    size_t lines = smoke ? kSmokeLineEnds : kLineEnds;
+    writeFile(folder.file("large.crlf.txt"), lineEnds(lines, false));
+    writeFile(folder.file("large.lf.txt"), lineEnds(lines, true));
     writeFile(folder.file("empty.txt"), "");
     std::string rtf = benchRtf(smoke ? kSmokeRtfBytes : kRtfBytes);
     writeFile(folder.file("book.rtf"), rtf);
@@ -219,6 +264,23 @@ void printRatio(const char* what, std::vector<Document>& docs, std::vector<doubl
                 html > 0 ? book / html : 0.0, html - empty > 0 ? (book - empty) / (html - empty) : 0.0);
 }
 
+// The books whose spine names one document many times, with the helpers and without.
+void printSpineRows(bool smoke) {
+    for (uint32_t refs : {kLongSpineRefs, kRefusedSpineRefs}) {
+        uint32_t named = smoke ? refs / 10 : refs;
+        std::string many = manyItemrefsBook(named);
+        bool loaded = false;
+        double ms = answerMs(many, loaded);
+        setBookHelpers(0);
+        double alone = answerMs(many, loaded);
+        setBookHelpers(kHelpersByProcessors);
+        std::printf("a book of %.0f KB whose spine names one document %u times through a long href: %s in "
+                    "%.0f ms, %.0f ms without helper threads (the load alone, medians of %d)\n",
+                    double(many.size()) / 1e3, unsigned(named), loaded ? "opened" : "refused", ms, alone,
+                    kRuns);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,6 +322,8 @@ int main(int argc, char** argv) {
     std::printf("the DOCX's load, medians of %d: in memory %.0f ms (%.2f times the HTML's), from the file "
                 "%.0f ms (%.2f times the HTML's); zlib's bare inflate of its document part %.0f ms\n",
                 kRuns, docxLoad, docxLoad / htmlLoad, docxFile, docxFile / htmlFile, docxInflate);
+    printSpineRows(smoke);
+    if (argc > 1 && strcmp(argv[1], "--spine") == 0) return 0;
     std::vector<Document> docs;
     for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip", "book.docx"})
         docs.emplace_back(name);
@@ -295,10 +359,27 @@ int main(int argc, char** argv) {
                 std::printf("open benchmark: %s did not open in the window\n", d.name);
                 break;
             }
+    // The large plain texts by turns, each after the empty file so that only one is held at a time.
+    std::vector<Document> texts = {Document("empty.txt"), Document("large.crlf.txt"),
+                                   Document("large.lf.txt")};
+    std::vector<double> privateAfter[3];
+    int textRuns = smoke ? 1 : 3;
+    for (int i = 0; i < textRuns && ok; ++i)
+        for (size_t k = 1; k < texts.size() && ok; ++k) {
+            ok = openOnce(folder, texts[0]) && openOnce(folder, texts[k]);
+            privateAfter[k].push_back(privateMegabytes());
+            if (!ok) std::printf("open benchmark: %s did not open in the window\n", texts[k].name);
+        }
     SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(viewProc));
     SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mainProc));
     closeMainWindow();
     if (!ok) return 1;
+    std::printf("a text of %.0f million line ends, CR LF and bare LF, opened in the window, medians of %d:\n",
+                double(smoke ? kSmokeLineEnds : kLineEnds) / 1e6, textRuns);
+    printRow("  to the first paint", texts, &Document::opened);
+    double crlf = median(texts[1].opened), lf = median(texts[2].opened);
+    std::printf("  LF / CR LF %.2f; private bytes after the open: CR LF %.0f MB, LF %.0f MB\n",
+                crlf > 0 ? lf / crlf : 0.0, median(privateAfter[1]), median(privateAfter[2]));
     std::printf("the open command in the window (a drop on the view), medians of %d:\n", runs);
     printRow("  to the first paint", docs, &Document::opened);
     printRow("  the command", docs, &Document::command);
