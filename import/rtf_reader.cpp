@@ -6,6 +6,7 @@
 #include "import/cp1251.h"
 #include "import/hex_digit.h"
 #include "import/rtf_codepages.h"
+#include "import/rtf_double_byte.h"
 #include "import/rtf_words.h"
 
 namespace {
@@ -14,14 +15,13 @@ namespace {
 // table's entries, or an embedded object's, whose only text is its result.
 enum Destination : uint8_t { Text, Skip, FontTable, Object };
 
-// The code page of a group's text, as an index: the first few are handled apart, the rest index
-// kSingleByteCodePages from kCpTables on.
+// The code page of a group's text, as an index: the first two are handled apart, then the double-byte
+// sets index kDoubleBytePages from kCpDoubleByte on, and the rest kSingleByteCodePages from kCpTables.
 enum : uint8_t {
-    kCp1251 = 0,       // bytes pass as they are
-    kCpSymbol,         // the symbol set: no character of it is in Windows-1251
-    kCpDoubleByte932,  // Shift-JIS: lead bytes 81-9F and E0-FC
-    kCpDoubleByte,     // the other double-byte sets: lead bytes 81-FE
-    kCpTables,
+    kCp1251 = 0,    // Windows-1251
+    kCpSymbol,      // the symbol set: the symbol fonts' own characters
+    kCpDoubleByte,  // 932 (Shift-JIS: lead bytes 81-9F and E0-FC), 936, 949, 950, 1361 (81-FE)
+    kCpTables = kCpDoubleByte + kDoubleBytePageCount,
     kCpDefaultFont = 0xFF,  // the default font's, looked up when a character needs it
 };
 
@@ -58,7 +58,7 @@ struct Reader {
 
     uint32_t fallbackLeft = 0;   // characters after a \uN still to pass over
     bool starred = false;        // after \*: the next word is a destination to pass over unless known
-    bool afterLeadByte = false;  // the next byte is the second of a double-byte character
+    uint8_t leadByte = 0;        // the first byte of a double-byte character, waiting for its second
     uint32_t highSurrogate = 0;  // a \uN high surrogate waiting for its low one
 
     uint8_t documentCodePage = kNoCodePage;  // Windows-1252 until the document names another
@@ -87,11 +87,11 @@ uint8_t codePageOfNumber(int32_t number) {
     switch (number) {
     case 1251: return kCp1251;
     case 42: return kCpSymbol;
-    case 932: return kCpDoubleByte932;
-    case 936:
-    case 949:
-    case 950:
-    case 1361: return kCpDoubleByte;
+    case 932: return kCpDoubleByte;
+    case 936: return kCpDoubleByte + 1;
+    case 949: return kCpDoubleByte + 2;
+    case 950: return kCpDoubleByte + 3;
+    case 1361: return kCpDoubleByte + 4;
     default: return number > 0 ? tableIndexOf(uint32_t(number)) : kNoCodePage;
     }
 }
@@ -104,11 +104,11 @@ uint8_t codePageOfCharset(int32_t charset) {
     case 1: return kCp1251;
     case 2: return kCpSymbol;
     case 77: return tableIndexOf(10000);
-    case 128: return kCpDoubleByte932;
-    case 129:
-    case 130:
-    case 134:
-    case 136: return kCpDoubleByte;
+    case 128: return codePageOfNumber(932);
+    case 129: return codePageOfNumber(949);
+    case 130: return codePageOfNumber(1361);
+    case 134: return codePageOfNumber(936);
+    case 136: return codePageOfNumber(950);
     case 161: return tableIndexOf(1253);
     case 162: return tableIndexOf(1254);
     case 163: return tableIndexOf(1258);
@@ -223,16 +223,16 @@ void put(Reader& r, uint32_t c) {
     r.out += n;
 }
 
-// A high surrogate that no low one followed is no character: the replacement character shows it.
-inline void endSurrogate(Reader& r) {
-    if (!r.highSurrogate) return;
-    r.highSurrogate = 0;
+// A high surrogate that no low one followed, or a lead byte without its trail byte, is no character:
+// the replacement character shows it.
+inline void endPending(Reader& r) {
+    if (!r.highSurrogate && !r.leadByte) return;
+    r.highSurrogate = r.leadByte = 0;
     put(r, kReplacement);
 }
 
 void putParagraphEnd(Reader& r) {
-    r.afterLeadByte = false;
-    endSurrogate(r);
+    endPending(r);
     if (r.outEnd - r.out < 2) {  // a full text ends without half a paragraph end
         r.outEnd = r.out;        // nothing more fits after it either
         return;
@@ -251,14 +251,14 @@ void putDecoded(Reader& r, uint32_t c) {
 // A UTF-16 unit of \uN or a named character: a surrogate pair is one character, a lone surrogate
 // the replacement character.
 void putUnicode(Reader& r, uint32_t unit) {
-    r.afterLeadByte = false;
+    if (r.leadByte) endPending(r);
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
         uint32_t high = r.highSurrogate;
         r.highSurrogate = 0;
         putDecoded(r, high ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : kReplacement);
         return;
     }
-    endSurrogate(r);
+    endPending(r);
     if (unit >= 0xD800 && unit <= 0xDBFF)
         r.highSurrogate = unit;
     else
@@ -269,19 +269,25 @@ void putUnicode(Reader& r, uint32_t unit) {
 constexpr uint8_t kFirstKatakana = 0xA1, kLastKatakana = 0xDF;
 constexpr uint32_t kHalfWidthKatakana = 0xFF61;
 
+inline bool isDoubleByte(uint8_t codePage) { return codePage >= kCpDoubleByte && codePage < kCpTables; }
+
 bool isLeadByte(uint8_t codePage, uint8_t c) {
-    if (codePage == kCpDoubleByte932) return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (codePage == kCpDoubleByte) return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
     return c >= 0x81 && c <= 0xFE;
 }
 
 // A byte of the text in the group's code page, written or escaped as \'xx.
 void putByte(Reader& r, uint8_t c) {
-    endSurrogate(r);
-    if (r.afterLeadByte) {  // the trail byte: its lead byte gave the character
-        r.afterLeadByte = false;
+    if (r.highSurrogate) endPending(r);
+    uint8_t codePage = groupCodePage(r);
+    if (r.leadByte) {  // the trail byte: with its lead byte, one character
+        uint16_t unit = isDoubleByte(codePage)
+                            ? doubleByteCharacter(kDoubleBytePages[codePage - kCpDoubleByte], r.leadByte, c)
+                            : 0;
+        r.leadByte = 0;
+        putDecoded(r, unit ? unit : kReplacement);
         return;
     }
-    uint8_t codePage = groupCodePage(r);
     if (c < 0x80 && codePage != kCpSymbol) {
         putDecoded(r, c);
     } else if (codePage == kCp1251) {
@@ -290,13 +296,12 @@ void putByte(Reader& r, uint8_t c) {
         putDecoded(r, c <= ' ' ? c : 0xF000 + c);  // the symbol font's own characters
     } else if (codePage >= kCpTables) {
         putDecoded(r, kSingleByteCodePages[codePage - kCpTables].unit[c - 0x80]);
-    } else if (codePage == kCpDoubleByte932 && c >= kFirstKatakana && c <= kLastKatakana) {
+    } else if (codePage == kCpDoubleByte && c >= kFirstKatakana && c <= kLastKatakana) {
         putDecoded(r, kHalfWidthKatakana + (c - kFirstKatakana));
+    } else if (isLeadByte(codePage, c)) {
+        r.leadByte = c;
     } else {
-        // The reader has no tables of the double-byte sets: each of their characters beyond ASCII
-        // shows as the replacement character.
-        r.afterLeadByte = isLeadByte(codePage, c);
-        put(r, kReplacement);
+        put(r, kReplacement);  // a byte of a double-byte set that starts no character
     }
 }
 
@@ -353,8 +358,7 @@ void textWord(Reader& r, const RtfWord& w, bool hasValue, int32_t value) {
     switch (w.action) {
     case Paragraph: putParagraphEnd(r); break;
     case Tab:  // every table cell ends in a tab too, and a row as a paragraph
-        r.afterLeadByte = false;
-        endSurrogate(r);
+        endPending(r);
         put(r, '\t');
         break;
     case Char: putUnicode(r, w.value); break;
@@ -551,12 +555,11 @@ void read(Reader& r) {
             ++r.at;
         } else if (r.group.destination != Text) {
             r.at = runEnd(r.at + 1, r.end, kStopsPassedOver);
-        } else if (r.fallbackLeft || r.afterLeadByte || c == 0 || c >= 0x80 ||
-                   groupCodePage(r) == kCpSymbol) {
+        } else if (r.fallbackLeft || r.leadByte || c == 0 || c >= 0x80 || groupCodePage(r) == kCpSymbol) {
             ++r.at;
             if (textCharacterWanted(r)) putByte(r, c);
         } else {
-            endSurrogate(r);
+            endPending(r);
             copyRun(r);
         }
     }
@@ -573,7 +576,7 @@ uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_
     r.documentIsFirstGroup = length > 0 && rtf[0] == '{';
     r.documentCodePage = tableIndexOf(1252);
     read(r);
-    endSurrogate(r);
+    endPending(r);
     std::free(r.stack);
     std::free(r.fonts);
     // The last paragraph's end is no line of its own: the text ends with the paragraph.

@@ -1,6 +1,7 @@
 // The RTF reader: one fragment per rule, the corpus documents against their recorded texts, and
 // documents built to break it (deep nesting, binary data holding braces, files cut short).
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "import/codepages.h"
 #include "import/cp1251.h"
+#include "import/rtf_double_byte.h"
 #include "import/rtf_reader.h"
 #include "test_support.h"
 
@@ -134,8 +136,17 @@ TEST(RtfReader, CodePages) {
         {"Greek", "{\\rtf1{\\fonttbl{\\f0\\fcharset161 A;}}\\f0\\'e1}", u8"α"},
         {"the symbol set has no letters of ours", "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'b7 a}",
          u(0xF0B7) + " " + u(0xF061)},
-        {"double-byte: one character of two bytes",
-         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0\\'82\\'a0x\\'b1y\\'81@z}", u8"\uFFFDx\uFF71y\uFFFDz"},
+        {"double-byte: one character of two bytes, half-width katakana of one",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}}\\f0\\'82\\'a0x\\'b1y\\'81@z}", u8"あxｱy\u3000z"},
+        {"simplified Chinese", "{\\rtf1{\\fonttbl{\\f0\\fcharset134 S;}}\\f0\\'d6\\'d0\\'ce\\'c4}", u8"中文"},
+        {"traditional Chinese", "{\\rtf1{\\fonttbl{\\f0\\fcharset136 B;}}\\f0\\'a4\\'a4\\'a4\\'e5}",
+         u8"中文"},
+        {"Korean", "{\\rtf1{\\fonttbl{\\f0\\fcharset129 H;}}\\f0\\'c7\\'d1\\'b1\\'db}", u8"한글"},
+        {"Korean Johab", "{\\rtf1{\\fonttbl{\\f0\\fcharset130 J;}}\\f0\\'d0\\'65}", u8"한"},
+        {"the document's double-byte code page", "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0 a}", u8"中 a"},
+        {"a written trail byte", "{\\rtf1\\ansicpg932 \\'82\xA0\\'83@}", u8"あァ"},
+        {"a lead byte without its trail", "{\\rtf1\\ansicpg936 \\'d6\\par x\\'d6}", u8"\uFFFD\r\nx\uFFFD"},
+        {"a pair that is no character", "{\\rtf1\\ansicpg936 \\'a2\\'a0x\\'80}", u8"\uFFFDx\uFFFD"},
         {"bytes above 7F written as they are",
          "{\\rtf1\\ansicpg1251 \xE0{\\fonttbl{\\f1\\fcharset0 B;}}\\f1\xE9}", u8"аé"},
     });
@@ -313,6 +324,40 @@ TEST(RtfReader, CorpusDocuments) {
         for (char c : golden) c == '\n' ? expected += "\r\n" : expected += c;
         std::string text = readRtf(readCorpus((std::string("rtf/") + name + ".rtf").c_str()));
         EXPECT_EQ(text, expected) << name;
+    }
+}
+
+// Every pair of bytes of each double-byte table against glibc's iconv, an independent reading of the
+// same code pages: where both have a character it is the same one, but where iconv gives a character
+// of the private-use area (code page 950's extensions of kana and signs), which our table gives as
+// the character itself.
+TEST(RtfReader, DoubleByteTablesMatchIconv) {
+    const char* names[kDoubleBytePageCount] = {"CP932", "CP936", "CP949", "CP950", "JOHAB"};
+    for (uint32_t p = 0; p < kDoubleBytePageCount; ++p) {
+        iconv_t cd = iconv_open("UTF-16LE", names[p]);
+        ASSERT_NE(cd, iconv_t(-1)) << names[p];
+        uint32_t both = 0, differ = 0;
+        for (uint32_t lead = kFirstLeadByte; lead < 0xFF; ++lead) {
+            for (uint32_t trail = kFirstTrailByte; trail < 0xFF; ++trail) {
+                char in[2] = {char(lead), char(trail)}, out[8] = {};
+                char* inPtr = in;
+                char* outPtr = out;
+                size_t inLeft = 2, outLeft = sizeof out;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                bool converted =
+                    iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && outPtr - out == 2;
+                uint16_t reference = converted ? uint16_t(uint8_t(out[0]) | uint8_t(out[1]) << 8) : 0;
+                uint16_t ours = doubleByteCharacter(kDoubleBytePages[p], uint8_t(lead), uint8_t(trail));
+                if (!reference || !ours || (reference >= 0xE000 && reference <= 0xF8FF)) continue;
+                ++both;
+                if (reference != ours && ++differ <= 5)
+                    ADD_FAILURE() << names[p] << " " << std::hex << lead << trail << ": " << ours
+                                  << ", iconv " << reference;
+            }
+        }
+        iconv_close(cd);
+        EXPECT_GT(both, 7000u) << names[p];
+        EXPECT_EQ(differ, 0u) << names[p] << " of " << both;
     }
 }
 
