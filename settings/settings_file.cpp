@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "base/decimal.h"
 #include "settings/section_index.h"
+#include "settings/setting_numbers.h"
 #include "settings/text_lines.h"
 
 namespace {
@@ -237,15 +237,6 @@ void startEmpty(SettingsText& t, uint32_t room) {
     t.length = 0;
 }
 
-// The number textToNumber reads from the first `limit` bytes of `text`, or from those before a zero
-// byte among them.
-uint32_t digitsToNumber(const uint8_t* text, uint32_t limit) {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < limit && text[i]; ++i)
-        if (text[i] >= '0' && text[i] <= '9') value = value * 10u + uint32_t(text[i] - '0');
-    return value;
-}
-
 }  // namespace
 
 bool loadSettingsText(SettingsText& text, const SettingsFileIo& io, uint32_t room, SettingsCache* cache) {
@@ -411,26 +402,6 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
 bool setNumber(SettingsText& text, const char* section, const char* key, uint32_t number) {
     char digits[kNumberTextSize];
     return setValue(text, section, key, numberToText(number, digits));
-}
-
-char* numberToText(uint32_t number, char* out) {
-    formatDecimal(number, out);
-    return out;
-}
-
-uint32_t textToNumber(const char* text) {
-    return digitsToNumber(reinterpret_cast<const uint8_t*>(text), UINT32_MAX);
-}
-
-char* makeKeyName(char* out, uint32_t outCapacity, const char* prefix, uint32_t number) {
-    if (outCapacity == 0) return out;
-    char digits[kNumberTextSize];
-    numberToText(number, digits);
-    uint32_t n = 0;
-    for (const char* p = prefix; *p && n + 1 < outCapacity; ++p) out[n++] = *p;
-    for (const char* p = digits; *p && n + 1 < outCapacity; ++p) out[n++] = *p;
-    out[n] = 0;
-    return out;
 }
 
 uint32_t countSectionStarts(const SettingsText& text) {

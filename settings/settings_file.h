@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "settings/setting_numbers.h"
+
 // How the engine reaches the file. Every operation gets `context` back. A save never writes over the
 // settings file directly: it writes a temporary file beside it and then puts that in its place in one
 // step, so a crash or a full disk during the write leaves the old file whole.
@@ -101,11 +103,6 @@ struct SettingsText {
     bool asRead = false;  // the bytes are those of the file: read from it, unchanged, or just saved to it
 };
 
-// Section and key names are at most this long (F4294967295-4294967295), terminator included.
-constexpr uint32_t kNameSize = 24;
-// numberToText needs this much room: ten digits and a terminator.
-constexpr uint32_t kNumberTextSize = 11;
-
 // Reads the whole file into `text` with `room` extra bytes. True if the file was read; false when it
 // cannot be opened or read, with an empty text (every lookup then gives its default). The text must
 // be released by saveSettingsText or releaseSettingsText in either case. With a cache the text gets an
@@ -172,14 +169,3 @@ bool setValue(SettingsText& text, const char* section, const char* key, const ch
 
 // setValue with the number's decimal text.
 bool setNumber(SettingsText& text, const char* section, const char* key, uint32_t number);
-
-// The unsigned decimal digits of `number`, zero-terminated, in `out` (kNumberTextSize bytes); returns out.
-char* numberToText(uint32_t number, char* out);
-
-// Every ASCII digit of the text, in order, taken as a decimal number modulo 2^32; other bytes are
-// ignored, so "-5" gives 5 and the text of a negative value written by numberToText reads back the same.
-uint32_t textToNumber(const char* text);
-
-// `prefix` followed by the decimal digits of `number`, zero-terminated, cut to outCapacity - 1 bytes
-// (kNameSize always suffices for the names the program builds); returns out.
-char* makeKeyName(char* out, uint32_t outCapacity, const char* prefix, uint32_t number);

@@ -1,6 +1,7 @@
 # Settings: settings file engine, keys and passes, the recent-files list, the sibling program's settings.
 list(APPEND CORE_SOURCES
   settings/section_index.cpp
+  settings/setting_numbers.cpp
   settings/settings_file.cpp
   settings/letter_case_1251.cpp
   settings/memory_file.cpp
