@@ -8,5 +8,5 @@
 // The About command.
 void aboutCommand();
 
-// The links' underlined font while the dialog is open; null otherwise.
-extern HFONT aboutLinkFont;
+// The links' underlined font of the open about box `dialog`; null when it has none.
+HFONT aboutLinkFont(HWND dialog);

@@ -3,6 +3,7 @@
 #include "app/commands_win.h"
 
 #include "base/app_state_win.h"
+#include "settings/settings_win.h"
 #include "view/scrolling_win.h"
 
 LRESULT onKeyDown(WPARAM key) {
@@ -22,6 +23,14 @@ LRESULT onKeyDown(WPARAM key) {
 LRESULT onMouseWheel(WPARAM wParam) {
     auto distance = short(HIWORD(wParam));
     SendMessageA(appState.mainWindow, WM_KEYDOWN, distance > 0 ? VK_UP : VK_DOWN, 0);
+    return 0;
+}
+
+LRESULT onViewClick(bool upperHalf) {
+    if (options.clickScrolling != 1) return 0;
+    WPARAM key = upperHalf ? VK_PRIOR : VK_NEXT;
+    PostMessageA(appState.mainWindow, WM_KEYDOWN, key, 0);
+    PostMessageA(appState.mainWindow, WM_KEYUP, key, 0);
     return 0;
 }
 

@@ -11,5 +11,10 @@ LRESULT onKeyDown(WPARAM key);
 // WM_MOUSEWHEEL: one line whatever the distance, as an Up or Down key sent to the main window.
 LRESULT onMouseWheel(WPARAM wParam);
 
+// kViewClickMessage, a left click in the view: with click scrolling on (only a stored 1 counts as on; a
+// damaged settings value stays off), a page up in the upper half, down in the lower, through the main
+// window's keys.
+LRESULT onViewClick(bool upperHalf);
+
 // kHideCursorMessage from the mouse-idle timer.
 LRESULT hideCursor();

@@ -149,6 +149,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (onVScroll(wParam)) return 0;
         break;
     case kHideCursorMessage: return hideCursor();
+    case kViewClickMessage: return onViewClick(wParam != 0);
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -103,11 +103,11 @@ void onDropFiles(HDROP drop) {
 // The program's own path is measured in a buffer that holds any path, so that a long one (257 to
 // 259 characters, or more) is skipped whole rather than cut into the argument.
 void openStartupDocument() {
-    static wchar_t programPath[kLongestPath];
+    wchar_t programPath[kLongestPath];  // 64 KB, on this routine's stack for the moment it is read
     GetModuleFileNameW(nullptr, programPath, kLongestPath);
     const wchar_t* line = appState.commandLine ? appState.commandLine : GetCommandLineW();
     wchar_t named[kPathSize];
-    static wchar_t refused[kRefusedPathSize];
+    wchar_t refused[kRefusedPathSize] = {};
     switch (parseCommandLine(line, programPath, appState.programDirWide, named, refused, kRefusedPathSize)) {
     case kPathTaken:
         if (!keepPath(named, appState.currentPath, sizeof appState.currentPath)) {

@@ -81,7 +81,6 @@ int32_t readMargin(HWND dialog, int id) {
 
 void confirm(HWND dialog) {
     for (const OptionBox& box : kOptionBoxes) options.*box.field = ticked(dialog, box.id) ? 1 : 0;
-    viewState.clickScrolling = options.clickScrolling;
     viewState.scrollMode = ticked(dialog, IDC_PROP_SMOOTH)       ? Smooth
                            : ticked(dialog, IDC_PROP_HALFSCREEN) ? HalfScreen
                                                                  : Wave;

@@ -73,7 +73,7 @@ void initAppState(HINSTANCE instance) {
     // such as ...\José\Reader into one that does not exist. The path is taken whole, however deep:
     // one cut to a short buffer would end in some folder above the program's. A folder too long for
     // the program's paths is one it cannot name (empty), as is one the code page cannot spell.
-    static wchar_t modulePath[kLongestPath];
+    wchar_t modulePath[kLongestPath];  // 64 KB, on the stack for the moment it is read
     DWORD length = GetModuleFileNameW(nullptr, modulePath, kLongestPath);
     if (length == 0 || length >= kLongestPath) modulePath[0] = 0;
     cutAtLastBackslash(modulePath);

@@ -94,12 +94,11 @@ void diskCloseReading(void* context) {
 
 // The temporary file of a save is named after the settings file, the process and the save, so that
 // no two saves ever share one, in one instance or in two.
-bool createTemporary(const char* path, wchar_t* temporaryPath, HANDLE* temporary) {
-    static DWORD saves = 0;
+bool createTemporary(const char* path, wchar_t* temporaryPath, HANDLE* temporary, uint32_t* saves) {
     wchar_t plain[kFileCallPathSize];
     int units = MultiByteToWideChar(CP_ACP, 0, path, -1, plain, int(kFileCallPathSize) - 32);
     if (units <= 0) return false;
-    wsprintfW(plain + units - 1, L".%lu-%lu.tmp", GetCurrentProcessId(), ++saves);
+    wsprintfW(plain + units - 1, L".%lu-%lu.tmp", GetCurrentProcessId(), DWORD(++*saves));
     if (!toFileCall(plain, temporaryPath, kFileCallPathSize)) return false;
     *temporary =
         CreateFileW(temporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -111,7 +110,7 @@ bool diskCreateTemporary(void* context) {
     auto* f = static_cast<DiskFile*>(context);
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     if (settingsFileData(f->path, &data) && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return false;
-    f->cannotPlace = !createTemporary(f->path, f->temporaryPath, &f->temporary);
+    f->cannotPlace = !createTemporary(f->path, f->temporaryPath, &f->temporary, f->saves);
     return !f->cannotPlace;
 }
 
@@ -126,10 +125,7 @@ bool writeWhole(HANDLE file, const uint8_t* bytes, uint32_t length) {
 }
 
 bool diskWriteTemporary(void* context, const uint8_t* bytes, uint32_t length) {
-    auto* f = static_cast<DiskFile*>(context);
-    if (!f->failWriteHalfway) return writeWhole(f->temporary, bytes, length);
-    writeWhole(f->temporary, bytes, length / 2);
-    return false;
+    return writeWhole(static_cast<DiskFile*>(context)->temporary, bytes, length);
 }
 
 // The temporary file, flushed, takes the settings file's place in one step. When that fails although
@@ -148,7 +144,6 @@ bool replaceWithTemporary(const char* path, const wchar_t* temporaryPath, HANDLE
 
 bool diskReplace(void* context) {
     auto* f = static_cast<DiskFile*>(context);
-    if (f->failWriteHalfway) return false;  // the engine discards the temporary file
     // On failure the engine discards the temporary file (diskDiscard deletes it).
     return replaceWithTemporary(f->path, f->temporaryPath, &f->temporary, &f->locked);
 }
@@ -175,8 +170,7 @@ bool fileCallPath(const char* path, wchar_t* out, size_t capacity) {
     return toFileCall(plain, out, capacity);
 }
 
-SettingsFileIo diskIo(DiskFile& file, bool failWriteHalfway) {
-    file.failWriteHalfway = failWriteHalfway;
+SettingsFileIo diskIo(DiskFile& file) {
     return {&file,       diskOpen,   diskReadAll, diskCloseReading, diskCreateTemporary, diskWriteTemporary,
             diskReplace, diskDiscard};
 }
@@ -219,7 +213,7 @@ void createSettingsFolder(const char* path) {
 }
 
 bool seedSettingsFile(const char* from, const char* to, const uint8_t* fallback, uint32_t length,
-                      bool* cannotPlace) {
+                      uint32_t* saves, bool* cannotPlace) {
     *cannotPlace = false;
     const uint8_t* seed = fallback && length ? fallback : nullptr;
     uint32_t seedLength = length;
@@ -243,7 +237,7 @@ bool seedSettingsFile(const char* from, const char* to, const uint8_t* fallback,
         wchar_t temporaryPath[kFileCallPathSize] = {};
         HANDLE temporary = INVALID_HANDLE_VALUE;
         bool locked = false;
-        if (!createTemporary(to, temporaryPath, &temporary))
+        if (!createTemporary(to, temporaryPath, &temporary, saves))
             *cannotPlace = true;
         else
             seeded = writeWhole(temporary, seed, seedLength) &&

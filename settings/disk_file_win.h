@@ -34,12 +34,12 @@ struct DiskFile {
     HANDLE reading = INVALID_HANDLE_VALUE;
     HANDLE temporary = INVALID_HANDLE_VALUE;
     wchar_t temporaryPath[kFileCallPathSize] = {};
-    // A full disk, for the tests (failSettingsWriteHalfway): a save writes only the first half of the
-    // text to the temporary file and fails, and the temporary file is never put in the file's place.
-    bool failWriteHalfway = false;
+    // The count of the saves of this run (the settings' record keeps it), which names each save's
+    // temporary file.
+    uint32_t* saves = nullptr;
 };
 
-SettingsFileIo diskIo(DiskFile& file, bool failWriteHalfway);
+SettingsFileIo diskIo(DiskFile& file);
 
 // A pass holds the settings file's lock from its read to its write, so that two instances never
 // interleave their read-change-write and lose one another's changes (null when none could be made).
@@ -56,4 +56,4 @@ void createSettingsFolder(const char* path);
 // read. Nothing changes when neither gives anything. False when `to` could not be written;
 // *cannotPlace says whether for its folder.
 bool seedSettingsFile(const char* from, const char* to, const uint8_t* fallback, uint32_t length,
-                      bool* cannotPlace);
+                      uint32_t* saves, bool* cannotPlace);

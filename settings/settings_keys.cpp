@@ -234,7 +234,7 @@ Rect fitWindowRect(const Rect& rect, const Rect& area) {
     return fitted;
 }
 
-void setSpeedEffects(const ViewState& view, SettingsEffects* effects) {
+void setSpeedEffects(const AutoscrollState& view, SettingsEffects* effects) {
     effects->wideSpeedRange = view.scrollMode != Smooth;
     effects->trackbarPosition = view.speed;
 }

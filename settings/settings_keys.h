@@ -116,7 +116,7 @@ uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, ui
 // Steps that loadSettings and the sibling import share: the speed trackbar's range and position for
 // the view's scroll mode and speed, and the main window's placement from its normal position and
 // whether it is maximized.
-void setSpeedEffects(const ViewState& view, SettingsEffects* effects);
+void setSpeedEffects(const AutoscrollState& view, SettingsEffects* effects);
 void setPlacement(Placement& placement, const Rect& normalPosition, uint8_t maximized);
 
 // The section names the passes use, built into kNameSize bytes.

@@ -18,28 +18,24 @@
 Options options;
 RecentFiles recentFiles;
 SettingsFields settingsFields;
-SettingsCache settingsCache;
-bool failSettingsWriteHalfway = false;
+SettingsStore settingsStore;
 
 namespace {
 
-// A settings file that existed at start-up but could not be read even after the retries: this run
-// goes on with the defaults and leaves the file alone, neither read again nor written.
-bool settingsLeftAlone = false;
-
-// The settings live beside the program unless they cannot be written there (a folder under Program
-// Files, a read-only medium): then in %APPDATA%\Tevrano. Set at start-up when the program's folder
-// has no settings file and that one has, and by a save that cannot place the file where it was.
-bool settingsInAppData = false;
-
-// Neither place could be written: the user is told once a run (takeUnsavedSettingsNotice).
-bool unsavedNoticeDue = false, unsavedNoticeGiven = false;
+// A settings file's access as the passes use it: the disk's, counted among the run's saves, handed to
+// the tests' seam when one is installed.
+SettingsFileIo fileIo(DiskFile& file) {
+    file.saves = &settingsStore.saves;
+    SettingsFileIo io = diskIo(file);
+    if (settingsStore.ioSeam) settingsStore.ioSeam(io);
+    return io;
+}
 
 const char* settingsFilePath() {
-    return settingsInAppData ? appState.appDataSettingsPath : appState.settingsPath;
+    return settingsStore.inAppData ? appState.appDataSettingsPath : appState.settingsPath;
 }
 const char* otherSettingsFilePath() {
-    return settingsInAppData ? appState.settingsPath : appState.appDataSettingsPath;
+    return settingsStore.inAppData ? appState.settingsPath : appState.appDataSettingsPath;
 }
 
 // At start-up a settings file that exists but cannot be opened (a virus scanner or a synchronising
@@ -53,16 +49,6 @@ constexpr DWORD kStartupRetryPauseMs = 100;
 constexpr DWORD kLockRetryPauseMs = 200;
 constexpr DWORD kOpenLockWaitMs = 1000, kCloseLockWaitMs = 10000;
 
-// The settings went to %APPDATA%\Tevrano this run for a reason the user does not see (a lock that
-// outlasted the retries, a program folder the program cannot name): the user is told once a run.
-bool movedNoticeDue = false, movedNoticeGiven = false;
-// The program's folder cannot be named and %APPDATA% held no settings at start-up: the first save
-// there is a move the user hears of.
-bool unnamedFolderNoticePending = false;
-// The settings were read from %APPDATA% at start-up although the program's folder can be named: the
-// first save tries to bring them back beside the program.
-bool writeBackDue = false;
-
 SettingsScope programScope(DocumentState& document) {
     SettingsScope scope;
     scope.view = &viewState;
@@ -72,7 +58,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.document = &document;
     scope.fields = &settingsFields;
     scope.pixelsPerInch = int32_t(viewState.dpi);
-    scope.cache = &settingsCache;
+    scope.cache = &settingsStore.cache;
     return scope;
 }
 
@@ -113,7 +99,6 @@ void fitOntoNearestMonitor(RECT& normal) {
 }
 
 void carryOut(const SettingsEffects& effects) {
-    viewState.clickScrolling = options.clickScrolling;
     if (effects.applyPlacement) {
         appState.windowPlacement.length = sizeof appState.windowPlacement;
         fitOntoNearestMonitor(appState.windowPlacement.rcNormalPosition);
@@ -122,8 +107,8 @@ void carryOut(const SettingsEffects& effects) {
 }
 
 SettingsEffects loadPass(DocumentState& document) {
-    DiskFile file = {settingsFilePath(), settingsLeftAlone};
-    SettingsFileIo io = diskIo(file, failSettingsWriteHalfway);
+    DiskFile file = {settingsFilePath(), settingsStore.leftAlone};
+    SettingsFileIo io = fileIo(file);
     SettingsScope scope = programScope(document);
     SettingsEffects effects;
     fetchPlacement();
@@ -143,13 +128,13 @@ SaveResult savePassTo(const char* path, const char* seedFrom, DocumentState& doc
     if (!path[0]) return SaveResult::CannotPlace;  // a place the program cannot name
     HANDLE lock = lockSettingsFile(path);
     bool cannotPlace = false;
-    if (seedFrom && !seedSettingsFile(seedFrom, path, settingsCache.saved.bytes, settingsCache.saved.length,
-                                      &cannotPlace)) {
+    if (seedFrom && !seedSettingsFile(seedFrom, path, settingsStore.cache.saved.bytes,
+                                      settingsStore.cache.saved.length, &settingsStore.saves, &cannotPlace)) {
         unlockSettingsFile(lock);
         return cannotPlace ? SaveResult::CannotPlace : SaveResult::Locked;
     }
-    DiskFile file = {path, settingsLeftAlone};
-    SettingsFileIo io = diskIo(file, failSettingsWriteHalfway);
+    DiskFile file = {path, settingsStore.leftAlone};
+    SettingsFileIo io = fileIo(file);
     SettingsScope scope = programScope(document);
     bool saved = saveSettings(io, scope);
     unlockSettingsFile(lock);
@@ -176,15 +161,15 @@ bool importSibling(DocumentState& document) {
     SettingsEffects effects;
     SiblingImport held;
     fetchPlacement();
-    SettingsFileIo siblingIo = diskIo(sibling, failSettingsWriteHalfway);
+    SettingsFileIo siblingIo = fileIo(sibling);
     if (!readSiblingSettings(siblingIo, scope, &effects, &held)) return false;
     carryOut(effects);
     bool holding = true;  // writeImportedSettings releases what it was given
     for (int place = 0; place < 2; ++place) {
         if (place == 1) {
             if (!otherSettingsFilePath()[0]) break;
-            if (!settingsInAppData) createSettingsFolder(appState.appDataSettingsDir);
-            settingsInAppData = !settingsInAppData;
+            if (!settingsStore.inAppData) createSettingsFolder(appState.appDataSettingsDir);
+            settingsStore.inAppData = !settingsStore.inAppData;
             SettingsEffects again;
             if (!holding && !readSiblingSettings(siblingIo, scope, &again, &held)) return true;
             holding = true;
@@ -192,7 +177,7 @@ bool importSibling(DocumentState& document) {
         fetchPlacement();
         DiskFile own = {settingsFilePath()};
         if (!own.path[0]) continue;
-        SettingsFileIo ownIo = diskIo(own, failSettingsWriteHalfway);
+        SettingsFileIo ownIo = fileIo(own);
         HANDLE lock = lockSettingsFile(own.path);
         bool written = writeImportedSettings(held, ownIo, scope);
         holding = false;
@@ -200,7 +185,7 @@ bool importSibling(DocumentState& document) {
         if (written || !own.cannotPlace) return true;
     }
     if (holding) releaseSettingsText(held.file);
-    if (!unsavedNoticeGiven) unsavedNoticeDue = true;
+    if (!settingsStore.unsavedNoticeGiven) settingsStore.unsavedNoticeDue = true;
     return true;
 }
 
@@ -214,38 +199,41 @@ namespace {
 // file there made a copy of the one in %APPDATA% first; where the program's folder still cannot be
 // written they stay where they are, without a word.
 bool writeBack(DocumentState& document) {
-    if (!writeBackDue) return false;
-    writeBackDue = false;
+    if (!settingsStore.writeBackDue) return false;
+    settingsStore.writeBackDue = false;
     if (savePassTo(appState.settingsPath, appState.appDataSettingsPath, document) != SaveResult::Saved)
         return false;
-    settingsInAppData = false;
+    settingsStore.inAppData = false;
     return true;
 }
 
 bool savePass(DocumentState& document, DWORD lockWaitMs) {
     if (!viewState.fullScreen) fetchPlacement();
     if (writeBack(document)) return true;
-    if (settingsInAppData) createSettingsFolder(appState.appDataSettingsDir);  // gone, or never made
+    if (settingsStore.inAppData) createSettingsFolder(appState.appDataSettingsDir);  // gone, or never made
     SaveResult result = savePassRetrying(settingsFilePath(), nullptr, document, lockWaitMs);
     if (result == SaveResult::Saved) {
-        if (settingsInAppData && unnamedFolderNoticePending && !movedNoticeGiven) movedNoticeDue = true;
-        unnamedFolderNoticePending = false;
+        if (settingsStore.inAppData && settingsStore.unnamedFolderNoticePending &&
+            !settingsStore.movedNoticeGiven)
+            settingsStore.movedNoticeDue = true;
+        settingsStore.unnamedFolderNoticePending = false;
         return true;
     }
     if (result == SaveResult::Failed) return false;
     if (otherSettingsFilePath()[0]) {
         const char* leaving = settingsFilePath();
-        if (!settingsInAppData) createSettingsFolder(appState.appDataSettingsDir);
-        settingsInAppData = !settingsInAppData;
+        if (!settingsStore.inAppData) createSettingsFolder(appState.appDataSettingsDir);
+        settingsStore.inAppData = !settingsStore.inAppData;
         if (savePassTo(settingsFilePath(), leaving, document) == SaveResult::Saved) {
             // A folder that cannot be written is no news: the settings of a program under Program
             // Files live in %APPDATA% as a matter of course. A lock is one.
-            if (result == SaveResult::Locked && !movedNoticeGiven) movedNoticeDue = true;
+            if (result == SaveResult::Locked && !settingsStore.movedNoticeGiven)
+                settingsStore.movedNoticeDue = true;
             return true;
         }
-        settingsInAppData = !settingsInAppData;
+        settingsStore.inAppData = !settingsStore.inAppData;
     }
-    if (!unsavedNoticeGiven) unsavedNoticeDue = true;
+    if (!settingsStore.unsavedNoticeGiven) settingsStore.unsavedNoticeDue = true;
     return false;
 }
 
@@ -261,16 +249,16 @@ bool saveSettingsPass(DocumentState& document) { return savePass(document, kOpen
 bool saveSettingsAtClose(DocumentState& document) { return savePass(document, kCloseLockWaitMs); }
 
 bool takeSettingsMovedNotice() {
-    if (!movedNoticeDue) return false;
-    movedNoticeDue = false;
-    movedNoticeGiven = true;
+    if (!settingsStore.movedNoticeDue) return false;
+    settingsStore.movedNoticeDue = false;
+    settingsStore.movedNoticeGiven = true;
     return true;
 }
 
 bool takeUnsavedSettingsNotice() {
-    if (!unsavedNoticeDue) return false;
-    unsavedNoticeDue = false;
-    unsavedNoticeGiven = true;
+    if (!settingsStore.unsavedNoticeDue) return false;
+    settingsStore.unsavedNoticeDue = false;
+    settingsStore.unsavedNoticeGiven = true;
     return true;
 }
 
@@ -297,27 +285,29 @@ bool appDataWrittenLater() {
 // when the program's folder is one the program cannot name. The sibling program's file is looked
 // for beside the program only.
 bool loadStartupSettings(DocumentState& document) {
-    settingsLeftAlone = false;
-    settingsInAppData = !appState.settingsPath[0] || appDataWrittenLater();
-    unsavedNoticeDue = unsavedNoticeGiven = movedNoticeDue = movedNoticeGiven = false;
-    unnamedFolderNoticePending = !appState.settingsPath[0] && appState.appDataSettingsPath[0] &&
-                                 !settingsFileExists(appState.appDataSettingsPath);
+    settingsStore.leftAlone = false;
+    settingsStore.inAppData = !appState.settingsPath[0] || appDataWrittenLater();
+    settingsStore.unsavedNoticeDue = settingsStore.unsavedNoticeGiven = settingsStore.movedNoticeDue =
+        settingsStore.movedNoticeGiven = false;
+    settingsStore.unnamedFolderNoticePending = !appState.settingsPath[0] && appState.appDataSettingsPath[0] &&
+                                               !settingsFileExists(appState.appDataSettingsPath);
     SettingsSource source = kSettingsMissing;
     for (int attempt = 1;; ++attempt) {
         source = loadPass(document).source;
-        if (source == kSettingsMissing && !settingsInAppData && appState.appDataSettingsPath[0] &&
+        if (source == kSettingsMissing && !settingsStore.inAppData && appState.appDataSettingsPath[0] &&
             settingsFileExists(appState.appDataSettingsPath)) {
-            settingsInAppData = true;
+            settingsStore.inAppData = true;
             attempt = 0;
             continue;
         }
         if (source != kSettingsUnreadable || attempt == kStartupReadAttempts) break;
         Sleep(kStartupRetryPauseMs);
     }
-    writeBackDue = settingsInAppData && appState.settingsPath[0] && source == kSettingsRead;
+    settingsStore.writeBackDue =
+        settingsStore.inAppData && appState.settingsPath[0] && source == kSettingsRead;
     if (source == kSettingsRead) return true;
     if (source == kSettingsUnreadable) {
-        settingsLeftAlone = true;
+        settingsStore.leftAlone = true;
         return false;
     }
     return importSibling(document);

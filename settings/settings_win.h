@@ -12,11 +12,34 @@
 extern Options options;
 extern RecentFiles recentFiles;
 extern SettingsFields settingsFields;
-// What the settings passes keep of tevrano.ini from one pass to the next.
-extern SettingsCache settingsCache;
-
-// Test hook: the next saves fail halfway through writing, as on a full disk.
-extern bool failSettingsWriteHalfway;
+// What the settings passes keep from one pass to the next, and where the settings live. One instance.
+struct SettingsStore {
+    SettingsCache cache;  // of tevrano.ini
+    // A settings file that existed at start-up but could not be read even after the retries: this run
+    // goes on with the defaults and leaves the file alone, neither read again nor written.
+    bool leftAlone = false;
+    // The settings live beside the program unless they cannot be written there (a folder under
+    // Program Files, a read-only medium): then in %APPDATA%\Tevrano. Set at start-up when the program's
+    // folder has no settings file and that one has, and by a save that cannot place the file where it
+    // was.
+    bool inAppData = false;
+    // Neither place could be written: the user is told once a run (takeUnsavedSettingsNotice).
+    bool unsavedNoticeDue = false, unsavedNoticeGiven = false;
+    // The settings went to %APPDATA%\Tevrano this run for a reason the user does not see (a lock that
+    // outlasted the retries, a program folder the program cannot name): the user is told once a run.
+    bool movedNoticeDue = false, movedNoticeGiven = false;
+    // The program's folder cannot be named and %APPDATA% held no settings at start-up: the first save
+    // there is a move the user hears of.
+    bool unnamedFolderNoticePending = false;
+    // The settings were read from %APPDATA% at start-up although the program's folder can be named:
+    // the first save tries to bring them back beside the program.
+    bool writeBackDue = false;
+    uint32_t saves = 0;  // the saves of this run, which name their temporary files
+    // The seam the tests install: every settings file's access is handed to it before a pass uses it,
+    // and it may wrap the routines (a full disk, say). Null in the program.
+    void (*ioSeam)(SettingsFileIo& io) = nullptr;
+};
+extern SettingsStore settingsStore;
 
 // Creation handler: the settings file, else the sibling program's file, else the defaults. Applies
 // the window placement the settings give. False when neither file gave settings: the view's default

@@ -38,14 +38,14 @@ uint32_t tickPixels(uint32_t& phase, uint32_t dpi);
 // of the reader's, is the one topLineOffset names from then on, so that a re-layout and the
 // document's record keep it on screen. Not while an open holds the position (positionHeld), nor
 // while no table holds the line (a text being replaced). Call only while holding busy.
-inline void followTopLine(ViewState& view) {
+inline void followTopLine(ViewPlacement& view) {
     if (view.firstLine < lineCount(view.lineTable) && !view.positionHeld)
         view.topLineOffset = lineStart(view.lineTable, view.firstLine);
 }
 
 // The tick's step on the view's own fields; the line count comes from the table, as the tick has it.
 // Call only while holding busy.
-inline void autoscrollStep(ViewState& view) {
+inline void autoscrollStep(ViewPlacement& view) {
     uint32_t before = view.firstLine;
     autoscrollStep(view.firstLine, view.firstLineY, view.lineHeight, view.marginTop,
                    lineCount(view.lineTable));

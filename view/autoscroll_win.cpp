@@ -3,20 +3,19 @@
 // - The tick steps the text only while it holds busy, claimed by compare-and-exchange; it never
 //   waits while holding it. The rate text (a synchronous call into this thread) is set after busy is
 //   released, so the user-interface thread's claimBusy never spins against a tick that waits for it.
-// - liveTimer names the one timer whose ticks count. A tick of any other timer (an old one still
+// - viewHandles.liveTimer names the one timer whose ticks count. A tick of any other timer (an old one still
 //   firing while a speed change replaces it, or one that fires after it was killed) does nothing.
 // - timeKillEvent may return while the routine is still running, so every timer routine counts
-//   itself in routinesInside, and whoever must know that no routine runs any more (stopping, the
+//   itself in viewHandles.routinesInside, and whoever must know that no routine runs any more (stopping, the
 //   destroy handler before the text is released) waits for the count to drop to zero while it keeps
 //   serving the messages a tick may be sending. Each routine raises the count before it reads
-//   liveTimer, and the killer clears liveTimer before it reads the count, so a routine that the
-//   waiter did not see can only find liveTimer changed and leave.
+//   viewHandles.liveTimer, and the killer clears viewHandles.liveTimer before it reads the count, so a
+//   routine that the waiter did not see can only find viewHandles.liveTimer changed and leave.
 #include "view/autoscroll_win.h"
 
 #include <commctrl.h>
 #include <mmsystem.h>
 
-#include <atomic>
 #include <cstdio>
 
 #include "res/resource.h"
@@ -27,6 +26,7 @@
 #include "view/private_messages_win.h"
 #include "view/scrolling.h"
 #include "view/speed_indicator_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -35,17 +35,9 @@ constexpr UINT kTickResolution = 10;
 constexpr UINT kIdleDelay = 10000;
 constexpr UINT kIdleResolution = 1000;
 
-std::atomic<UINT> liveTimer{0};
-std::atomic<UINT> liveIdleTimer{0};
-std::atomic<int> routinesInside{0};
-
-// Whether this thread has asked the system to keep the display on. The system keeps a thread's
-// request until the thread changes it, so each change is made once, here, on this thread.
-bool displayHeld = false;
-
 void holdDisplay(bool wanted) {
-    if (wanted == displayHeld) return;
-    displayHeld = wanted;
+    if (wanted == viewHandles.displayHeld) return;
+    viewHandles.displayHeld = wanted;
     SetThreadExecutionState(wanted ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
 }
 
@@ -56,24 +48,24 @@ void setRateText(uint32_t shown) {
 }
 
 void CALLBACK tickTimerFired(UINT timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
-    routinesInside.fetch_add(1);
-    if (timer != 0 && timer == liveTimer.load()) autoscrollTimerStep();
-    routinesInside.fetch_sub(1);
+    viewHandles.routinesInside.fetch_add(1);
+    if (timer != 0 && timer == viewHandles.liveTimer.load()) autoscrollTimerStep();
+    viewHandles.routinesInside.fetch_sub(1);
 }
 
 void CALLBACK idleTimerFired(UINT timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
-    routinesInside.fetch_add(1);
+    viewHandles.routinesInside.fetch_add(1);
     // Taking the identifier out tells restartIdleTimer that this one-shot timer is spent.
     UINT expected = timer;
-    if (timer != 0 && liveIdleTimer.compare_exchange_strong(expected, 0))
+    if (timer != 0 && viewHandles.liveIdleTimer.compare_exchange_strong(expected, 0))
         PostMessageA(appState.mainWindow, kHideCursorMessage, 0, 0);
-    routinesInside.fetch_sub(1);
+    viewHandles.routinesInside.fetch_sub(1);
 }
 
 // Serves sent messages (a tick setting the rate text waits for this thread) until no timer routine
 // is running.
 void waitForTimerRoutines() {
-    while (routinesInside.load() != 0) {
+    while (viewHandles.routinesInside.load() != 0) {
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         Sleep(1);
@@ -99,10 +91,10 @@ void stepSpeedBy(int direction) {
     // The new timer first, so that the text never stands still between the two.
     UINT fresh = startTickTimer(period);
     if (!fresh) return;  // the old timer goes on at the old period
-    UINT old = viewState.autoscrollTimer;
+    UINT old = viewHandles.autoscrollTimer;
     viewState.tickPeriod = period;
-    viewState.autoscrollTimer = fresh;
-    liveTimer.store(fresh);
+    viewHandles.autoscrollTimer = fresh;
+    viewHandles.liveTimer.store(fresh);
     if (old) timeKillEvent(old);
     updateDisplayRequest();
 }
@@ -123,7 +115,7 @@ bool autoscrollTimerStep() {
 }
 
 void startAutoscroll() {
-    if (viewState.autoscrollTimer) killAutoscrollTimer();
+    if (viewHandles.autoscrollTimer) killAutoscrollTimer();
     viewState.autoscrollOn = true;
     ScrollMode mode = effectiveScrollMode(viewState.scrollMode);
     viewState.tickPeriod = tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
@@ -133,8 +125,8 @@ void startAutoscroll() {
         viewState.waveRow = 1;
     }
     UINT timer = startTickTimer(viewState.tickPeriod);
-    viewState.autoscrollTimer = timer;
-    liveTimer.store(timer);
+    viewHandles.autoscrollTimer = timer;
+    viewHandles.liveTimer.store(timer);
     if (!timer) viewState.autoscrollOn = false;  // no timer, no autoscroll: the button says so
     updateDisplayRequest();
     redrawAutoscrollButton();
@@ -142,9 +134,9 @@ void startAutoscroll() {
 }
 
 void killAutoscrollTimer() {
-    UINT timer = viewState.autoscrollTimer;
-    liveTimer.store(0);
-    viewState.autoscrollTimer = 0;
+    UINT timer = viewHandles.autoscrollTimer;
+    viewHandles.liveTimer.store(0);
+    viewHandles.autoscrollTimer = 0;
     if (timer) timeKillEvent(timer);
     viewState.autoscrollOn = false;
     updateDisplayRequest();
@@ -199,17 +191,17 @@ void speedStepCommand(int direction) {
 }
 
 void restartIdleTimer() {
-    UINT pending = liveIdleTimer.exchange(0);
+    UINT pending = viewHandles.liveIdleTimer.exchange(0);
     if (pending) timeKillEvent(pending);  // only a timer that has not fired: a spent one was taken out
     UINT timer =
         timeSetEvent(kIdleDelay, kIdleResolution, idleTimerFired, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
-    viewState.idleTimer = timer;
-    liveIdleTimer.store(timer);
+    viewHandles.idleTimer = timer;
+    viewHandles.liveIdleTimer.store(timer);
 }
 
 void stopViewTimers() {
-    UINT pending = liveIdleTimer.exchange(0);
+    UINT pending = viewHandles.liveIdleTimer.exchange(0);
     if (pending) timeKillEvent(pending);
-    viewState.idleTimer = 0;
+    viewHandles.idleTimer = 0;
     killAutoscrollTimer();
 }

@@ -8,6 +8,8 @@ namespace {
 using DpiForWindow = UINT(WINAPI*)(HWND);
 using MetricsForDpi = int(WINAPI*)(int, UINT);
 
+// Looked up at each call: the calls are few (a window's creation, a change of resolution, the menu
+// strip's placing), and nothing is kept.
 template <typename Function> Function user32Function(const char* name) {
     HMODULE user32 = GetModuleHandleA("user32.dll");
     return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
@@ -24,13 +26,13 @@ UINT screenDpi() {
 }
 
 UINT windowDpi(HWND window) {
-    static const auto dpiForWindow = user32Function<DpiForWindow>("GetDpiForWindow");
+    const auto dpiForWindow = user32Function<DpiForWindow>("GetDpiForWindow");
     UINT dpi = dpiForWindow && window ? dpiForWindow(window) : 0;
     return dpi ? dpi : screenDpi();
 }
 
 int systemMetricForDpi(int index, UINT dpi) {
-    static const auto metricsForDpi = user32Function<MetricsForDpi>("GetSystemMetricsForDpi");
+    const auto metricsForDpi = user32Function<MetricsForDpi>("GetSystemMetricsForDpi");
     if (metricsForDpi) return metricsForDpi(index, dpi);
     return scaleForDpi(GetSystemMetrics(index), screenDpi(), dpi);
 }

@@ -12,6 +12,7 @@
 #include "view/line_breaker.h"
 #include "view/line_table.h"
 #include "view/position_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -48,9 +49,9 @@ void resetViewDefaults() {
 void selectViewFont() {
     HDC dc = appState.viewDC;
     SetTextColor(dc, viewState.textColor);
-    if (viewState.font) {
-        SelectObject(dc, viewState.previousFont);
-        DeleteObject(viewState.font);
+    if (viewHandles.font) {
+        SelectObject(dc, viewHandles.previousFont);
+        DeleteObject(viewHandles.font);
     }
     LOGFONTA logFont = toLogFont(viewState.logFont);
     HFONT font = CreateFontIndirectA(&logFont);
@@ -67,8 +68,8 @@ void selectViewFont() {
             font = CreateFontIndirectA(&logFont);
         }
     }
-    viewState.font = font;
-    viewState.previousFont = SelectObject(dc, font);
+    viewHandles.font = font;
+    viewHandles.previousFont = SelectObject(dc, font);
     INT widths[256];
     if (GetCharWidth32A(dc, 0, 255, widths))
         for (int i = 0; i < 256; ++i) charWidths.width[i] = widths[i];

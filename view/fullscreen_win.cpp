@@ -5,11 +5,8 @@
 #include "base/app_state_win.h"
 #include "res/resource.h"
 #include "view/dpi_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
-
-HWND menuStrip = nullptr;
-HWND scrollBarHolder = nullptr;
-UINT fullScreenDelay = 20000;
 
 namespace {
 
@@ -22,7 +19,7 @@ constexpr int kMaxMonitors = 64;
 INT_PTR CALLBACK menuStripProc(HWND strip, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        menuStrip = strip;
+        viewHandles.menuStrip = strip;
         SetFocus(appState.mainWindow);
         return FALSE;  // the focus is set
     case WM_COMMAND:
@@ -39,7 +36,7 @@ INT_PTR CALLBACK menuStripProc(HWND strip, UINT message, WPARAM wParam, LPARAM l
 INT_PTR CALLBACK scrollBarHolderProc(HWND holder, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        scrollBarHolder = holder;
+        viewHandles.scrollBarHolder = holder;
         SetFocus(appState.mainWindow);
         return FALSE;
     case WM_COMMAND:
@@ -99,10 +96,10 @@ void enterFullScreen() {
     appState.windowPlacement.length = sizeof appState.windowPlacement;
     GetWindowPlacement(appState.mainWindow, &appState.windowPlacement);
 
-    scrollBarHolder = createFromStripTemplate(scrollBarHolderProc);
-    SetParent(appState.scrollBar, scrollBarHolder);
-    menuStrip = createFromStripTemplate(menuStripProc);
-    SetMenu(menuStrip, appState.mainMenu);
+    viewHandles.scrollBarHolder = createFromStripTemplate(scrollBarHolderProc);
+    SetParent(appState.scrollBar, viewHandles.scrollBarHolder);
+    viewHandles.menuStrip = createFromStripTemplate(menuStripProc);
+    SetMenu(viewHandles.menuStrip, appState.mainMenu);
 
     SetWindowLongA(appState.mainWindow, GWL_STYLE, WS_POPUP | WS_VISIBLE | WS_BORDER | WS_SYSMENU);
     SetMenu(appState.mainWindow, nullptr);
@@ -121,10 +118,10 @@ void enterFullScreen() {
 void restoreWindowedFrame() {
     viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
     SetWindowLongA(appState.mainWindow, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    if (menuStrip) {
-        SetMenu(menuStrip, nullptr);  // the menu must outlive the strip
-        DestroyWindow(menuStrip);
-        menuStrip = nullptr;
+    if (viewHandles.menuStrip) {
+        SetMenu(viewHandles.menuStrip, nullptr);  // the menu must outlive the strip
+        DestroyWindow(viewHandles.menuStrip);
+        viewHandles.menuStrip = nullptr;
     }
     SetMenu(appState.mainWindow, appState.mainMenu);
     SetParent(appState.scrollBar, appState.mainWindow);
@@ -132,9 +129,9 @@ void restoreWindowedFrame() {
     ShowWindow(appState.scrollBar, SW_SHOWNA);
     appState.windowPlacement.length = sizeof appState.windowPlacement;
     SetWindowPlacement(appState.mainWindow, &appState.windowPlacement);
-    if (scrollBarHolder) {
-        DestroyWindow(scrollBarHolder);
-        scrollBarHolder = nullptr;
+    if (viewHandles.scrollBarHolder) {
+        DestroyWindow(viewHandles.scrollBarHolder);
+        viewHandles.scrollBarHolder = nullptr;
     }
 }
 
@@ -170,20 +167,20 @@ void restoreWindowForClose() {
 }
 
 void trackMenuStrip(int y) {
-    if (!viewState.fullScreen || !menuStrip) return;
+    if (!viewState.fullScreen || !viewHandles.menuStrip) return;
     if (y > viewPixels(kMenuStripReach)) {
-        ShowWindow(menuStrip, SW_HIDE);
+        ShowWindow(viewHandles.menuStrip, SW_HIDE);
         return;
     }
     RECT window = {};
     GetWindowRect(appState.mainWindow, &window);
-    SetWindowPos(menuStrip, HWND_TOP, window.left, window.top, window.right - window.left,
+    SetWindowPos(viewHandles.menuStrip, HWND_TOP, window.left, window.top, window.right - window.left,
                  systemMetricForDpi(SM_CYMENU, viewState.dpi), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     SetFocus(appState.mainWindow);
 }
 
 void startFullScreenTimer() {
-    SetTimer(appState.mainWindow, kFullScreenTimer, fullScreenDelay, fullScreenTimerProc);
+    SetTimer(appState.mainWindow, kFullScreenTimer, viewHandles.fullScreenDelay, fullScreenTimerProc);
 }
 
 void CALLBACK fullScreenTimerProc(HWND, UINT, UINT_PTR, DWORD) {

@@ -1,19 +1,15 @@
 // Full screen: the main window as a borderless popup over the whole monitor it is on, without menu
-// bar, panel or scroll bar. While it lasts, the main menu rides on menuStrip (shown when the mouse
-// touches the view's top edge) and the scroll bar lives in the invisible scrollBarHolder; both are
+// bar, panel or scroll bar. While it lasts, the main menu rides on viewHandles.menuStrip (shown when the
+// mouse touches the view's top edge) and the scroll bar lives in the invisible scrollBarHolder; both are
 // made from the strip dialog (IDD_FULL_SCREEN_STRIP) on entering and destroyed on leaving. User-interface
 // thread only.
 #pragma once
 
 #include <windows.h>
 
-extern HWND menuStrip;        // null outside full screen
-extern HWND scrollBarHolder;  // null outside full screen
-
-// The main window's timer kFullScreenTimer: full screen this long after an open with the auto-full-screen
-// option.
+// The main window's timer kFullScreenTimer: full screen viewHandles.fullScreenDelay after an open with
+// the auto-full-screen option.
 constexpr UINT_PTR kFullScreenTimer = 10;
-extern UINT fullScreenDelay;  // milliseconds, 20000; tests shorten it
 
 // Enters full screen when not in it, leaves it when in it. The Full screen command's menu mark follows
 // when the menu next opens (the main window's WM_INITMENUPOPUP, which the strip forwards).
@@ -27,7 +23,7 @@ void restoreWindowForClose();
 // across the top of the main window, anything lower hides it.
 void trackMenuStrip(int y);
 
-// After an open with the auto-full-screen option: kFullScreenTimer started, fullScreenDelay.
+// After an open with the auto-full-screen option: kFullScreenTimer started.
 void startFullScreenTimer();
 
 // kFullScreenTimer's routine: enters full screen and stops unless the window is already in it (then it fires

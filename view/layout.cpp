@@ -11,7 +11,7 @@ constexpr uint8_t kSwissDefaultPitch = 32;
 
 }  // namespace
 
-void fitMargins(ViewState& view, uint32_t width, uint32_t height) {
+void fitMargins(ViewPlacement& view, uint32_t width, uint32_t height) {
     uint32_t sides = uint32_t(view.marginLeft) + uint32_t(view.marginRight) + 50;
     if (sides >= width) {
         uint32_t d = (sides - width) / 2 + 1;

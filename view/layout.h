@@ -10,10 +10,10 @@
 // Shrinks margins that leave no room in a view of width x height pixels: the text keeps at least 50
 // pixels of width (side margins may go below zero) and the band two lines of height (top and bottom
 // stop at zero; firstLineY follows marginTop). All comparisons unsigned, as the view always made them.
-void fitMargins(ViewState& view, uint32_t width, uint32_t height);
+void fitMargins(ViewPlacement& view, uint32_t width, uint32_t height);
 
 // The width the lines are broken to and justified to: the client width less the side margins.
-inline int32_t textWidth(const ViewState& view) {
+inline int32_t textWidth(const ViewPlacement& view) {
     return view.clientRect.right - view.marginLeft - view.marginRight;
 }
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 
 #include "res/resource.h"
 #include "base/app_state_win.h"
@@ -21,6 +22,7 @@
 #include "view/justify.h"
 #include "view/layout.h"
 #include "view/line_table.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -45,8 +47,13 @@ struct PaintedView {
     uint32_t scrollMode = 0;
     bool autoscrollOn = false;
 };
-PaintedView painted;
 
+// The parts of the painter's own record (PainterRecord, below).
+struct PaintScratch;
+struct EnteringLine;
+PaintedView& paintedView();
+PaintScratch& paintScratch();
+EnteringLine& enteringLine();
 PaintedView currentView() {
     PaintedView v;
     v.valid = true;
@@ -64,7 +71,7 @@ PaintedView currentView() {
     v.lineHeight = viewState.lineHeight;
     v.textColor = viewState.textColor;
     v.backColor = viewState.backColor;
-    v.font = viewState.font;
+    v.font = viewHandles.font;
     v.scrollMode = viewState.scrollMode;
     v.autoscrollOn = viewState.autoscrollOn;
     return v;
@@ -92,6 +99,7 @@ constexpr uint32_t kCannotMove = UINT32_MAX;
 // else changed, more steps than rows to keep, a mode whose lines do not follow each other pixel for
 // pixel).
 uint32_t ticksSincePainted(const PaintedView& now) {
+    PaintedView& painted = paintedView();
     if (!painted.valid || !sameApartFromPosition(painted, now)) return kCannotMove;
     if (painted.firstLine == now.firstLine && painted.firstLineY == now.firstLineY) return 0;
     if (effectiveScrollMode(now.scrollMode) != Smooth || now.lineHeight == 0) return kCannotMove;
@@ -112,9 +120,8 @@ struct PaintScratch {
     int32_t* advances = nullptr;  // one entry per byte of the line being drawn
     uint32_t capacity = 0;        // entries in advances
 };
-PaintScratch scratch;
-
 bool reserveAdvances(uint32_t count) {
+    PaintScratch& scratch = paintScratch();
     if (count <= scratch.capacity) return true;
     uint32_t capacity = count < 1024 ? 1024 : count;
     if (capacity > SIZE_MAX / sizeof(int32_t)) return false;
@@ -136,6 +143,7 @@ struct JustifiedLine {
 // The line start .. end, as drawLine describes it, justified. A line that ends its paragraph (its CR LF)
 // or the text (lastLine) keeps its natural widths.
 JustifiedLine justified(uint32_t start, uint32_t end, bool lastLine) {
+    PaintScratch& scratch = paintScratch();
     const uint8_t* line = documentText.text + start;
     uint32_t length = end - start;
     bool natural = lastLine;
@@ -157,6 +165,7 @@ RECT lineClip(int32_t y, const RECT& rows) {
 
 // Draws the justified line with its opaque background at y, clipped to `clip`.
 void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& clip) {
+    PaintScratch& scratch = paintScratch();
     ExtTextOutA(dc, viewState.marginLeft, y, ETO_CLIPPED | ETO_OPAQUE, &clip, line.bytes, line.length,
                 reinterpret_cast<INT*>(scratch.advances));
 }
@@ -179,9 +188,26 @@ struct EnteringLine {
     bool holds = false;
     uint32_t line = 0;
 };
-EnteringLine entering;
 
+}  // namespace
+
+// The painter's own record: made with the view window (makePainter, at its WM_CREATE) and released
+// with it (releasePainter, at its WM_DESTROY); viewHandles.painter names it while the view lives.
+struct PainterRecord {
+    PaintedView painted;
+    PaintScratch scratch;
+    EnteringLine entering;
+    std::atomic<bool> tickPaintAsked{false};
+};
+
+namespace {
+
+PainterRecord& painter() { return *viewHandles.painter.load(); }
+PaintedView& paintedView() { return painter().painted; }
+PaintScratch& paintScratch() { return painter().scratch; }
+EnteringLine& enteringLine() { return painter().entering; }
 void releaseEnteringLine() {
+    EnteringLine& entering = enteringLine();
     if (entering.dc) {
         if (entering.firstBitmap) SelectObject(entering.dc, entering.firstBitmap);
         DeleteDC(entering.dc);
@@ -192,6 +218,7 @@ void releaseEnteringLine() {
 
 // The bitmap, one line high and as wide as the view; false when it cannot be had.
 bool enteringBitmap() {
+    EnteringLine& entering = enteringLine();
     int32_t width = viewState.clientRect.right, height = int32_t(viewState.lineHeight);
     if (entering.dc && entering.width == width && entering.height == height) return true;
     releaseEnteringLine();
@@ -211,6 +238,7 @@ bool enteringBitmap() {
 // The rows of line number `line` (at y) that meet `rows`, copied from the entering line's bitmap,
 // drawn there first when it holds another line; false when there is no bitmap.
 bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, bool lastLine, int32_t y, const RECT& rows) {
+    EnteringLine& entering = enteringLine();
     if (!enteringBitmap()) return false;
     if (!entering.holds || entering.line != line) {
         JustifiedLine bytes = justified(start, end, lastLine);
@@ -231,6 +259,8 @@ bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, bool lastLine, in
 
 // The picture is no longer one that the ticks can move on from.
 void forgetPainted() {
+    PaintedView& painted = paintedView();
+    EnteringLine& entering = enteringLine();
     painted.valid = false;
     entering.holds = false;
 }
@@ -316,14 +346,21 @@ bool moveAndDrawNewRows(HDC dc, uint32_t steps, const PaintedView& to) {
     return moved;
 }
 
-std::atomic<bool> tickPaintAsked{false};
-
 }  // namespace
 
+bool makePainter() {
+    auto* record = new (std::nothrow) PainterRecord;
+    viewHandles.painter.store(record);
+    return record != nullptr;
+}
+
 void releasePainter() {
-    forgetPainted();
+    PainterRecord* record = viewHandles.painter.load();
+    if (!record) return;
     releaseEnteringLine();
-    tickPaintAsked.store(false);
+    free(record->scratch.advances);
+    viewHandles.painter.store(nullptr);
+    delete record;
 }
 
 void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine) {
@@ -335,6 +372,7 @@ void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine) {
 }
 
 void paintView() {
+    PaintedView& painted = paintedView();
     if (!tryClaimBusy(kPainting)) return;  // stays invalid; painted after the step
     forgetPainted();
     if (!viewState.documentReady) {
@@ -363,10 +401,14 @@ void paintView() {
 }
 
 void askForTickPaint() {
-    if (!tickPaintAsked.exchange(true)) PostMessageA(appState.viewWindow, kTickPaintMessage, 0, 0);
+    PainterRecord* record = viewHandles.painter.load();
+    if (record && !record->tickPaintAsked.exchange(true))
+        PostMessageA(appState.viewWindow, kTickPaintMessage, 0, 0);
 }
 
 void paintTicks() {
+    PaintedView& painted = paintedView();
+    std::atomic<bool>& tickPaintAsked = painter().tickPaintAsked;
     tickPaintAsked.store(false);           // a tick from now on asks again
     if (!tryClaimBusy(kPainting)) return;  // the tick stepping now asks again
     if (!viewState.documentReady) {

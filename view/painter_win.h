@@ -27,6 +27,10 @@ void askForTickPaint();
 // and the rows they bring into view drawn, or, when the view changed otherwise, a full repaint asked for.
 void paintTicks();
 
-// The view window is going: no picture of it is kept, no tick paint waits (a message posted to it is
-// lost with it), and the entering line's bitmap is released. The next view window starts afresh.
+// The view window's WM_CREATE: the painter's own record (the last picture, the line being drawn, the
+// entering line's bitmap, the tick paint waiting) made for it; false when there is no memory for it.
+bool makePainter();
+
+// The view window is going: the painter's record is released with everything it holds (a tick paint
+// posted to the view is lost with it). The next view window starts afresh.
 void releasePainter();

@@ -12,6 +12,9 @@ constexpr UINT kTickPaintMessage = WM_USER + 11;
 // A kept drop (app/open_document_win) to the main window: open currentPath once the drop's message has
 // returned to whoever dropped the file.
 constexpr UINT kOpenDroppedMessage = WM_USER + 12;
+// The view's left click (view/view_window_win) to the main window, sent: wParam is 1 in the upper half
+// of the view, 0 in the lower.
+constexpr UINT kViewClickMessage = WM_USER + 14;
 // The painter to the view, when the text came round while the whole of it is in view: autoscroll is
 // switched off (toggleAutoscroll) once the paint is over.
 constexpr UINT kToggleAutoscrollMessage = WM_USER + 13;

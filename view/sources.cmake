@@ -12,6 +12,7 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND SHELL_SOURCES
   view/view_records_win.cpp
+  view/view_handles_win.cpp
   view/busy_win.cpp
   view/document_text_win.cpp
   view/view_window_win.cpp

@@ -1,10 +1,12 @@
 #include "view/speed_indicator_win.h"
 
 #include <cstdio>
+#include <new>
 
 #include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/dpi_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -17,9 +19,15 @@ constexpr int kPaddingX = 14, kPaddingY = 6;
 constexpr int kBottomGap = 24;  // between the indicator and the view's bottom edge
 constexpr COLORREF kFace = RGB(48, 48, 48), kInk = RGB(255, 255, 255), kEdge = RGB(128, 128, 128);
 
-HWND indicator = nullptr;
-HFONT indicatorFont = nullptr;
-UINT indicatorFontDpi = 0;  // the resolution indicatorFont was made for
+// The indicator window's own record, made with the window and released when it goes.
+struct IndicatorRecord {
+    HFONT font = nullptr;
+    UINT fontDpi = 0;  // the resolution font was made for
+};
+
+IndicatorRecord* recordOf(HWND window) {
+    return reinterpret_cast<IndicatorRecord*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
 
 void paintIndicator(HWND window) {
     PAINTSTRUCT paint;
@@ -34,7 +42,7 @@ void paintIndicator(HWND window) {
     FillRect(dc, &face, HBRUSH(brush));
     char text[64];
     GetWindowTextA(window, text, sizeof text);
-    HGDIOBJ previous = SelectObject(dc, indicatorFont);
+    HGDIOBJ previous = SelectObject(dc, recordOf(window)->font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kInk);
     DrawTextA(dc, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -51,16 +59,25 @@ LRESULT CALLBACK indicatorProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_TIMER:
         if (wParam == kHideTimer) hideSpeedIndicator();
         return 0;
-    case WM_DESTROY:
-        if (indicatorFont) DeleteObject(indicatorFont);
-        indicatorFont = nullptr;
-        indicator = nullptr;
+    case WM_CREATE: {
+        auto* record = new (std::nothrow) IndicatorRecord;
+        if (!record) return -1;  // no window
+        SetWindowLongPtrA(window, GWLP_USERDATA, LONG_PTR(record));
         return 0;
+    }
+    case WM_DESTROY: {
+        IndicatorRecord* record = recordOf(window);
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        if (record && record->font) DeleteObject(record->font);
+        delete record;
+        if (viewHandles.speedIndicator == window) viewHandles.speedIndicator = nullptr;
+        return 0;
+    }
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HFONT makeIndicatorFont() {
+void makeIndicatorFont(IndicatorRecord& record) {
     NONCLIENTMETRICSA metrics = {};
     metrics.cbSize = sizeof metrics;
     LOGFONTA font = {};
@@ -69,11 +86,12 @@ HFONT makeIndicatorFont() {
     else
         lstrcpynA(font.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
     font.lfHeight = -MulDiv(kFontPoints, int(viewState.dpi), 72);
-    indicatorFontDpi = viewState.dpi;
+    record.fontDpi = viewState.dpi;
     font.lfWidth = 0;
     font.lfWeight = FW_BOLD;
     font.lfCharSet = RUSSIAN_CHARSET;
-    return CreateFontIndirectA(&font);
+    if (record.font) DeleteObject(record.font);
+    record.font = CreateFontIndirectA(&font);
 }
 
 bool createIndicator() {
@@ -87,18 +105,19 @@ bool createIndicator() {
     known.cbSize = sizeof known;
     if (!GetClassInfoExA(appState.instance, kIndicatorClassName, &known) && !RegisterClassExA(&wc))
         return false;
-    indicator =
+    HWND indicator =
         CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kIndicatorClassName, "",
                         WS_POPUP, 0, 0, 0, 0, appState.mainWindow, nullptr, appState.instance, nullptr);
     if (!indicator) return false;
-    indicatorFont = makeIndicatorFont();
+    viewHandles.speedIndicator = indicator;
+    makeIndicatorFont(*recordOf(indicator));
     return true;
 }
 
 // The text's size in the indicator's font, with its padding and edge.
-SIZE indicatorSize(const char* text) {
+SIZE indicatorSize(HWND indicator, const char* text) {
     HDC dc = GetDC(indicator);
-    HGDIOBJ previous = SelectObject(dc, indicatorFont);
+    HGDIOBJ previous = SelectObject(dc, recordOf(indicator)->font);
     SIZE extent = {};
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
     SelectObject(dc, previous);
@@ -120,15 +139,14 @@ void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPe
 
 void showSpeedIndicator() {
     if (IsIconic(appState.mainWindow)) return;  // nothing to show it over
-    if (!indicator && !createIndicator()) return;
-    if (indicatorFontDpi != viewState.dpi) {  // the view has moved to a monitor of another resolution
-        if (indicatorFont) DeleteObject(indicatorFont);
-        indicatorFont = makeIndicatorFont();
-    }
+    if (!viewHandles.speedIndicator && !createIndicator()) return;
+    HWND indicator = viewHandles.speedIndicator;
+    IndicatorRecord& record = *recordOf(indicator);
+    if (record.fontDpi != viewState.dpi) makeIndicatorFont(record);  // the view moved to another resolution
     char text[64];
     speedIndicatorText(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod, text, sizeof text);
     SetWindowTextA(indicator, text);
-    SIZE size = indicatorSize(text);
+    SIZE size = indicatorSize(indicator, text);
     RECT view = {};
     GetClientRect(appState.viewWindow, &view);
     POINT at = {(view.right - size.cx) / 2, view.bottom - viewPixels(kBottomGap) - size.cy};
@@ -140,9 +158,10 @@ void showSpeedIndicator() {
 }
 
 void hideSpeedIndicator() {
+    HWND indicator = viewHandles.speedIndicator;
     if (!indicator) return;
     KillTimer(indicator, kHideTimer);
     ShowWindow(indicator, SW_HIDE);
 }
 
-HWND speedIndicatorWindow() { return indicator; }
+HWND speedIndicatorWindow() { return viewHandles.speedIndicator; }

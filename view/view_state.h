@@ -69,7 +69,9 @@ constexpr uint32_t kDefaultSpeed = 20;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kScrollBarWidth = 16;  // at kBaseDpi
 
-struct ViewState {
+// Where the text stands in the view: the line table and the placement of its lines, the margins and
+// the client rectangle at the monitor's resolution, and the reading position.
+struct ViewPlacement {
     LineTable lineTable;
     bool documentReady = false;
     uint32_t lineCount = 0;
@@ -80,11 +82,6 @@ struct ViewState {
     int32_t marginLeft = kDefaultMargin, marginRight = kDefaultMargin;
     int32_t marginTop = kDefaultMargin, marginBottom = kDefaultMargin;
     Rect clientRect;
-    uint32_t textColor = 0;
-    uint32_t backColor = kWhite;
-    FontSpec logFont;
-    void* font = nullptr;
-    void* previousFont = nullptr;
     // The reading position: the offset of the line a re-layout puts at the top, and what the document's
     // record stores. The tick moves it on the timer thread (under busy) while the saves read it on the
     // user-interface thread, hence atomic.
@@ -92,24 +89,38 @@ struct ViewState {
     // Set by the open command while it looks up and loads the next document, under busy: the tick
     // then leaves topLineOffset (the incoming document's position) alone.
     bool positionHeld = false;
-    std::atomic<uint8_t> busy{kIdle};
+    int32_t scrollBarWidth = kScrollBarWidth;
+    // Dots per inch of the monitor the main window is on; margins, lineHeight and the font's pixel
+    // height are at this resolution.
+    uint32_t dpi = kBaseDpi;
+};
+
+// How the view looks: the colours, the font as the settings keep it, and full screen.
+struct ViewLook {
+    uint32_t textColor = 0;
+    uint32_t backColor = kWhite;
+    FontSpec logFont;
+    bool fullScreen = false;
+};
+
+// The autoscroll engine's state: on or off, the mode and speed and the tick period they give, the
+// ticks the rate counts, and the Wave mode's row, next line and marker. A tick moves the text dpi /
+// kBaseDpi pixels on average: the remainder carried from tick to tick (0 .. kBaseDpi - 1) is
+// tickPhase, stepped under busy.
+struct AutoscrollState {
     std::atomic<bool> autoscrollOn{false};
     uint32_t scrollMode = Smooth;
     uint32_t speed = kDefaultSpeed;
     uint32_t tickPeriod = 0;
-    uint32_t autoscrollTimer = 0;
     uint32_t tickCount = 0, rateWindowStart = 0;
-    uint32_t idleTimer = 0;
     uint32_t waveRow = 0, waveNextLine = 0;
     Point waveMarker[2];
-    bool fullScreen = false;
-    // The click-scrolling option as the settings hold it, handed down by whoever loads or applies
-    // them: a left click in the view pages up or down only while it is 1.
-    uint8_t clickScrolling = 0;
-    int32_t scrollBarWidth = kScrollBarWidth;
-    // Dots per inch of the monitor the main window is on; margins, lineHeight and the font's pixel
-    // height are at this resolution. A tick moves the text dpi / kBaseDpi pixels on average: the
-    // remainder carried from tick to tick (0 .. kBaseDpi - 1) is tickPhase, stepped under busy.
-    uint32_t dpi = kBaseDpi;
     uint32_t tickPhase = 0;
+};
+
+// The view's one record: the three above, and the flag the tick and the painter share them under
+// (view/busy_win.h). Core routines take the part they work on. The system's handles the view works
+// with (its font, its timers) are the Win32 side's (view/view_handles_win.h).
+struct ViewState : ViewPlacement, ViewLook, AutoscrollState {
+    std::atomic<uint8_t> busy{kIdle};
 };

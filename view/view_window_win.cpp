@@ -9,17 +9,13 @@
 
 namespace {
 
-// The view's left click: restarts the mouse-idle timer and, with click scrolling on, pages up (upper
-// half) or down (lower half) through the main window's keys. Only a stored 1 counts as on (a damaged
-// settings value stays off).
+// The view's left click: restarts the mouse-idle timer and tells the main window which half of the
+// view it was in (kViewClickMessage), which pages with the click-scrolling option on.
 void onViewClick(int y) {
     restartIdleTimer();
-    if (viewState.clickScrolling != 1) return;
     RECT client = {};
     GetClientRect(appState.viewWindow, &client);
-    WPARAM key = y < client.bottom / 2 ? VK_PRIOR : VK_NEXT;
-    PostMessageA(appState.mainWindow, WM_KEYDOWN, key, 0);
-    PostMessageA(appState.mainWindow, WM_KEYUP, key, 0);
+    SendMessageA(appState.mainWindow, kViewClickMessage, y < client.bottom / 2, 0);
 }
 
 }  // namespace
@@ -37,6 +33,7 @@ void registerViewClass() {
 
 LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CREATE: return makePainter() ? 0 : -1;
     case WM_DESTROY: releasePainter(); return 0;
     case WM_PAINT: paintView(); return 0;
     case kTickPaintMessage: paintTicks(); return 0;

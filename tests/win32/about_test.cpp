@@ -60,21 +60,22 @@ TEST_F(About, ShowsTheBannerAndTwoBlueUnderlinedLinks) {
         EXPECT_EQ(strncmp(web, "http", 4), 0) << web;
         EXPECT_EQ(strncmp(mail, "mailto:", 7), 0) << mail;
 
-        ASSERT_NE(aboutLinkFont, nullptr);
+        HFONT linkFont = aboutLinkFont(dialog);
+        ASSERT_NE(linkFont, nullptr);
         LOGFONTA description = {};
-        ASSERT_EQ(GetObjectType(aboutLinkFont), DWORD(OBJ_FONT));
-        GetObjectA(aboutLinkFont, sizeof description, &description);
+        ASSERT_EQ(GetObjectType(linkFont), DWORD(OBJ_FONT));
+        GetObjectA(linkFont, sizeof description, &description);
         EXPECT_TRUE(description.lfUnderline);
 
         HDC dc = CreateCompatibleDC(nullptr);
         for (int id : {IDC_ABOUT_WEB, IDC_ABOUT_MAIL}) {
             HWND link = GetDlgItem(dialog, id);
-            EXPECT_EQ(HFONT(SendMessageA(link, WM_GETFONT, 0, 0)), aboutLinkFont);
+            EXPECT_EQ(HFONT(SendMessageA(link, WM_GETFONT, 0, 0)), linkFont);
             INT_PTR brush = SendMessageA(dialog, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(link));
             EXPECT_EQ(HGDIOBJ(brush), GetStockObject(NULL_BRUSH));
             EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 255));
             EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_MENU));
-            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(aboutLinkFont));
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(linkFont));
         }
         // The banner's colours are the platform's.
         SetTextColor(dc, RGB(1, 2, 3));
@@ -171,14 +172,18 @@ TEST_F(About, EnterEscapeTheCloseBoxAndOkCloseIt) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         static const Way* current;
+        static HFONT font;
         current = &way;
+        font = nullptr;
         withAbout([](HWND dialog) {
+            font = aboutLinkFont(dialog);
             ShowWindow(dialog, SW_SHOWNORMAL);
             SetForegroundWindow(dialog);
             SetFocus(GetDlgItem(dialog, IDC_ABOUT_OK));
             current->close(dialog);
         });
-        EXPECT_EQ(aboutLinkFont, nullptr);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(GetObjectType(font), 0u) << "the font goes with the dialog";
     }
 }
 
@@ -188,13 +193,12 @@ TEST_F(About, OpeningItTwoHundredTimesLeaksNoGdiObject) {
         static HFONT font;
         font = nullptr;
         withAbout([](HWND dialog) {
-            font = aboutLinkFont;
+            font = aboutLinkFont(dialog);
             SendMessageA(dialog, WM_COMMAND, IDC_ABOUT_OK, 0);
         });
         ASSERT_NE(font, nullptr);
         // The one object the dialog makes is gone with it.
         ASSERT_EQ(GetObjectType(font), 0u) << "opening " << i;
-        ASSERT_EQ(aboutLinkFont, nullptr);
     }
     // The pointer is the program's shared cursor resource, not a new object each time.
     EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_LINK_CURSOR)), cursor);

@@ -16,6 +16,7 @@
 #include "view/private_messages_win.h"
 #include "view/line_table.h"
 #include "view/panel_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 #include "view/busy_win.h"
 #include "view/font_layout_win.h"
@@ -58,7 +59,7 @@ TEST_F(MainWindow, InsertStartsTheTimerAndThePixelsMoveWhileTheTableStays) {
 
     key(VK_INSERT);
     ASSERT_TRUE(viewState.autoscrollOn);
-    EXPECT_NE(viewState.autoscrollTimer, 0u);
+    EXPECT_NE(viewHandles.autoscrollTimer, 0u);
     EXPECT_EQ(viewState.tickPeriod, 10u);
     ASSERT_TRUE(pumpUntil([] { return placement().firstLineY < viewState.marginTop - 3; }, 3000));
     Placed moving = placement();
@@ -71,7 +72,7 @@ TEST_F(MainWindow, InsertStartsTheTimerAndThePixelsMoveWhileTheTableStays) {
     // Keypad 0 stops it; the text stays where the last tick left it and the rate field is emptied.
     key(VK_NUMPAD0);
     EXPECT_FALSE(viewState.autoscrollOn);
-    EXPECT_EQ(viewState.autoscrollTimer, 0u);
+    EXPECT_EQ(viewHandles.autoscrollTimer, 0u);
     Placed stopped = placement();
     pumpMessages(150);
     Placed later = placement();
@@ -147,13 +148,13 @@ TEST_F(MainWindow, SpeedKeysStepOnceAndStopAtTheEnds) {
     setSpeed(20);
     key(VK_INSERT);
     ASSERT_TRUE(viewState.autoscrollOn);
-    UINT timer = viewState.autoscrollTimer;
+    UINT timer = viewHandles.autoscrollTimer;
     key(VK_RIGHT);
-    EXPECT_EQ(viewState.autoscrollTimer, timer);
+    EXPECT_EQ(viewHandles.autoscrollTimer, timer);
     EXPECT_EQ(viewState.tickPeriod, 10u);
     key(VK_LEFT);
-    EXPECT_NE(viewState.autoscrollTimer, timer);
-    EXPECT_NE(viewState.autoscrollTimer, 0u);
+    EXPECT_NE(viewHandles.autoscrollTimer, timer);
+    EXPECT_NE(viewHandles.autoscrollTimer, 0u);
     EXPECT_EQ(viewState.speed, 19u);
     EXPECT_EQ(viewState.tickPeriod, 11u);
     // The new timer drives the text.
@@ -222,7 +223,7 @@ TEST_F(MainWindow, InsertInAWindowLowerThanTwoLinesWarnsAndChangesNothing) {
         pumpMessages(50);
     }
     EXPECT_FALSE(viewState.autoscrollOn);
-    EXPECT_EQ(viewState.autoscrollTimer, 0u);
+    EXPECT_EQ(viewHandles.autoscrollTimer, 0u);
 
     // Running, then made low: the command does not stop it either.
     setViewClientSize(600, 400);
@@ -445,7 +446,7 @@ TEST(ReadingPosition, FollowsAutoscrollIntoResizeFontStepAndRecord) {
 
 TEST_F(MainWindow, TheCursorIsHiddenTenSecondsAfterTheLastMouseMove) {
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-    EXPECT_NE(viewState.idleTimer, 0u);
+    EXPECT_NE(viewHandles.idleTimer, 0u);
     DWORD start = GetTickCount(), arrived = 0;
     while (!arrived && GetTickCount() - start < 13000) {
         MSG msg;
@@ -463,10 +464,10 @@ TEST_F(MainWindow, TheCursorIsHiddenTenSecondsAfterTheLastMouseMove) {
 
 TEST_F(MainWindow, EachMouseMoveStartsTheTenSecondsAgain) {
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-    UINT first = viewState.idleTimer;
+    UINT first = viewHandles.idleTimer;
     SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-    EXPECT_NE(viewState.idleTimer, first);
-    EXPECT_NE(viewState.idleTimer, 0u);
+    EXPECT_NE(viewHandles.idleTimer, first);
+    EXPECT_NE(viewHandles.idleTimer, 0u);
 }
 
 // Closing at the fastest speed, again and again: the destroy handler stops the timer and waits out a
@@ -484,7 +485,7 @@ TEST(Closing, WhileScrollingAtSpeedTwentyTwentyTimes) {
         DWORD start = GetTickCount();
         ASSERT_EQ(closeMainWindow(), 0) << round;
         EXPECT_LT(GetTickCount() - start, 5000u) << round;
-        EXPECT_EQ(viewState.autoscrollTimer, 0u);
+        EXPECT_EQ(viewHandles.autoscrollTimer, 0u);
         int32_t y = viewState.firstLineY;
         uint32_t line = viewState.firstLine;
         Sleep(40);

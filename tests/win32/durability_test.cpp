@@ -70,21 +70,21 @@ TEST(Durability, SavesFailingHalfwayKeepTheOldFileThenTheNextSaveIsWhole) {
     ASSERT_TRUE(wholeSettingsFile(old)) << old;
 
     ASSERT_NE(startMainWindow(folder.path, "a.txt"), nullptr);
-    failSettingsWriteHalfway = true;
+    failSettingsWritesHalfway(true);
     dropFile(folder.file("b.txt"), 20);  // the save of a.txt's record fails
     EXPECT_STREQ(documentState.documentName, "b.txt") << "the open itself goes on";
     EXPECT_EQ(readFile(folder.file("tevrano.ini")), old);
     EXPECT_EQ(temporaryLeft(folder), "");
-    failSettingsWriteHalfway = false;
+    failSettingsWritesHalfway(false);
     viewState.marginLeft = 41;
     dropFile(folder.file("c.txt"), 20);  // this one succeeds: b.txt gets its record
     std::string next = readFile(folder.file("tevrano.ini"));
     EXPECT_TRUE(wholeSettingsFile(next)) << next;
     EXPECT_EQ(valueOf(next, "P1", "ML"), "41");
     EXPECT_NE(next.find("N=b.txt"), std::string::npos);
-    failSettingsWriteHalfway = true;
+    failSettingsWritesHalfway(true);
     EXPECT_EQ(closeMainWindow(), 0);
-    failSettingsWriteHalfway = false;
+    failSettingsWritesHalfway(false);
     EXPECT_EQ(readFile(folder.file("tevrano.ini")), next) << "the failed close keeps the last whole file";
 }
 

@@ -13,13 +13,14 @@
 #include "settings/settings_win.h"
 #include "support_win.h"
 #include "view/fullscreen_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
 
 struct FullScreen : MainWindowTest {
     void TearDown() override {
-        fullScreenDelay = 20000;
+        viewHandles.fullScreenDelay = 20000;
         MainWindowTest::TearDown();
     }
 };
@@ -74,12 +75,12 @@ void expectFullScreen() {
     EXPECT_TRUE(viewState.fullScreen);
     EXPECT_TRUE(fullScreenChecked());
     EXPECT_EQ(GetMenu(appState.mainWindow), nullptr);
-    ASSERT_NE(menuStrip, nullptr);
-    EXPECT_EQ(GetMenu(menuStrip), appState.mainMenu);
-    EXPECT_FALSE(IsWindowVisible(menuStrip));
+    ASSERT_NE(viewHandles.menuStrip, nullptr);
+    EXPECT_EQ(GetMenu(viewHandles.menuStrip), appState.mainMenu);
+    EXPECT_FALSE(IsWindowVisible(viewHandles.menuStrip));
     EXPECT_FALSE(IsWindowVisible(appState.scrollBar));
     EXPECT_FALSE(IsWindowVisible(appState.panelWindow));
-    EXPECT_EQ(GetParent(appState.scrollBar), scrollBarHolder);
+    EXPECT_EQ(GetParent(appState.scrollBar), viewHandles.scrollBarHolder);
     LONG style = GetWindowLongA(appState.mainWindow, GWL_STYLE);
     EXPECT_EQ(style & (WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME), WS_POPUP | WS_BORDER);
 
@@ -101,8 +102,8 @@ void expectFullScreen() {
 void expectWindowed(const WINDOWPLACEMENT& before, const RECT& rectBefore, bool maximised) {
     EXPECT_FALSE(viewState.fullScreen);
     EXPECT_FALSE(fullScreenChecked());
-    EXPECT_EQ(menuStrip, nullptr);
-    EXPECT_EQ(scrollBarHolder, nullptr);
+    EXPECT_EQ(viewHandles.menuStrip, nullptr);
+    EXPECT_EQ(viewHandles.scrollBarHolder, nullptr);
     EXPECT_EQ(GetMenu(appState.mainWindow), appState.mainMenu);
     EXPECT_EQ(GetParent(appState.scrollBar), appState.mainWindow);
     EXPECT_TRUE(IsWindowVisible(appState.scrollBar));
@@ -147,11 +148,11 @@ TEST_F(FullScreen, MenuStripAtTheTopEdgeCarriesTheMenu) {
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages();
     ASSERT_TRUE(viewState.fullScreen);
-    ASSERT_NE(menuStrip, nullptr);
+    ASSERT_NE(viewHandles.menuStrip, nullptr);
 
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 3));
-    EXPECT_TRUE(IsWindowVisible(menuStrip));
-    RECT strip = windowRect(menuStrip), main = windowRect(appState.mainWindow);
+    EXPECT_TRUE(IsWindowVisible(viewHandles.menuStrip));
+    RECT strip = windowRect(viewHandles.menuStrip), main = windowRect(appState.mainWindow);
     EXPECT_EQ(strip.left, main.left);
     EXPECT_EQ(strip.top, main.top);
     EXPECT_EQ(strip.right, main.right);
@@ -160,28 +161,28 @@ TEST_F(FullScreen, MenuStripAtTheTopEdgeCarriesTheMenu) {
 
     // The scroll bar's notifications reach the main window through its holder.
     uint32_t firstLine = viewState.firstLine;
-    SendMessageA(scrollBarHolder, WM_VSCROLL, SB_LINEDOWN, LPARAM(appState.scrollBar));
+    SendMessageA(viewHandles.scrollBarHolder, WM_VSCROLL, SB_LINEDOWN, LPARAM(appState.scrollBar));
     EXPECT_EQ(viewState.firstLine, firstLine + 1);
     // So does a menu choice on the strip.
     int32_t height = viewState.logFont.height;
-    SendMessageA(menuStrip, WM_COMMAND, CMD_INCREASE_FONT, 0);
+    SendMessageA(viewHandles.menuStrip, WM_COMMAND, CMD_INCREASE_FONT, 0);
     EXPECT_NE(viewState.logFont.height, height);
     EXPECT_EQ(GetFocus(), appState.mainWindow);
 
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 4));
-    EXPECT_FALSE(IsWindowVisible(menuStrip));
+    EXPECT_FALSE(IsWindowVisible(viewHandles.menuStrip));
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
-    EXPECT_TRUE(IsWindowVisible(menuStrip));
+    EXPECT_TRUE(IsWindowVisible(viewHandles.menuStrip));
 
     // Leaving full screen from the strip's own menu destroys the strip under its own feet.
-    SendMessageA(menuStrip, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    SendMessageA(viewHandles.menuStrip, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages();
     EXPECT_FALSE(viewState.fullScreen);
-    EXPECT_EQ(menuStrip, nullptr);
+    EXPECT_EQ(viewHandles.menuStrip, nullptr);
     EXPECT_EQ(GetMenu(appState.mainWindow), appState.mainMenu);
     // Outside full screen the top edge shows nothing.
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 0));
-    EXPECT_EQ(menuStrip, nullptr);
+    EXPECT_EQ(viewHandles.menuStrip, nullptr);
 }
 
 void openCorpusFile() {
@@ -193,7 +194,7 @@ void openCorpusFile() {
 }
 
 TEST_F(FullScreen, AutomaticFullScreenAfterAnOpen) {
-    fullScreenDelay = 150;
+    viewHandles.fullScreenDelay = 150;
 
     // Option off: no timer.
     options.autoFullScreen = 0;
@@ -258,8 +259,8 @@ TEST_F(FullScreen, ClosingInFullScreenKeepsTheWindowedPlacement) {
         ASSERT_EQ(closeMainWindow(), 0);
         // The close handler took the window out of full screen but left the flag for the save pass.
         EXPECT_TRUE(viewState.fullScreen);
-        EXPECT_EQ(menuStrip, nullptr);
-        EXPECT_EQ(scrollBarHolder, nullptr);
+        EXPECT_EQ(viewHandles.menuStrip, nullptr);
+        EXPECT_EQ(viewHandles.scrollBarHolder, nullptr);
 
         std::string ini = readFile(folder.file("tevrano.ini"));
         EXPECT_EQ(iniValue(ini, "WL"), "140");

@@ -120,8 +120,8 @@ TEST_F(Properties, EachBoxSetsItsOwnOption) {
         });
         for (const Box& b : boxes)
             EXPECT_EQ(options.*b.field, b.id == box.id ? 1 : 0) << b.id << " with " << box.id;
-        // The view's clicks follow the box at once.
-        EXPECT_EQ(viewState.clickScrolling, box.id == IDC_PROP_CLICK_SCROLLING ? 1 : 0) << box.id;
+        // The view's clicks read the option the box set, at once.
+        EXPECT_EQ(options.clickScrolling, box.id == IDC_PROP_CLICK_SCROLLING ? 1 : 0) << box.id;
     }
     // The hidden boxes show what the settings file gave.
     options.instantHalfShift = 1;

@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/fullscreen_win.h"
+#include "view/view_handles_win.h"
 #include "view/layout.h"
 
 namespace {
@@ -601,13 +602,13 @@ TEST_F(DialogsWithCommonControls6, ThePanelAndTheFullScreenStripOpenWithThem) {
     EXPECT_TRUE(isButton6(GetDlgItem(appState.panelWindow, IDC_PANEL_AUTOSCROLL)));
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages();
-    ASSERT_NE(menuStrip, nullptr);
+    ASSERT_NE(viewHandles.menuStrip, nullptr);
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(200, 0));
-    EXPECT_TRUE(IsWindowVisible(menuStrip));
-    EXPECT_EQ(GetMenu(menuStrip), appState.mainMenu);
+    EXPECT_TRUE(IsWindowVisible(viewHandles.menuStrip));
+    EXPECT_EQ(GetMenu(viewHandles.menuStrip), appState.mainMenu);
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
     pumpMessages();
-    EXPECT_EQ(menuStrip, nullptr);
+    EXPECT_EQ(viewHandles.menuStrip, nullptr);
 }
 
 }  // namespace

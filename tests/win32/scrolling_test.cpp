@@ -15,6 +15,7 @@
 #include "view/line_table.h"
 #include "view/panel_win.h"
 #include "view/scrolling_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 #include "view/busy_win.h"
 #include "view/font_layout_win.h"
@@ -96,10 +97,10 @@ TEST_F(TenRows, EveryMoveByHandIsTheReadingPosition) {
         SendMessageA(appState.mainWindow, WM_VSCROLL, MAKEWPARAM(request, 0), LPARAM(appState.scrollBar));
     };
     auto click = [&](int y) {
-        viewState.clickScrolling = 1;
+        options.clickScrolling = 1;
         SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, y));
         pumpMessages(20);  // the page keys are posted
-        viewState.clickScrolling = 0;
+        options.clickScrolling = 0;
     };
     struct Case {
         const char* name;
@@ -199,15 +200,15 @@ TEST_F(TenRows, ClicksPageOnlyWhileClickScrollingIsOn) {
     const Case cases[] = {{1, upper, 41}, {1, lower, 59}, {1, 0, 41},
                           {0, upper, 50}, {0, lower, 50}, {2, lower, 50}};
     for (const Case& c : cases) {
-        viewState.clickScrolling = c.option;
+        options.clickScrolling = c.option;
         place(50, viewState.marginTop);
-        UINT before = viewState.idleTimer;
+        UINT before = viewHandles.idleTimer;
         SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, c.y));
         pumpMessages(20);  // the page keys are posted
         EXPECT_EQ(viewState.firstLine, c.to) << int(c.option) << " y " << c.y;
-        EXPECT_NE(viewState.idleTimer, before);  // every click restarts the idle timer
+        EXPECT_NE(viewHandles.idleTimer, before);  // every click restarts the idle timer
     }
-    viewState.clickScrolling = 0;
+    options.clickScrolling = 0;
 }
 
 TEST_F(TenRows, AMoveDuringAutoscrollPutsTheLineAtTheTopAndScrollingGoesOn) {
@@ -318,7 +319,7 @@ TEST_F(WaveMode, LineDownWithTheEndInViewStopsAutoscroll) {
     key(VK_DOWN);
     EXPECT_EQ(viewState.firstLine, 92u);
     EXPECT_FALSE(viewState.autoscrollOn);
-    EXPECT_EQ(viewState.autoscrollTimer, 0u);
+    EXPECT_EQ(viewHandles.autoscrollTimer, 0u);
     EXPECT_EQ(GetScrollPos(appState.scrollBar, SB_CTL), 91);  // 92, held by the bar to range - page + 1
     EXPECT_EQ(positionText(), "100%");
     // Autoscroll off: the line steps are the ordinary ones again.

@@ -146,7 +146,7 @@ TEST(Settings, RestartRestoresWhatTheUserSet) {
     EXPECT_EQ(viewState.marginLeft, 17);
     EXPECT_EQ(viewState.marginTop, 9);
     EXPECT_EQ(viewState.speed, 7u);
-    EXPECT_EQ(viewState.clickScrolling, 1) << "the loaded option reaches the view's clicks";
+    EXPECT_EQ(options.clickScrolling, 1) << "the loaded option, which the view's clicks read";
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     GetWindowPlacement(appState.mainWindow, &placement);
@@ -357,9 +357,9 @@ TEST(Settings, SaveFailingHalfwayLeavesTheOldFileWhole) {
 
     ASSERT_NE(startMainWindow(folder.path), nullptr);
     viewState.marginLeft = 33;
-    failSettingsWriteHalfway = true;
+    failSettingsWritesHalfway(true);
     EXPECT_EQ(closeMainWindow(), 0);
-    failSettingsWriteHalfway = false;
+    failSettingsWritesHalfway(false);
     EXPECT_EQ(readFile(folder.file("tevrano.ini")), before);
     EXPECT_EQ(temporaryLeft(folder), "");
 }

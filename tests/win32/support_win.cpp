@@ -4,6 +4,7 @@
 #include <winioctl.h>
 
 #include <atomic>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "view/document_text_win.h"
 #include "view/font_layout_win.h"
 #include "view/fullscreen_win.h"
+#include "view/view_handles_win.h"
 
 namespace {
 
@@ -668,7 +670,37 @@ BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {
 
 void openMenuPopup(int popup) {
     HWND owner = appState.mainWindow;
-    if (GetMenu(owner) != appState.mainMenu && menuStrip) owner = menuStrip;
+    if (GetMenu(owner) != appState.mainMenu && viewHandles.menuStrip) owner = viewHandles.menuStrip;
     SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(GetSubMenu(appState.mainMenu, popup)),
                  MAKELPARAM(popup, FALSE));
 }
+
+namespace {
+
+// The routines a full disk wraps, one for each settings file a pass opened while the seam was in.
+std::deque<SettingsFileIo> wrappedSettingsIo;
+
+SettingsFileIo& wrapped(void* context) { return *static_cast<SettingsFileIo*>(context); }
+
+void halfwaySeam(SettingsFileIo& io) {
+    wrappedSettingsIo.push_back(io);
+    io.context = &wrappedSettingsIo.back();
+    io.openForReading = [](void* c, uint64_t* size) {
+        return wrapped(c).openForReading(wrapped(c).context, size);
+    };
+    io.readAll = [](void* c, uint8_t* buffer, uint32_t length) {
+        return wrapped(c).readAll(wrapped(c).context, buffer, length);
+    };
+    io.closeReading = [](void* c) { wrapped(c).closeReading(wrapped(c).context); };
+    io.createTemporary = [](void* c) { return wrapped(c).createTemporary(wrapped(c).context); };
+    io.writeTemporary = [](void* c, const uint8_t* bytes, uint32_t length) {
+        wrapped(c).writeTemporary(wrapped(c).context, bytes, length / 2);
+        return false;
+    };
+    io.replaceWithTemporary = [](void*) { return false; };  // the engine discards the temporary file
+    io.discardTemporary = [](void* c) { wrapped(c).discardTemporary(wrapped(c).context); };
+}
+
+}  // namespace
+
+void failSettingsWritesHalfway(bool on) { settingsStore.ioSeam = on ? halfwaySeam : nullptr; }

@@ -105,6 +105,11 @@ struct MessageWatcher {
     void* state;
 };
 
+// While on, every settings save fails halfway through writing, as on a full disk: only the first half
+// of the text reaches the temporary file, and the file is never put in the settings file's place. The
+// tests install it as the settings passes' file seam.
+void failSettingsWritesHalfway(bool on);
+
 // What opening the menu bar's popup number `popup` tells the window that carries the menu (the main
 // window, or in full screen the menu strip): the check marks and greyed items are set before it shows.
 void openMenuPopup(int popup);

@@ -1,0 +1,3 @@
+#include "view/view_handles_win.h"
+
+ViewHandles viewHandles;

@@ -1,0 +1,40 @@
+// The view's Win32 side beside its core record (ViewState): the view font, the identifiers of the
+// timers and the bookkeeping their routines share with this thread, the windows the view makes for itself
+// (the speed indicator, full screen's menu strip and the scroll bar's holder) and the delay of the automatic
+// full screen. One instance, the only process-wide record of the view's Win32 modules; each window's own
+// state lives in a record of that window.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+struct PainterRecord;  // view/painter_win.cpp
+
+struct ViewHandles {
+    HFONT font = nullptr;            // the view font, selected into the view's own device context
+    HGDIOBJ previousFont = nullptr;  // what the font replaced there
+    UINT autoscrollTimer = 0;        // the running tick timer, 0 while autoscroll is off
+    UINT idleTimer = 0;              // the mouse-idle timer last started
+    // The autoscroll engine (view/autoscroll_win.cpp): liveTimer names the one tick timer whose ticks
+    // count, liveIdleTimer the mouse-idle timer not yet spent, routinesInside the timer routines
+    // running now. Each routine raises the count before it reads liveTimer, and the killer clears
+    // liveTimer before it reads the count.
+    std::atomic<UINT> liveTimer{0};
+    std::atomic<UINT> liveIdleTimer{0};
+    std::atomic<int> routinesInside{0};
+    // Whether this thread has asked the system to keep the display on. The system keeps a thread's
+    // request until the thread changes it, so each change is made once, on this thread.
+    bool displayHeld = false;
+
+    HWND speedIndicator = nullptr;   // made at its first showing, destroyed with the main window
+    HWND menuStrip = nullptr;        // full screen's menu strip; null outside full screen
+    HWND scrollBarHolder = nullptr;  // full screen's holder of the scroll bar; null outside full screen
+    // The automatic full screen this long after an open (milliseconds); the tests shorten it.
+    UINT fullScreenDelay = 20000;
+    // The view window's painter record, made and released with the window; the tick (on the timer
+    // thread) reads it to ask for its picture.
+    std::atomic<PainterRecord*> painter{nullptr};
+};
+
+extern ViewHandles viewHandles;
