@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "settings/document_records.h"
 #include "settings/document_types.h"
 #include "settings/options.h"
 #include "settings/recent_files.h"
@@ -108,18 +109,8 @@ void updateDocumentRecord(SettingsText& text, SettingsScope& scope);
 // fields->recordCount must hold SFN of the text.
 void writeDocumentRecord(SettingsText& text, SettingsScope& scope, uint32_t k);
 
-// Number k of the first record of profile `profileNumber` among 1 .. recordCount whose L equals
-// `fileSize` and whose N equals `name` without letter case; 0 when none does.
-uint32_t findDocumentRecord(const SettingsText& text, uint32_t profileNumber, uint32_t recordCount,
-                            const char* name, uint32_t fileSize);
-
 // Steps that loadSettings and the sibling import share: the speed trackbar's range and position for
 // the view's scroll mode and speed, and the main window's placement from its normal position and
 // whether it is maximized.
 void setSpeedEffects(const AutoscrollState& view, SettingsEffects* effects);
 void setPlacement(Placement& placement, const Rect& normalPosition, uint8_t maximized);
-
-// The section names the passes use, built into kNameSize bytes.
-char* profileSectionName(char* out, uint32_t profileNumber);
-char* recentSectionName(char* out, uint32_t profileNumber);
-char* recordSectionName(char* out, uint32_t profileNumber, uint32_t record);

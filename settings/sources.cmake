@@ -6,6 +6,7 @@ list(APPEND CORE_SOURCES
   settings/letter_case_1251.cpp
   settings/memory_file.cpp
   settings/recent_files.cpp
+  settings/document_records.cpp
   settings/settings_keys.cpp
   settings/sibling_import.cpp
 )
