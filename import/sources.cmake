@@ -24,6 +24,7 @@ list(APPEND CORE_SOURCES
   import/read_ahead.cpp
   import/reflow.cpp
   import/rtf_codepages.cpp
+  import/rtf_fonts.cpp
   import/rtf_reader.cpp
   import/rtf_text.cpp
   import/spine_reader.cpp
