@@ -55,7 +55,7 @@ void load(benchmark::State& state, const std::string* file, uint64_t bytes,
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(file->data()), file->size()};
     for (auto _ : state) {
         DocumentState doc;
-        DocumentText text;
+        RawText text;
         if (!loadDocument(memoryDocumentFile(memory), doc, text, nullptr)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(text.text);
         std::free(text.textBlock);

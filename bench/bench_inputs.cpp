@@ -5,6 +5,7 @@
 
 #include "import/codepages.h"
 #include "import/cp1251.h"
+#include "import/display_text.h"
 #include "import/loader.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
@@ -168,6 +169,20 @@ std::string makeRtf(size_t target) {
     return rtf + "}";
 }
 
+// The widths of the Windows-1251 characters put in the pages of their UTF-16 units.
+void setWidths(BenchInputs& in) {
+    bool used[256] = {};
+    for (int b = 0; b < 256; ++b) used[kUnicodeOf1251.unit[b] >> 8] = true;
+    uint32_t slot[256], pages = 0;
+    for (int p = 0; p < 256; ++p) slot[p] = used[p] ? pages++ : 0;
+    in.widthPages.assign(pages * 256, 0);
+    for (int b = 0; b < 256; ++b) {
+        uint16_t unit = kUnicodeOf1251.unit[b];
+        if (unit || b == 0) in.widthPages[slot[unit >> 8] * 256 + (unit & 255)] = kDejaVuSans16[b];
+    }
+    for (int p = 0; p < 256; ++p) in.widths.page[p] = used[p] ? &in.widthPages[slot[p] * 256] : kUnmeasuredPage;
+}
+
 BenchInputs makeInputs() {
     BenchInputs in;
     size_t target = getenv("TEVRANO_BENCH_SMALL") ? kSmallSize : kFullSize;
@@ -194,7 +209,11 @@ BenchInputs makeInputs() {
     while (in.emptyLines.size() < in.display.size()) in.emptyLines += "\r\n";
     in.ampersands.assign(in.cp1251.size(), '&');
     in.rtf = makeRtf(target);
-    for (int i = 0; i < 256; ++i) in.widths.width[i] = kDejaVuSans16[i];
+    in.displayUnits.resize(in.display.size());
+    widen1251(reinterpret_cast<const uint8_t*>(in.display.data()), uint32_t(in.display.size()),
+              &in.displayUnits[0]);
+    in.emptyLineUnits.assign(in.emptyLines.begin(), in.emptyLines.end());
+    setWidths(in);
     in.textWidth = kViewWidth - kMargins;
     return in;
 }

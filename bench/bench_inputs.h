@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "view/view_state.h"
 
@@ -18,11 +19,16 @@ struct BenchInputs {
     std::string html, fb2;                   // markup made from the same paragraphs, Windows-1251
     std::string plain;                       // the reflowed paragraphs, as the RTF reader gives text
     std::string rtf;                         // the RTF bodies of LibreOffice and AbiWord, repeated
-    std::string display;                     // what the view shows: reflowed and converted
+    std::string display;                     // reflowed and converted to Windows-1251
+    std::u16string displayUnits;             // what the view shows: the display text in UTF-16
     std::string emptyLines;                  // as many bytes of CR LF alone: one empty line each
+    std::u16string emptyLineUnits;           // the same in UTF-16 units
     std::string ampersands;                  // as many bytes of "&" alone, each looked up as an entity
-    CharWidths widths;                       // DejaVu Sans, 16-pixel characters, measured under Wine
-    uint32_t textWidth = 0;                  // a 1920-pixel view less its margins
+    // DejaVu Sans, 16-pixel characters, measured under Wine: the pages of the Windows-1251 characters
+    // (widthPages, in the page order of widths.page), the others not measured.
+    std::vector<int32_t> widthPages;
+    CharWidths widths;
+    uint32_t textWidth = 0;  // a 1920-pixel view less its margins
 };
 
 const BenchInputs& benchInputs();

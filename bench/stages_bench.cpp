@@ -119,10 +119,12 @@ void rtfRead(benchmark::State& state, const std::string* input) {
     setBytes(state, input->size());
 }
 
-void breakText(benchmark::State& state, const std::string* input) {
+// The display text's characters per second (a character is one UTF-16 unit of it), counted as bytes
+// so that the figure stands beside memcpy of the same text in Windows-1251.
+void breakText(benchmark::State& state, const std::u16string* input) {
     const BenchInputs& in = benchInputs();
     for (auto _ : state) {
-        LineTable table = breakLines(bytesOf(*input), sizeOf(*input), in.widths, in.textWidth);
+        LineTable table = breakLines(input->data(), uint32_t(input->size()), in.widths, in.textWidth);
         benchmark::DoNotOptimize(table.words);
         releaseLineTable(table);
     }
@@ -131,19 +133,20 @@ void breakText(benchmark::State& state, const std::string* input) {
 
 // Every line of the text justified as the painter justifies it: the CR LF taken off, the last line
 // of each paragraph and of the text at its natural widths.
-void justifyAll(benchmark::State& state, const std::string* input) {
+void justifyAll(benchmark::State& state, const std::u16string* input) {
     const BenchInputs& in = benchInputs();
-    LineTable table = breakLines(bytesOf(*input), sizeOf(*input), in.widths, in.textWidth);
+    auto size = uint32_t(input->size());
+    LineTable table = breakLines(input->data(), size, in.widths, in.textWidth);
     uint32_t count = lineCount(table), longest = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t n = lineEnd(table, i, sizeOf(*input)) - lineStart(table, i);
+        uint32_t n = lineEnd(table, i, size) - lineStart(table, i);
         if (n > longest) longest = n;
     }
     std::vector<int32_t> advances(longest + 1);
-    const uint8_t* text = bytesOf(*input);
+    const char16_t* text = input->data();
     for (auto _ : state) {
         for (uint32_t i = 0; i < count; ++i) {
-            uint32_t start = lineStart(table, i), length = lineEnd(table, i, sizeOf(*input)) - start;
+            uint32_t start = lineStart(table, i), length = lineEnd(table, i, size) - start;
             bool paragraphEnd = i + 1 == count;
             if (length >= 2 && text[start + length - 2] == '\r' && text[start + length - 1] == '\n') {
                 length -= 2;
@@ -198,9 +201,9 @@ void registerAll() {
         const std::string* bytes = std::string(c.name) == "window" ? &window : c.bytes;
         add(std::string("memcpy/") + c.name, [bytes](benchmark::State& st) { copyBytes(st, bytes); });
     }
-    add("breakLines/display", [&in](benchmark::State& st) { breakText(st, &in.display); });
-    add("breakLines/emptyLines", [&in](benchmark::State& st) { breakText(st, &in.emptyLines); });
-    add("justifyLine/display", [&in](benchmark::State& st) { justifyAll(st, &in.display); });
+    add("breakLines/display", [&in](benchmark::State& st) { breakText(st, &in.displayUnits); });
+    add("breakLines/emptyLines", [&in](benchmark::State& st) { breakText(st, &in.emptyLineUnits); });
+    add("justifyLine/display", [&in](benchmark::State& st) { justifyAll(st, &in.displayUnits); });
     const Input encodings[] = {
         {"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r}, {"utf8", &in.utf8}};
     const int32_t codes[] = {ANSI, ASCII, KOI8R, UTF8};

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     state.markupLastBreak = (control >> 3) % 3;
 
-    DocumentText text;
+    RawText text;
     LoadFailure failure = LoadTooLarge;
     DocumentState before = state;
     bool ok = loadDocument(memoryDocumentFile(memory), state, text, &failure);
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (archive) {
         setBookHelpers(0);
         DocumentState alone = before;
-        DocumentText aloneText;
+        RawText aloneText;
         LoadFailure aloneFailure = LoadTooLarge;
         bool aloneOk = loadDocument(memoryDocumentFile(memory), alone, aloneText, &aloneFailure);
         setBookHelpers(kHelpersByProcessors);

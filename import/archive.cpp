@@ -35,7 +35,7 @@ LoadFailure failureOf(ZipStatus status) {
     return status == ZipNoMemory ? LoadNoMemory : status == ZipTooLarge ? LoadTooLarge : LoadBadArchive;
 }
 
-bool loadMember(const ZipArchive& zip, DocumentState& state, DocumentText& text, LoadFailure& failure,
+bool loadMember(const ZipArchive& zip, DocumentState& state, RawText& text, LoadFailure& failure,
                 HeadingList* headings) {
     int32_t index = findDocumentMember(zip);
     if (index < 0) {
@@ -137,7 +137,7 @@ uint32_t firstCapacity(const Book& book, uint32_t perPart) {
     return uint32_t(wanted) + kBlockReserve;
 }
 
-bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, LoadFailure& failure) {
+bool loadBookAsMarkup(Book& book, DocumentState& state, RawText& text, LoadFailure& failure) {
     bool chosen = state.encodingChosen && state.documentEncoding != EncodingNone;
     OutputBlock out;
     if (!openOutput(out, firstCapacity(book, 0))) {
@@ -168,7 +168,7 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, DocumentText& text, Load
 }
 
 // TXT or RTF chosen for a book: its documents as one file of that format.
-bool loadBookAsFile(Book& book, DocumentState& state, DocumentText& text, LoadFailure& failure) {
+bool loadBookAsFile(Book& book, DocumentState& state, RawText& text, LoadFailure& failure) {
     OutputBlock joined;
     if (!openOutput(joined, firstCapacity(book, sizeof kCrLf))) {
         failure = LoadNoMemory;
@@ -197,7 +197,7 @@ bool loadBookAsFile(Book& book, DocumentState& state, DocumentText& text, LoadFa
     return loaded;
 }
 
-bool loadBook(const ZipArchive& zip, const DocumentFile& file, DocumentState& state, DocumentText& text,
+bool loadBook(const ZipArchive& zip, const DocumentFile& file, DocumentState& state, RawText& text,
               LoadFailure& failure) {
     Book book(zip);
     ZipStatus status = readPackage(zip, book.packagePath, book.packagePathLength, book.package);
@@ -246,12 +246,12 @@ bool isEpub(const ZipArchive& zip) {
     return n == sizeof kEpubMimetype - 1 && std::memcmp(mimetype.bytes, kEpubMimetype, n) == 0;
 }
 
-bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadArchive(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                  HeadingList* headings) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;
-    text = DocumentText();
+    text = RawText();
     if (file.size > uint64_t(UINT32_MAX) - kBlockReserve) {
         result = LoadTooLarge;
         return false;

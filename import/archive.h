@@ -25,5 +25,5 @@ bool isEpub(const ZipArchive& zip);
 // loadDocument for a file that starts with a zip local header. On success state.fileSize is the
 // archive's size, so the record and the title are the archive's.
 // An office document or FB3 book (import/office.h) is read by its own reader, which may give headings.
-bool loadArchive(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadArchive(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                  HeadingList* headings = nullptr);

@@ -10,7 +10,7 @@
 namespace {
 
 // A document that is Markdown by its name is loaded with that format, which stays unfixed.
-bool loadNamed(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadNamed(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                HeadingList* headings) {
     if (state.formatFixed || !isMarkdownName(state.documentName))
         return loadOneDocument(file, state, text, failure, headings);
@@ -21,12 +21,12 @@ bool loadNamed(const DocumentFile& file, DocumentState& state, DocumentText& tex
     return loaded;
 }
 
-bool loadGzip(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadGzip(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
               HeadingList* headings) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;
-    text = DocumentText();
+    text = RawText();
     uint8_t* bytes = nullptr;
     uint32_t size = 0;
     ZipStatus status = inflateGzip(file, kMaxMemberSize, &bytes, &size);
@@ -46,7 +46,7 @@ bool loadGzip(const DocumentFile& file, DocumentState& state, DocumentText& text
 
 }  // namespace
 
-bool loadDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadDocument(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                   HeadingList* headings) {
     if (headings) releaseHeadings(*headings);
     if (startsWithLocalHeader(file)) return loadArchive(file, state, text, failure, headings);

@@ -11,5 +11,5 @@
 // file whose name (state.documentName, or the name inside the gzip file) ends in .md or .markdown is
 // Markdown unless a format was chosen. The headings a reader finds go into `headings` when given
 // (emptied first).
-bool loadDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadDocument(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                   HeadingList* headings = nullptr);

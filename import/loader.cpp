@@ -108,7 +108,7 @@ bool decodeUtf16File(const DocumentFile& file, uint32_t size, bool bigEndian, Me
 // The load of a file's text (after any mark): detection, conversion and the encoding. A marked text
 // is UTF-8 without a guess, unless a known encoding was chosen for a UTF-8 one. The text of an RTF is
 // never guessed and no encoding chosen holds for it: its encoding is the reader's, UTF-8.
-bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, DocumentText& text,
+bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, RawText& text,
               LoadFailure& result, HeadingList* headings) {
     auto size = uint32_t(file.size);
     bool emptyText = size == 0;
@@ -163,7 +163,7 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Doc
 
 }  // namespace
 
-bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failure) {
+bool loadEmptyText(DocumentState& state, RawText& text, LoadFailure& failure) {
     auto* block = static_cast<uint8_t*>(std::malloc(kEmptyBlockSize));
     if (!block) {
         failure = LoadNoMemory;
@@ -178,12 +178,12 @@ bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failur
     return true;
 }
 
-bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                      HeadingList* headings) {
     LoadFailure reason = LoadOk;
     LoadFailure& result = failure ? *failure : reason;
     result = LoadOk;
-    text = DocumentText();
+    text = RawText();
     state.fileSize = uint32_t(file.size);
     state.declaredLanguage[0] = 0;
     // Both blocks must be addressable with the reserve added.

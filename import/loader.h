@@ -1,15 +1,14 @@
 // The loader: reads a whole document through a DocumentFile, drops a byte-order mark (a UTF-16 text is
 // decoded to UTF-8 first), detects its format unless it is fixed, converts it to raw text (paragraphs
 // with CR LF ends, still in the file's code page) and guesses the code page unless one was chosen or
-// a mark says UTF-8. The result is one malloc'd block that becomes the document's
-// DocumentText; the caller owns it and releases it with free.
+// a mark says UTF-8. The result is one malloc'd block, the document's RawText; the caller owns it and
+// releases it with free (the display conversion, import/display_text.h, makes the text on screen of it).
 #pragma once
 
 #include <cstdint>
 
 #include "import/headings.h"
 #include "settings/document_types.h"
-#include "view/view_state.h"
 
 constexpr uint32_t kSamplePrefix = 30000;    // bytes sampled for detection and the layout hints
 constexpr uint32_t kDetectionWindow = 3000;  // bytes of the sample the format detection looks at
@@ -22,6 +21,14 @@ struct DocumentFile {
     uint64_t size = 0;
     uint32_t (*read)(void* context, uint64_t offset, uint8_t* buffer, uint32_t count) = nullptr;
     void* context = nullptr;
+};
+
+// The loader's output, the raw text: paragraphs with CR LF ends in the file's code page, bytes, no
+// terminator. One malloc'd block, text == textBlock.
+struct RawText {
+    uint8_t* text = nullptr;
+    uint32_t textLength = 0;  // in bytes
+    void* textBlock = nullptr;
 };
 
 enum LoadFailure : uint8_t {
@@ -44,12 +51,12 @@ DocumentFormat detectFormat(const uint8_t* sample, uint32_t length);
 // untouched and the reason in *failure (when given).
 // A DOCX, ODT, FB3 or Markdown text (by a chosen format) is UTF-8 unless an encoding was chosen; the
 // headings its reader finds go into `headings` when given.
-bool loadOneDocument(const DocumentFile& file, DocumentState& state, DocumentText& text, LoadFailure* failure,
+bool loadOneDocument(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                      HeadingList* headings = nullptr);
 
 // The text of an empty document (and of a book with nothing to show): one empty line in
 // Windows-1251, ANSI, the encoding not chosen. False (LoadNoMemory in failure) when no block is left.
-bool loadEmptyText(DocumentState& state, DocumentText& text, LoadFailure& failure);
+bool loadEmptyText(DocumentState& state, RawText& text, LoadFailure& failure);
 
 // A DocumentFile over bytes in memory (tests, and any caller that has the file already).
 struct MemoryDocument {

@@ -241,7 +241,7 @@ bool emptyLine(OutputBlock& out) {
 
 // The text made: the state and the text set, or on failure nothing kept.
 bool finish(bool ok, uint8_t format, OutputBlock& out, HeadingList& found, DocumentState& state,
-            DocumentText& text, LoadFailure& failure, HeadingList* headings) {
+            RawText& text, LoadFailure& failure, HeadingList* headings) {
     if (ok && out.length == 0) ok = emptyLine(out);
     if (!ok) {
         std::free(out.data);
@@ -265,7 +265,7 @@ bool finish(bool ok, uint8_t format, OutputBlock& out, HeadingList& found, Docum
 // A DOCX by its reader: the document part converted while it is inflated when it can be, else read
 // whole first; its styles and notes are read already.
 bool loadDocx(const ZipArchive& zip, int32_t mainIndex, Budget& budget, const Part& styles,
-              const Part& footnotes, const Part& endnotes, DocumentState& state, DocumentText& text,
+              const Part& footnotes, const Part& endnotes, DocumentState& state, RawText& text,
               LoadFailure& failure, HeadingList* headings) {
     DocxStyles known;
     if (styles.bytes && !readDocxStyles(styles.bytes, styles.size, known)) {
@@ -316,7 +316,7 @@ void setGradualReading(bool on) { gradualReading.store(on); }
 
 uint8_t officeFormat(OfficeKind kind) { return kind == OfficeDocx ? DOCX : kind == OfficeOdt ? ODT : FB3; }
 
-bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
+bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, RawText& text,
                 LoadFailure& failure, HeadingList* headings) {
     Budget budget;
     Part main, styles, footnotes, endnotes;

@@ -23,7 +23,7 @@ uint8_t officeFormat(OfficeKind kind);
 // Loads the document. Unless a format other than the three office ones was chosen, the reader of its
 // kind gives the text (UTF-8 unless an encoding was chosen) and its headings go into `headings` (when
 // given); with another format chosen, the main XML part is loaded as a file of that format.
-bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, DocumentText& text,
+bool loadOffice(const ZipArchive& zip, OfficeKind kind, DocumentState& state, RawText& text,
                 LoadFailure& failure, HeadingList* headings);
 
 // A DOCX's document part is converted while a helper thread inflates it (one thread; the text is

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "import/codepages.h"
+#include "import/display_text.h"
 #include "import/document_state_win.h"
 #include "import/kept_path_win.h"
 #include "import/load_document.h"
@@ -44,24 +44,23 @@ HANDLE openForReading() {
     return file;
 }
 
-// Loads the open file into a new text; the shown document is released and replaced only when the
-// load succeeded, so a failure leaves it on screen. `failure` says why a load failed.
+// Loads the open file and makes its text on screen; the shown document is released and replaced only
+// when both succeeded, so a failure leaves it on screen. `failure` says why a load failed.
 bool loadIntoView(HANDLE file, LoadFailure& failure) {
-    DocumentText loaded;
+    RawText loaded;
     failure = LoadOk;
     DocumentFile source = handleDocumentFile(&file);
     if (!loadDocument(source, documentState, loaded, &failure)) return false;
-    installDocumentText(loaded);
+    DocumentText shown;
+    if (!makeDisplayText(loaded, documentState.documentEncoding, documentState.documentFormat, shown)) {
+        failure = LoadNoMemory;
+        return false;
+    }
+    installDocumentText(shown);
     return true;
 }
 
-void presentDocument() {
-    claimBusy();
-    documentText.textLength = convertToDisplay(documentText.text, documentText.textLength,
-                                               documentState.documentEncoding, documentState.documentFormat);
-    releaseBusy();
-    relayout(Relayout::Load);
-}
+void presentDocument() { relayout(Relayout::Load); }
 
 // After a failed open the shown document stays, and so does everything it is known by: its path, name,
 // size, format, encoding and their flags, as they were before the open read or set anything. A later

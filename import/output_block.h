@@ -1,5 +1,5 @@
 // The growing memory block that the converters write a document's text into. The block is malloc'd;
-// whoever ends up holding it (the loader's caller, as DocumentText::textBlock) releases it with free.
+// whoever ends up holding it (the loader's caller, as RawText::textBlock) releases it with free.
 // Writers keep offsets, not addresses, so a block that moves while growing needs no fix-ups.
 #pragma once
 

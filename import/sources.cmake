@@ -6,6 +6,7 @@ list(APPEND CORE_SOURCES
   import/cp1251.cpp
   import/declared_language.cpp
   import/display_conversion.cpp
+  import/display_text.cpp
   import/docx_text.cpp
   import/entities.cpp
   import/epub.cpp

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "view/busy_win.h"
+#include "view/char_widths_win.h"
 #include "view/line_table.h"
 #include "view/view_records_win.h"
 
@@ -23,10 +24,12 @@ void installDocumentText(const DocumentText& text) {
     dropText();
     documentText = text;
     releaseBusy();
+    noteTextCharacters(text.text, text.textLength);
 }
 
 void releaseDocument() {
     claimBusy();
     dropText();
     releaseBusy();
+    releaseCharWidths();
 }

@@ -10,5 +10,5 @@
 // from now on, released whole with it). The line count is 0 until the next re-layout.
 void installDocumentText(const DocumentText& text);
 
-// Releases the text and its line table (shutdown).
+// Releases the text, its line table and the widths cache with its fallback fonts (shutdown).
 void releaseDocument();

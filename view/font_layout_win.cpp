@@ -1,11 +1,11 @@
 #include "view/font_layout_win.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 #include "base/app_state_win.h"
 #include "view/busy_win.h"
+#include "view/char_widths_win.h"
 #include "view/document_text_win.h"
 #include "view/dpi_win.h"
 #include "view/layout.h"
@@ -20,6 +20,7 @@ namespace {
 // Breaks the current text to the current width and installs the table. On a failed allocation the
 // table in use stays (it still belongs to the same text).
 void breakText() {
+    measureTextWidths();
     LineTable table =
         breakLines(documentText.text, documentText.textLength, charWidths, uint32_t(textWidth(viewState)));
     if (!table.words) return;
@@ -70,9 +71,7 @@ void selectViewFont() {
     }
     viewHandles.font = font;
     viewHandles.previousFont = SelectObject(dc, font);
-    INT widths[256];
-    if (GetCharWidth32A(dc, 0, 255, widths))
-        for (int i = 0; i < 256; ++i) charWidths.width[i] = widths[i];
+    resetCharWidths();
     SIZE extent = {};
     GetTextExtentPoint32A(dc, "0", 1, &extent);
     viewState.lineHeight = uint32_t(extent.cy);
@@ -168,9 +167,9 @@ void onMainWindowSize(int width, int height) {
 }
 
 void showBanner() {
-    auto* block = static_cast<uint8_t*>(malloc(kBannerLength));
+    auto* block = static_cast<char16_t*>(malloc(kBannerLength * sizeof(char16_t)));
     if (!block) return;
-    memcpy(block, kBannerText, kBannerLength);
+    for (uint32_t i = 0; i < kBannerLength; ++i) block[i] = char16_t(uint8_t(kBannerText[i]));
     installDocumentText(DocumentText{block, kBannerLength, block});
     viewState.topLineOffset = 0;
     relayout(Relayout::Load);

@@ -10,8 +10,9 @@
 // The view fields a first start begins with: margins, colours, font, speed and mode.
 void resetViewDefaults();
 
-// The view font made from viewState.logFont and selected into the view, its widths in charWidths and
-// its line height measured. No re-layout.
+// The view font made from viewState.logFont and selected into the view, the widths measured with the
+// old one dropped (the next re-layout measures what the text needs) and its line height measured. No
+// re-layout.
 void selectViewFont();
 // selectViewFont, then relayout(Relayout::Font).
 void applyFont();

@@ -1,20 +1,40 @@
 #include "view/justify.h"
 
+#include "view/unit_rules.h"
+
 namespace {
-constexpr uint8_t kSpace = 32;
+constexpr char16_t kSpace = 32;
 }
 
-void justifyLine(const uint8_t* line, uint32_t& lineLength, bool keepNaturalWidths, const CharWidths& widths,
+bool lineShowsHyphen(const char16_t* line, uint32_t lineLength, bool keepNaturalWidths) {
+    return !keepNaturalWidths && lineLength > 0 && line[lineLength - 1] == kSoftHyphen;
+}
+
+void justifyLine(const char16_t* line, uint32_t& lineLength, bool keepNaturalWidths, const CharWidths& widths,
                  int32_t textWidth, int32_t* advances) {
     if (lineLength == 0) return;
 
-    // Trailing spaces go, but a line's second byte stays even when it is a space: a line of spaces
+    // Trailing spaces go, but a line's second unit stays even when it is a space: a line of spaces
     // keeps two of them, a single space becomes an empty line.
     while (lineLength > 0 && lineLength != 2 && line[lineLength - 1] == kSpace) --lineLength;
 
     uint32_t n = lineLength;
     int64_t sum = 0;
-    for (uint32_t i = 0; i < n; ++i) sum += advances[i] = widths.width[line[i]];
+    for (uint32_t i = 0; i < n; ++i) {
+        char16_t unit = line[i];
+        int32_t w = widths.page[unit >> 8][unit & 255];
+        if (isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(line[i + 1])) {
+            w = pairWidth(widths, codePointOf(unit, line[i + 1]));
+            advances[++i] = 0;
+            sum += advances[i - 1] = w;
+            continue;
+        }
+        sum += advances[i] = w;
+    }
+    if (lineShowsHyphen(line, n, keepNaturalWidths)) {
+        sum -= advances[n - 1];
+        sum += advances[n - 1] = unitWidth(widths, kHyphenMinus);
+    }
     if (keepNaturalWidths) return;
 
     uint32_t k = 0;

@@ -23,6 +23,7 @@
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/view_handles_win.h"
+#include "view/text_out_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -37,7 +38,7 @@ struct PaintedView {
     int32_t firstLineY = 0;
     const uint32_t* lineWords = nullptr;
     uint32_t lineCount = 0;
-    const uint8_t* text = nullptr;
+    const char16_t* text = nullptr;
     uint32_t textLength = 0;
     Rect client;
     int32_t marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
@@ -117,7 +118,7 @@ uint32_t ticksSincePainted(const PaintedView& now) {
 // The painter's own working record: the advances of the line being drawn, kept from line to line and
 // grown when a longer line comes.
 struct PaintScratch {
-    int32_t* advances = nullptr;  // one entry per byte of the line being drawn
+    int32_t* advances = nullptr;  // one entry per unit of the line being drawn
     uint32_t capacity = 0;        // entries in advances
 };
 bool reserveAdvances(uint32_t count) {
@@ -133,18 +134,19 @@ bool reserveAdvances(uint32_t count) {
     return true;
 }
 
-// One line justified: its bytes and how many of them are drawn, with their advances in
-// scratch.advances.
+// One line justified: its units and how many of them are drawn, with their advances in
+// scratch.advances, and whether it ends with a hyphen.
 struct JustifiedLine {
-    const char* bytes;
+    const char16_t* units;
     uint32_t length;
+    bool showsHyphen;
 };
 
 // The line start .. end, as drawLine describes it, justified. A line that ends its paragraph (its CR LF)
 // or the text (lastLine) keeps its natural widths.
 JustifiedLine justified(uint32_t start, uint32_t end, bool lastLine) {
     PaintScratch& scratch = paintScratch();
-    const uint8_t* line = documentText.text + start;
+    const char16_t* line = documentText.text + start;
     uint32_t length = end - start;
     bool natural = lastLine;
     if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
@@ -153,7 +155,7 @@ JustifiedLine justified(uint32_t start, uint32_t end, bool lastLine) {
     }
     if (!reserveAdvances(length)) length = scratch.capacity;
     justifyLine(line, length, natural, charWidths, textWidth(viewState), scratch.advances);
-    return JustifiedLine{reinterpret_cast<const char*>(line), length};
+    return JustifiedLine{line, length, lineShowsHyphen(line, length, natural)};
 }
 
 // The part of `rows` (a part of the text band) that the line at y covers.
@@ -166,8 +168,8 @@ RECT lineClip(int32_t y, const RECT& rows) {
 // Draws the justified line with its opaque background at y, clipped to `clip`.
 void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& clip) {
     PaintScratch& scratch = paintScratch();
-    ExtTextOutA(dc, viewState.marginLeft, y, ETO_CLIPPED | ETO_OPAQUE, &clip, line.bytes, line.length,
-                reinterpret_cast<INT*>(scratch.advances));
+    drawLineUnits(dc, viewState.marginLeft, y, clip, line.units, line.length, scratch.advances,
+                  line.showsHyphen);
 }
 
 // One line, as drawLine describes it, where it meets `rows` (a part of the text band).
@@ -241,12 +243,12 @@ bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, bool lastLine, in
     EnteringLine& entering = enteringLine();
     if (!enteringBitmap()) return false;
     if (!entering.holds || entering.line != line) {
-        JustifiedLine bytes = justified(start, end, lastLine);
+        JustifiedLine units = justified(start, end, lastLine);
         HDC dc = entering.dc;
         HGDIOBJ font = SelectObject(dc, GetCurrentObject(appState.viewDC, OBJ_FONT));
         SetTextColor(dc, GetTextColor(appState.viewDC));
         SetBkColor(dc, GetBkColor(appState.viewDC));
-        drawJustified(dc, bytes, 0, RECT{0, 0, entering.width, entering.height});
+        drawJustified(dc, units, 0, RECT{0, 0, entering.width, entering.height});
         SelectObject(dc, font);  // the view's font stays selected in the view alone
         entering.holds = true;
         entering.line = line;
@@ -359,6 +361,7 @@ void releasePainter() {
     if (!record) return;
     releaseEnteringLine();
     free(record->scratch.advances);
+    releaseLineUnits();
     viewHandles.painter.store(nullptr);
     delete record;
 }

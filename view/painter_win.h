@@ -14,7 +14,7 @@
 // after the step).
 void paintView();
 
-// One display line (text bytes start .. end, its CR LF included when it has one) drawn at y outside
+// One display line (text units start .. end, its CR LF included when it has one) drawn at y outside
 // a paint, with its opaque background in backColor, clipped to the text band: the Wave mode's line
 // steps.
 // lastLine: the text's last line, which keeps its natural widths as a paragraph's last line does.

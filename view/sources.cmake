@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   view/line_breaker.cpp
   view/hyphenation.cpp
   view/hyphen_places.cpp
+  view/unit_rules.cpp
   view/justify.cpp
   view/layout.cpp
   view/autoscroll.cpp
@@ -16,6 +17,8 @@ list(APPEND SHELL_SOURCES
   view/busy_win.cpp
   view/document_text_win.cpp
   view/view_window_win.cpp
+  view/char_widths_win.cpp
+  view/text_out_win.cpp
   view/painter_win.cpp
   view/font_layout_win.cpp
   view/position_win.cpp

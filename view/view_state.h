@@ -10,11 +10,12 @@
 
 #include "base/scale.h"
 
-// The text being shown: single-byte Windows-1251 characters, CR LF paragraph ends, no terminator.
-// The block is allocated by whoever produces the text and released whole by whoever replaces it.
+// The text being shown: UTF-16 units, CR LF paragraph ends, no terminator. textLength and every
+// offset into it (line starts, the reading position) count units. The block is allocated by whoever
+// produces the text and released whole by whoever replaces it.
 struct DocumentText {
-    uint8_t* text = nullptr;
-    uint32_t textLength = 0;
+    char16_t* text = nullptr;
+    uint32_t textLength = 0;  // in UTF-16 units
     void* textBlock = nullptr;
 };
 
@@ -26,10 +27,28 @@ struct LineTable {
     uint32_t capacity = 0;  // bytes in the block
 };
 
-// Advance widths in pixels of the current font, indexed by byte value.
-struct CharWidths {
-    int32_t width[256] = {};
+// Advance widths in pixels of the view font for every UTF-16 unit, two levels deep: page[u >> 8]
+// holds the widths of the 256 units u & ~255 .. u | 255, or is kUnmeasuredPage (all 0) for a page that
+// was not measured (no unit of the text is in it). Whoever fills the table owns the pages (the
+// view's widths cache, a test's arrays); the core only reads them. The advance of a character made of a
+// surrogate pair is not a sum of its units: pairWidth gives it, and the table's entries of the high
+// surrogates are only what a high surrogate without its low one measures.
+struct PairWidth {
+    uint32_t codePoint;  // U+10000 and above
+    int32_t width;
 };
+inline constexpr int32_t kUnmeasuredPage[256] = {};
+struct CharWidths {
+    CharWidths() {
+        for (const int32_t*& p : page) p = kUnmeasuredPage;
+    }
+    const int32_t* page[256];
+    // The characters above U+FFFF the text holds, ascending by code point, with their advances.
+    const PairWidth* pairs = nullptr;
+    uint32_t pairCount = 0;
+};
+
+inline int32_t unitWidth(const CharWidths& widths, char16_t unit) { return widths.page[unit >> 8][unit & 255]; }
 
 // Laid out like the system's LOGFONTA; height is negative (a character height).
 struct FontSpec {

@@ -94,7 +94,7 @@ double loadMs(const std::string& file) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
     for (int i = 0; i < kRuns; ++i) {
         DocumentState state;
-        DocumentText text;
+        RawText text;
         double start = now();
         bool loaded = loadDocument(memoryDocumentFile(memory), state, text, nullptr);
         times.push_back(now() - start);
@@ -110,7 +110,7 @@ double answerMs(const std::string& file, bool& loaded) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
     for (int i = 0; i < kRuns; ++i) {
         DocumentState state;
-        DocumentText text;
+        RawText text;
         double start = now();
         loaded = loadDocument(memoryDocumentFile(memory), state, text, nullptr);
         times.push_back(now() - start);
@@ -138,7 +138,7 @@ double fileLoadMs(const std::string& path) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return -1;
         DocumentState state;
-        DocumentText text;
+        RawText text;
         double start = now();
         bool loaded = loadDocument(handleDocumentFile(&handle), state, text, nullptr);
         times.push_back(now() - start);

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "base/app_state_win.h"
-#include "import/codepages.h"
+#include "import/display_text.h"
 #include "import/load_document.h"
 #include "res/resource.h"
 #include "support_win.h"
@@ -81,19 +81,20 @@ int printWidths() {
 }
 
 // The document: the corpus texts loaded as the program loads them, until it is long.
-std::string longDocument() {
+std::u16string longDocument() {
     std::string raw;
     while (raw.size() < 2000000)
         for (const char* name : kCorpusTexts) raw += readFile(corpusPath(name));
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(raw.data()), raw.size()};
     DocumentFile file = memoryDocumentFile(memory);
     DocumentState state;
-    DocumentText text;
-    if (!loadDocument(file, state, text, nullptr)) return raw;
-    uint32_t length =
-        convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
-    std::string shown(reinterpret_cast<const char*>(text.text), length);
-    free(text.textBlock);
+    RawText text;
+    DocumentText display;
+    if (!loadDocument(file, state, text, nullptr) ||
+        !makeDisplayText(text, state.documentEncoding, state.documentFormat, display))
+        return u"";
+    std::u16string shown(display.text, display.textLength);
+    free(display.textBlock);
     return shown;
 }
 
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QueryPerformanceFrequency(&frequency);
-    std::string document = longDocument();
+    std::u16string document = longDocument();
 
     TempFolder folder;
     if (!startMainWindow(folder.path)) {
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
     pumpMessages(300);
     setBenchFont(viewState.logFont);
     applyFont();
-    installText(document);
+    installUnits(document);
     pumpMessages(300);
     RECT client;
     GetClientRect(appState.viewWindow, &client);

@@ -65,7 +65,7 @@ TEST(DeclaredLanguage, CorpusDocuments) {
         ASSERT_FALSE(bytes.empty()) << c.path;
         DocumentState state;
         std::strcpy(state.declaredLanguage, "xx");  // the document before
-        DocumentText text;
+        RawText text;
         MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
         ASSERT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr)) << c.path;
         std::free(text.textBlock);

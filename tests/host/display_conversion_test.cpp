@@ -391,7 +391,7 @@ std::string htmlWithEntities(const std::string& text) {
 // A document's bytes loaded as the open command loads them, then converted for display.
 std::u16string shown(const std::string& bytes, DocumentState& state) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-    DocumentText text;
+    RawText text;
     EXPECT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr));
     std::u16string out(text.textLength + 1, u'\0');
     out.resize(

@@ -137,7 +137,7 @@ std::map<HyphenLanguage, std::set<std::u16string>> corpusWords() {
         if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
         std::string bytes = readFile(entry.path().string());
         DocumentState state;
-        DocumentText text;
+        RawText text;
         MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
         if (!loadDocument(memoryDocumentFile(memory), state, text, nullptr)) continue;
         std::string raw(reinterpret_cast<const char*>(text.text), text.textLength);

@@ -50,7 +50,7 @@ Loaded load(const std::string& bytes, DocumentState& state, bool seeking = false
         file.read = SeekingFile::read;
         file.context = &seekingFile;
     }
-    DocumentText text;
+    RawText text;
     Loaded r;
     r.ok = loadDocument(file, state, text, &r.failure);
     if (!r.ok) {
@@ -362,7 +362,7 @@ TEST(Epub, TheTextBlockIsSizedByTheTextNotByThePictures) {
     std::string bytes = makeZip(book).bytes;
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     DocumentState state;
-    DocumentText text;
+    RawText text;
     ASSERT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr));
     EXPECT_LT(malloc_usable_size(text.textBlock), size_t(1) << 20);
     std::free(text.textBlock);

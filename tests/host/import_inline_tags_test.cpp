@@ -21,7 +21,7 @@ struct Shown {
 Shown show(const std::string& bytes) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     DocumentState state;
-    DocumentText text;
+    RawText text;
     Shown shown;
     EXPECT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr));
     if (!text.textBlock) return shown;

@@ -26,7 +26,7 @@ struct Loaded {
 
 Loaded load(const std::string& bytes, DocumentState& state) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-    DocumentText text;
+    RawText text;
     Loaded result;
     result.ok = loadDocument(memoryDocumentFile(memory), state, text, &result.failure);
     if (result.ok) {
@@ -164,7 +164,7 @@ TEST(LoadDocument, TooLargeIsAFailureNotACrash) {
         DocumentState state;
         state.documentEncoding = KOI8R;
         state.encodingChosen = true;
-        DocumentText text;
+        RawText text;
         LoadFailure failure = LoadOk;
         EXPECT_FALSE(loadDocument(file, state, text, &failure));
         EXPECT_EQ(failure, LoadTooLarge);
@@ -182,7 +182,7 @@ TEST(LoadDocument, ShortReadTakesWhatWasRead) {
     DocumentFile file = memoryDocumentFile(memory);
     file.size = 1000;
     DocumentState state;
-    DocumentText text;
+    RawText text;
     ASSERT_TRUE(loadDocument(file, state, text, nullptr));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text.text), text.textLength), "abc. def");
     std::free(text.textBlock);

@@ -31,7 +31,7 @@ struct Loaded {
 
 Loaded load(const std::string& bytes, DocumentState& state) {
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-    DocumentText text;
+    RawText text;
     HeadingList headings;
     Loaded r;
     r.ok = loadDocument(memoryDocumentFile(memory), state, text, &r.failure, &headings);

@@ -7,24 +7,24 @@
 
 #include "view/line_table.h"
 
+#include "widths_support.h"
+
 namespace {
 
-// Every byte 10 pixels wide, except a few that tests pick out.
-CharWidths fixtureWidths() {
-    CharWidths widths;
-    for (int& w : widths.width) w = 10;
-    widths.width['W'] = 100;  // wider than the text width of the table below
-    return widths;
-}
+// Every unit 10 pixels wide, except a few that tests pick out.
+struct FixtureWidths : TestWidths {
+    FixtureWidths() { set('W', 100); }  // wider than the text width of the table below
+};
 
-std::vector<std::string> linesOf(const std::string& text, uint32_t maxWidth) {
-    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
-                                 fixtureWidths(), maxWidth);
+std::vector<std::string> linesOf(const std::string& bytes, uint32_t maxWidth) {
+    FixtureWidths widths;
+    std::u16string text = widened(bytes);
+    LineTable table = breakLines(text.data(), uint32_t(text.size()), widths.table(), maxWidth);
     std::vector<std::string> lines;
     uint32_t count = lineCount(table);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t start = lineStart(table, i), end = lineEnd(table, i, uint32_t(text.size()));
-        lines.push_back(text.substr(start, end - start));
+        lines.push_back(bytes.substr(start, end - start));
     }
     EXPECT_EQ(table.words[count + 1], 0u) << "zero word after the last entry";
     releaseLineTable(table);
@@ -64,7 +64,8 @@ TEST(BreakLines, Cases) {
 }
 
 TEST(BreakLines, EmptyTextHasNoEntries) {
-    LineTable table = breakLines(nullptr, 0, fixtureWidths(), 100);
+    FixtureWidths widths;
+    LineTable table = breakLines(nullptr, 0, widths.table(), 100);
     ASSERT_NE(table.words, nullptr);
     EXPECT_EQ(table.words[0], 4u);
     EXPECT_EQ(table.words[1], 0u);
@@ -73,11 +74,10 @@ TEST(BreakLines, EmptyTextHasNoEntries) {
 }
 
 TEST(BreakLines, NegativeWidthsCompareUnsigned) {
-    CharWidths widths = fixtureWidths();
-    widths.width['n'] = -20;  // the running sum goes below zero: as unsigned it is huge
-    std::string text = "anb";
-    LineTable table =
-        breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), widths, 100);
+    FixtureWidths widths;
+    widths.set('n', -20);  // the running sum goes below zero: as unsigned it is huge
+    std::u16string text = u"anb";
+    LineTable table = breakLines(text.data(), uint32_t(text.size()), widths.table(), 100);
     ASSERT_EQ(lineCount(table), 3u);
     EXPECT_EQ(lineStart(table, 1), 1u);
     EXPECT_EQ(lineStart(table, 2), 2u);
@@ -86,11 +86,11 @@ TEST(BreakLines, NegativeWidthsCompareUnsigned) {
 
 TEST(BreakLines, LongTextCrossesTheGrowthBoundary) {
     // 30000 lines of "line\r\n": the first block holds about 25000 entries.
-    std::string text;
+    std::u16string text;
     const uint32_t lines = 30000;
-    for (uint32_t i = 0; i < lines; ++i) text += "line\r\n";
-    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
-                                 fixtureWidths(), 1000);
+    for (uint32_t i = 0; i < lines; ++i) text += u"line\r\n";
+    FixtureWidths widths;
+    LineTable table = breakLines(text.data(), uint32_t(text.size()), widths.table(), 1000);
     ASSERT_NE(table.words, nullptr);
     EXPECT_GT(table.capacity, kLineTableFirstBlock);
     EXPECT_EQ(table.capacity % kLineTableGrowth, 0u);
@@ -132,11 +132,12 @@ TEST(LineTable, GrowsGeometricallyInWholeSteps) {
 TEST(BreakLines, WrappedLinesFitTheWidth) {
     // A long paragraph of words of varied lengths: every line but a single over-wide character is at
     // most maxWidth wide without its trailing spaces, and the lines cover the text exactly.
-    std::string text;
-    for (int i = 0; i < 2000; ++i) text += std::string(1 + i % 13, char('a' + i % 26)) + (i % 7 ? " " : "- ");
+    std::u16string text;
+    for (int i = 0; i < 2000; ++i)
+        text += std::u16string(1 + i % 13, char16_t('a' + i % 26)) + (i % 7 ? u" " : u"- ");
     const uint32_t maxWidth = 333;
-    LineTable table = breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
-                                 fixtureWidths(), maxWidth);
+    FixtureWidths widths;
+    LineTable table = breakLines(text.data(), uint32_t(text.size()), widths.table(), maxWidth);
     uint32_t count = lineCount(table);
     ASSERT_GT(count, 100u);
     for (uint32_t i = 0; i < count; ++i) {

@@ -15,8 +15,10 @@
 #include "settings/letter_case_1251.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
+#include "view/unit_rules.h"
 
 #include "test_support.h"
+#include "widths_support.h"
 
 namespace {
 
@@ -30,46 +32,63 @@ uint32_t nextRandom(uint32_t& state) {
     return state >> 8;
 }
 
-// Texts of the bytes the walks look at: CR LF, CR and LF alone, spaces in runs, hyphens, letters.
-std::string randomText(uint32_t seed, size_t length) {
-    const char alphabet[] = {'\r', '\n', ' ', ' ', ' ', '-', 'a', 'b', '\xE0', '\xC0', '.', '&'};
-    std::string text;
+// Texts of the units the walks look at: CR LF, CR and LF alone, spaces in runs, hyphens, letters,
+// the break points of no width, no-break spaces, combining marks, surrogate pairs and lone halves.
+std::u16string randomText(uint32_t seed, size_t length) {
+    const char16_t alphabet[] = {u'\r',     u'\n',     u' ',      u' ',   u' ',  u'-',      u'a',
+                                 u'b',      u'\u0430', u'\u0410', u'.',   u'&',  u'\u00AD', u'\u200B',
+                                 u'\u00A0', u'\u0301', u'\uFEFF', 0xD800, 0xDC00};
+    std::u16string text;
     uint32_t state = seed;
     while (text.size() < length) {
         uint32_t r = nextRandom(state);
         if (r % 7 == 0) {
-            text += "\r\n";
+            text += u"\r\n";
+        } else if (r % 23 == 0) {
+            text += u"\U0001F600";
         } else {
-            text += alphabet[r % sizeof alphabet];
+            text += alphabet[(r / 7) % (sizeof alphabet / sizeof alphabet[0])];
         }
     }
     return text;
 }
 
-// The line breaker as the rules describe it, one byte at a time.
-std::vector<uint32_t> plainBreak(const std::string& s, const CharWidths& widths, uint32_t maxWidth) {
-    const auto* text = reinterpret_cast<const uint8_t*>(s.data());
-    auto n = uint32_t(s.size());
+// The width of the character at p and its units, as the rules count them.
+uint32_t plainCharacter(const std::u16string& text, uint32_t p, const CharWidths& widths, uint32_t& units) {
+    units = 1;
+    if (p + 1 < text.size() && text[p] >= 0xD800 && text[p] <= 0xDBFF && text[p + 1] >= 0xDC00 &&
+        text[p + 1] <= 0xDFFF) {
+        units = 2;
+        return uint32_t(pairWidth(widths, 0x10000u + ((text[p] - 0xD800u) << 10) + (text[p + 1] - 0xDC00u)));
+    }
+    return uint32_t(unitWidth(widths, text[p]));
+}
+
+// The line breaker as the rules describe it, one character at a time.
+std::vector<uint32_t> plainBreak(const std::u16string& text, const CharWidths& widths, uint32_t maxWidth) {
+    auto n = uint32_t(text.size());
     std::vector<uint32_t> starts;
     if (n == 0) return starts;
     starts.push_back(0);
     uint32_t line = 0, p = 0, w = 0;
     while (p < n) {
+        uint32_t units = 1;
         if (text[p] == 13 && p + 1 < n && text[p + 1] == 10) {
             p += 2;
             if (p == n) break;
         } else {
-            w += uint32_t(widths.width[text[p]]);
+            w += plainCharacter(text, p, widths, units);
             if (w <= maxWidth) {
-                ++p;
+                p += units;
                 continue;
             }
             uint32_t c = p;
             if (c == line) {
-                p = c + 1;
+                p = c + units;
             } else {
                 uint32_t f = c;
                 while (f < n && text[f] == ' ') ++f;
+                if (f == c && f - 1 > line && text[f - 1] == 0xAD) --f;  // no cut right after a soft hyphen
                 p = f;
                 for (uint32_t q = f;;) {
                     if (q < n && text[q] == ' ') {
@@ -79,12 +98,26 @@ std::vector<uint32_t> plainBreak(const std::string& s, const CharWidths& widths,
                         break;
                     }
                     if (--q == line) break;
-                    if (text[q] == '-') {
+                    if (text[q] == '-' || text[q] == 0x200B) {
                         p = q + 1;
                         break;
                     }
+                    if (text[q] == 0xAD) {
+                        uint32_t upTo = 0;
+                        for (uint32_t i = line; i < q; i += units)
+                            upTo += plainCharacter(text, i, widths, units);
+                        if (upTo + uint32_t(unitWidth(widths, '-')) <= maxWidth) {
+                            p = q + 1;
+                            break;
+                        }
+                    }
                 }
             }
+            // Combining marks and a pair's second half stay with the character before them.
+            while (p < n && p > 0 &&
+                   (isCombiningMark(text[p]) || (text[p] >= 0xDC00 && text[p] <= 0xDFFF &&
+                                                 text[p - 1] >= 0xD800 && text[p - 1] <= 0xDBFF)))
+                ++p;
         }
         starts.push_back(p);
         line = p;
@@ -93,9 +126,8 @@ std::vector<uint32_t> plainBreak(const std::string& s, const CharWidths& widths,
     return starts;
 }
 
-std::vector<uint32_t> fastBreak(const std::string& s, const CharWidths& widths, uint32_t maxWidth) {
-    LineTable table =
-        breakLines(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), widths, maxWidth);
+std::vector<uint32_t> fastBreak(const std::u16string& s, const CharWidths& widths, uint32_t maxWidth) {
+    LineTable table = breakLines(s.data(), uint32_t(s.size()), widths, maxWidth);
     std::vector<uint32_t> starts;
     for (uint32_t i = 0; i < lineCount(table); ++i) starts.push_back(lineStart(table, i));
     releaseLineTable(table);
@@ -103,24 +135,30 @@ std::vector<uint32_t> fastBreak(const std::string& s, const CharWidths& widths, 
 }
 
 TEST(SpeedPaths, LineBreakerMatchesThePlainWalk) {
-    CharWidths real;  // a proportional font: narrow spaces and punctuation, wide capitals
-    for (int i = 0; i < 256; ++i) real.width[i] = 6 + (i * 7) % 9;
-    real.width[' '] = 5;
-    real.width['\r'] = 10;
-    CharWidths zero = real;  // zero-width bytes
-    for (int i = 0; i < 256; i += 3) zero.width[i] = 0;
-    CharWidths odd = real;  // widths no font has: the plain walk of breakLines
-    odd.width['a'] = -3;
-    odd.width['b'] = 1 << 24;
-    std::vector<std::string> texts;
-    for (const char* name : kCorpusTexts) texts.push_back(readCorpus(name));
+    // A proportional font: narrow spaces and punctuation, wide capitals.
+    auto proportional = [](char16_t unit) {
+        return unit == ' ' ? 5 : unit == '\r' ? 10 : 6 + (unit * 7) % 9;
+    };
+    TestWidths real;
+    real.fill(proportional);
+    real.setPair(0x1F600, 17);
+    TestWidths zero;  // zero-width units
+    zero.fill([&](char16_t unit) { return unit % 3 == 0 ? 0 : proportional(unit); });
+    TestWidths odd;  // widths no font has: the plain walk of breakLines
+    odd.fill(proportional);
+    odd.set('a', -3);
+    odd.set('b', 1 << 24);
+    odd.setPair(0x1F600, 40);
+    std::vector<std::u16string> texts;
+    for (const char* name : kCorpusTexts) texts.push_back(widened(readCorpus(name)));
     for (uint32_t seed = 1; seed <= 40; ++seed) texts.push_back(randomText(seed, 3000 + seed * 37));
-    for (const std::string& text : texts) {
+    for (const std::u16string& text : texts) {
         ASSERT_FALSE(text.empty());
-        for (const CharWidths* widths : {&real, &zero, &odd})
+        for (const TestWidths* widths : {&real, &zero, &odd})
             for (uint32_t maxWidth : {0u, 1u, 9u, 40u, 333u, 1906u, 100000u, 0xFFFFFFF0u})
-                ASSERT_EQ(fastBreak(text, *widths, maxWidth), plainBreak(text, *widths, maxWidth))
-                    << "width " << maxWidth << " text of " << text.size() << " bytes";
+                ASSERT_EQ(fastBreak(text, widths->table(), maxWidth),
+                          plainBreak(text, widths->table(), maxWidth))
+                    << "width " << maxWidth << " text of " << text.size() << " units";
     }
 }
 

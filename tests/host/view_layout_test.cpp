@@ -9,13 +9,9 @@
 #include "view/line_breaker.h"
 #include "view/line_table.h"
 
-namespace {
+#include "widths_support.h"
 
-CharWidths tenPixels() {
-    CharWidths widths;
-    for (int& w : widths.width) w = 10;
-    return widths;
-}
+namespace {
 
 struct JustifyCase {
     const char* name;
@@ -41,26 +37,26 @@ TEST(JustifyLine, Cases) {
         {"wider than the text: unchanged", "a b", false, 20, 3, {10, 10, 10}},
         {"many passes over few gaps", "a b c", false, 1051, 5, {10, 511, 10, 510, 10}},
     };
-    CharWidths widths = tenPixels();
+    TestWidths widths;
     for (const JustifyCase& c : cases) {
-        uint32_t length = uint32_t(strlen(c.line));
+        std::u16string line = widened(c.line);
+        auto length = uint32_t(line.size());
         int32_t advances[16] = {};
-        justifyLine(reinterpret_cast<const uint8_t*>(c.line), length, c.paragraphEnd, widths, c.textWidth,
-                    advances);
+        justifyLine(line.data(), length, c.paragraphEnd, widths.table(), c.textWidth, advances);
         ASSERT_EQ(length, c.length) << c.name;
         EXPECT_EQ(std::vector<int32_t>(advances, advances + length), c.advances) << c.name;
     }
 }
 
 TEST(JustifyLine, JustifiedLinesEndAtTheTextWidth) {
-    CharWidths widths = tenPixels();
-    widths.width['i'] = 3;
-    widths.width['m'] = 17;
-    const char* line = "mim i mmm  iii m";
+    TestWidths widths;
+    widths.set('i', 3);
+    widths.set('m', 17);
+    const std::u16string line = u"mim i mmm  iii m";
     for (int32_t width : {170, 171, 199, 250, 777}) {
-        uint32_t length = uint32_t(strlen(line));
+        auto length = uint32_t(line.size());
         int32_t advances[32];
-        justifyLine(reinterpret_cast<const uint8_t*>(line), length, false, widths, width, advances);
+        justifyLine(line.data(), length, false, widths.table(), width, advances);
         int32_t sum = 0;
         for (uint32_t i = 0; i < length; ++i) sum += advances[i];
         EXPECT_EQ(sum, width);
@@ -102,9 +98,9 @@ TEST(FitMargins, NarrowAndLowViews) {
 }
 
 TEST(Layout, LineForOffsetAndLimit) {
-    std::string text = "aaaa\r\nbb\r\ncccccc\r\nd";
-    LineTable table =
-        breakLines(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), tenPixels(), 1000);
+    std::u16string text = u"aaaa\r\nbb\r\ncccccc\r\nd";
+    TestWidths widths;
+    LineTable table = breakLines(text.data(), uint32_t(text.size()), widths.table(), 1000);
     ASSERT_EQ(lineCount(table), 4u);
     const uint32_t offsets[][2] = {{0, 0},  {3, 0},  {6, 1},  {7, 1},  {10, 2},
                                    {17, 2}, {18, 3}, {19, 3}, {500, 3}};

@@ -29,9 +29,7 @@ struct Archive : ::testing::Test {
 };
 
 std::string title() { return windowText(appState.mainWindow); }
-std::string documentString() {
-    return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength);
-}
+std::string documentString() { return documentBytes(); }
 
 std::vector<std::string> shownLines() {
     std::vector<std::string> lines;

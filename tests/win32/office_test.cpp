@@ -29,9 +29,7 @@ struct Office : ::testing::Test {
 };
 
 std::string title() { return windowText(appState.mainWindow); }
-std::string documentString() {
-    return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength);
-}
+std::string documentString() { return documentBytes(); }
 
 // A FictionBook 3 book as its packages are laid out: the relations name the description, whose own
 // relations name the body.

@@ -36,9 +36,7 @@ int checkedEncoding() {
     return -1;
 }
 
-std::string documentString() {
-    return std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength);
-}
+std::string documentString() { return documentBytes(); }
 
 // The open command reports what it did and shows nothing itself: the messages, the title, the menu
 // marks and the recent list are the caller's (openDocument).

@@ -252,8 +252,7 @@ TEST(RtfReaderInTheProgram, CraftedNestingFilesOpenFromTheCommandLine) {
         writeFile(folder.file(f.name), f.rtf);
         ASSERT_NE(startMainWindow(folder.path, f.name), nullptr);
         EXPECT_EQ(windowText(appState.mainWindow), std::string("Tevrano - ") + f.name);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(documentText.text), documentText.textLength),
-                  f.text);
+        EXPECT_EQ(documentBytes(), f.text);
         EXPECT_EQ(closeMainWindow(), 0);
 
         Program program;

@@ -14,6 +14,8 @@
 #include "app/startup_win.h"
 #include "base/app_state_win.h"
 #include "app/messages_win.h"
+#include "import/cp1251.h"
+#include "import/display_text.h"
 #include "import/document_state_win.h"
 #include "settings/settings_win.h"
 #include "view/line_table.h"
@@ -263,13 +265,31 @@ Program::~Program() {
     }
 }
 
-void installText(const std::string& text) {
-    auto* block = static_cast<uint8_t*>(malloc(text.size() ? text.size() : 1));
-    memcpy(block, text.data(), text.size());
-    installDocumentText(DocumentText{block, uint32_t(text.size()), block});
+void installUnits(const std::u16string& units) {
+    auto* block = static_cast<char16_t*>(malloc((units.size() ? units.size() : 1) * sizeof(char16_t)));
+    if (!units.empty()) memcpy(block, units.data(), units.size() * sizeof(char16_t));
+    installDocumentText(DocumentText{block, uint32_t(units.size()), block});
     relayout(Relayout::Load);
     pumpMessages();
 }
+
+void installText(const std::string& text) {
+    std::u16string units(text.size(), u'\0');
+    widen1251(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), &units[0]);
+    installUnits(units);
+}
+
+namespace {
+
+std::string narrowed(const char16_t* units, uint32_t count) {
+    std::string bytes(count, '\0');
+    for (uint32_t i = 0; i < count; ++i) bytes[i] = char(unicodeTo1251(units[i]));
+    return bytes;
+}
+
+}  // namespace
+
+std::string documentBytes() { return narrowed(documentText.text, documentText.textLength); }
 
 int ViewPicture::rightmostInk(int top, int bottom, uint32_t background) const {
     int best = -1;
@@ -490,7 +510,7 @@ std::string shownLine(uint32_t i) {
     if (i >= viewState.lineCount) return "";
     uint32_t start = lineStart(viewState.lineTable, i),
              end = lineEnd(viewState.lineTable, i, documentText.textLength);
-    std::string line(reinterpret_cast<const char*>(documentText.text) + start, end - start);
+    std::string line = narrowed(documentText.text + start, end - start);
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
     return line;
 }

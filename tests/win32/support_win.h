@@ -68,8 +68,14 @@ struct Program {
     ~Program();
 };
 
-// Installs text as the shown document the way a load does (text block, line table, placement).
+// Installs text as the shown document the way a load does (text block, line table, placement): the
+// Windows-1251 bytes of the tests' literals, or UTF-16 units.
 void installText(const std::string& text);
+void installUnits(const std::u16string& units);
+
+// The text on screen in Windows-1251 (a unit the code page lacks as its best fit or '?'), as the
+// tests' literals spell it.
+std::string documentBytes();
 
 // Paints the view now and copies its client area; pixel(x, y) is 0x00RRGGBB.
 struct ViewPicture {

@@ -63,15 +63,13 @@ TEST_F(MainWindow, JustifiedLinesEndAtTheRightMargin) {
         uint32_t start = lineStart(viewState.lineTable, line), end = lineStart(viewState.lineTable, line + 1);
         while (end > start && documentText.text[end - 1] == ' ') --end;
         ABC abc = {};
-        GetCharABCWidthsA(appState.viewDC, documentText.text[end - 1], documentText.text[end - 1], &abc);
+        GetCharABCWidthsW(appState.viewDC, documentText.text[end - 1], documentText.text[end - 1], &abc);
         int ink = picture.rightmostInk(top + int(line) * h, top + int(line + 1) * h, kWhitePixel);
         EXPECT_NEAR(ink, right - abc.abcC - 1, 1) << "line " << line;
     }
     // The paragraph's last line keeps its natural widths: it ends well before the margin.
     uint32_t shortLine = 0;
-    while (shortLine < viewState.lineCount &&
-           memcmp(documentText.text + lineStart(viewState.lineTable, shortLine), "short", 5) != 0)
-        ++shortLine;
+    while (shortLine < viewState.lineCount && shownLine(shortLine).compare(0, 5, "short") != 0) ++shortLine;
     ASSERT_LT(shortLine, viewState.lineCount);
     int ink = picture.rightmostInk(top + int(shortLine) * h, top + int(shortLine + 1) * h, kWhitePixel);
     EXPECT_LT(ink, picture.width / 2);

@@ -1,0 +1,325 @@
+#include "view/char_widths_win.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/app_state_win.h"
+#include "view/unit_rules.h"
+#include "view/view_handles_win.h"
+#include "view/view_records_win.h"
+
+namespace {
+
+constexpr uint32_t kPages = 256;
+constexpr uint8_t kMostFallbacks = 32;
+constexpr uint32_t kMostFaces = 4096;
+
+// One page of the cache: the widths (what charWidths points to), the drawing font of each unit (null
+// while every unit is drawn with the view font), and the units the view font lacks whose fallback has
+// not been looked for yet.
+struct CachePage {
+    int32_t widths[256];
+    uint8_t* fonts;
+    uint32_t unresolved[8];
+};
+
+// The text's characters: the units it holds as bits (8 KB), and its code points above U+FFFF.
+struct TextCharacters {
+    uint32_t units[65536 / 32];
+    uint32_t* codePoints = nullptr;
+    uint32_t codePointCount = 0;
+};
+
+struct Fallback {
+    HFONT font;
+    int32_t shift;
+};
+
+struct WidthsCache {
+    CachePage* pages[kPages] = {};
+    PairWidth* pairs = nullptr;  // for the text's code points, in their order
+    uint32_t pairCount = 0;
+    bool pairsMeasured = false;
+    Fallback fallbacks[kMostFallbacks + 1] = {};  // from 1
+    uint8_t fallbackCount = 0;
+};
+
+WidthsCache cache;
+TextCharacters textCharacters;
+
+// The installed fonts a missing character is looked for in, as face names: a few with many scripts
+// first, then every other outline font in the order the system lists them. Found once.
+struct FaceList {
+    wchar_t (*faces)[LF_FACESIZE] = nullptr;
+    uint32_t count = 0, capacity = 0;
+    bool listed = false;
+};
+FaceList faceList;
+
+const wchar_t* const kPreferredFaces[] = {
+    L"Segoe UI",        L"Arial",        L"Times New Roman",     L"Segoe UI Symbol", L"Arial Unicode MS",
+    L"Microsoft YaHei", L"SimSun",       L"MS Gothic",           L"Malgun Gothic",   L"Nirmala UI",
+    L"DejaVu Sans",     L"DejaVu Serif", L"WenQuanYi Micro Hei",
+};
+
+bool listedFace(const FaceList& list, const wchar_t* face) {
+    for (uint32_t i = 0; i < list.count; ++i)
+        if (wcscmp(list.faces[i], face) == 0) return true;
+    return false;
+}
+
+void addFace(FaceList& list, const wchar_t* face) {
+    if (!face[0] || face[0] == L'@' || listedFace(list, face) || list.count >= kMostFaces) return;
+    if (list.count == list.capacity) {
+        uint32_t capacity = list.capacity ? list.capacity * 2 : 64;
+        auto* grown =
+            static_cast<wchar_t(*)[LF_FACESIZE]>(realloc(list.faces, capacity * sizeof *list.faces));
+        if (!grown) return;
+        list.faces = grown;
+        list.capacity = capacity;
+    }
+    wcsncpy(list.faces[list.count], face, LF_FACESIZE - 1);
+    list.faces[list.count][LF_FACESIZE - 1] = 0;
+    ++list.count;
+}
+
+int CALLBACK collectFace(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD type, LPARAM lParam) {
+    // Bitmap faces come in a few sizes and scripts only.
+    if (!(type & RASTER_FONTTYPE)) addFace(*reinterpret_cast<FaceList*>(lParam), logFont->lfFaceName);
+    return 1;
+}
+
+void listFaces() {
+    if (faceList.listed) return;
+    faceList.listed = true;
+    FaceList installed;
+    LOGFONTW query = {};
+    query.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(appState.viewDC, &query, collectFace, reinterpret_cast<LPARAM>(&installed), 0);
+    for (const wchar_t* face : kPreferredFaces)
+        if (listedFace(installed, face)) addFace(faceList, face);
+    for (uint32_t i = 0; i < installed.count; ++i) addFace(faceList, installed.faces[i]);
+    free(installed.faces);
+}
+
+// A unit worth another font: not a control character, not one that draws nothing, no surrogate half,
+// no private use and no noncharacter (no other font draws those as the text meant them).
+bool wantsFallback(char16_t unit) {
+    if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) return false;
+    if (isInvisible(unit) || (unit >= 0xD800 && unit <= 0xF8FF)) return false;
+    return !(unit >= 0xFDD0 && unit <= 0xFDEF) && unit < 0xFFFE;
+}
+
+int32_t ascentOf(HDC dc) {
+    TEXTMETRICW metrics = {};
+    return GetTextMetricsW(dc, &metrics) ? metrics.tmAscent : 0;
+}
+
+// The view font as made, with another face: same height, weight, slant and quality.
+HFONT makeFallback(const wchar_t* face) {
+    LOGFONTW logFont = {};
+    if (!GetObjectW(viewHandles.font, sizeof logFont, &logFont)) return nullptr;
+    wcsncpy(logFont.lfFaceName, face, LF_FACESIZE - 1);
+    logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfPitchAndFamily = 0;
+    return CreateFontIndirectW(&logFont);
+}
+
+// The units of `page` among `wanted` (bits) that the font selected in dc has: their bits cleared
+// there, their drawing font and width set.
+uint32_t takeUnits(HDC dc, uint32_t page, CachePage& cached, uint32_t wanted[8], uint8_t font) {
+    wchar_t units[256];
+    WORD glyphs[256];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < 256; ++i)
+        if (wanted[i / 32] & (1u << (i % 32))) units[count++] = wchar_t(page * 256 + i);
+    if (count == 0 ||
+        GetGlyphIndicesW(dc, units, int(count), glyphs, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return 0;
+    uint32_t taken = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (glyphs[k] == 0xFFFF) continue;
+        uint32_t i = units[k] & 255;
+        INT width = 0;
+        if (!GetCharWidth32W(dc, units[k], units[k], &width)) continue;
+        if (!cached.fonts) {
+            cached.fonts = static_cast<uint8_t*>(calloc(256, 1));
+            if (!cached.fonts) return taken;
+        }
+        cached.fonts[i] = font;
+        cached.widths[i] = width;
+        wanted[i / 32] &= ~(1u << (i % 32));
+        ++taken;
+    }
+    return taken;
+}
+
+bool anyBits(const uint32_t bits[8]) {
+    for (int i = 0; i < 8; ++i)
+        if (bits[i]) return true;
+    return false;
+}
+
+// The text's units of `page` that the view font lacks, looked for in the fallback fonts made so far,
+// then in the installed fonts not made yet; a font that has none of them is not kept.
+void resolveFallbacks(uint32_t page, CachePage& cached) {
+    uint32_t wanted[8];
+    for (int i = 0; i < 8; ++i) {
+        wanted[i] = cached.unresolved[i] & textCharacters.units[page * 8 + i];
+        cached.unresolved[i] &= ~wanted[i];
+    }
+    if (!anyBits(wanted)) return;
+    HDC dc = appState.viewDC;
+    for (uint8_t k = 1; k <= cache.fallbackCount && anyBits(wanted); ++k) {
+        HGDIOBJ before = SelectObject(dc, cache.fallbacks[k].font);
+        takeUnits(dc, page, cached, wanted, k);
+        SelectObject(dc, before);
+    }
+    listFaces();
+    for (uint32_t f = 0; f < faceList.count && anyBits(wanted) && cache.fallbackCount < kMostFallbacks; ++f) {
+        HFONT font = makeFallback(faceList.faces[f]);
+        if (!font) continue;
+        HGDIOBJ before = SelectObject(dc, font);
+        auto index = uint8_t(cache.fallbackCount + 1);
+        bool used = takeUnits(dc, page, cached, wanted, index) > 0;
+        int32_t fallbackAscent = used ? ascentOf(dc) : 0;
+        SelectObject(dc, before);
+        if (!used) {
+            DeleteObject(font);
+            continue;
+        }
+        cache.fallbacks[index] = Fallback{font, ascentOf(dc) - fallbackAscent};
+        cache.fallbackCount = index;
+    }
+}
+
+// One page measured with the view font; the units it lacks noted for the fallback.
+CachePage* measurePage(uint32_t page) {
+    auto* cached = static_cast<CachePage*>(calloc(1, sizeof(CachePage)));
+    if (!cached) return nullptr;
+    HDC dc = appState.viewDC;
+    INT widths[256] = {};
+    auto first = UINT(page * 256);
+    if (GetCharWidth32W(dc, first, first + 255, widths))
+        for (int i = 0; i < 256; ++i) cached->widths[i] = widths[i];
+    if (page < 0xD8 || page > 0xF8) {
+        wchar_t units[256];
+        WORD glyphs[256];
+        for (uint32_t i = 0; i < 256; ++i) units[i] = wchar_t(first + i);
+        if (GetGlyphIndicesW(dc, units, 256, glyphs, GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
+            for (uint32_t i = 0; i < 256; ++i)
+                if (glyphs[i] == 0xFFFF && wantsFallback(units[i]))
+                    cached->unresolved[i / 32] |= 1u << (i % 32);
+    }
+    return cached;
+}
+
+bool pageUsed(uint32_t page) {
+    for (uint32_t i = 0; i < 8; ++i)
+        if (textCharacters.units[page * 8 + i]) return true;
+    return false;
+}
+
+void measurePairs() {
+    if (cache.pairsMeasured) return;
+    cache.pairsMeasured = true;
+    free(cache.pairs);
+    cache.pairs = nullptr;
+    cache.pairCount = 0;
+    if (textCharacters.codePointCount == 0) return;
+    cache.pairs = static_cast<PairWidth*>(malloc(textCharacters.codePointCount * sizeof(PairWidth)));
+    if (!cache.pairs) return;
+    for (uint32_t i = 0; i < textCharacters.codePointCount; ++i) {
+        uint32_t c = textCharacters.codePoints[i] - 0x10000;
+        wchar_t pair[2] = {wchar_t(0xD800 + (c >> 10)), wchar_t(0xDC00 + (c & 0x3FF))};
+        SIZE extent = {};
+        GetTextExtentPoint32W(appState.viewDC, pair, 2, &extent);
+        cache.pairs[i] = PairWidth{textCharacters.codePoints[i], extent.cx};
+    }
+    cache.pairCount = textCharacters.codePointCount;
+}
+
+void releasePages() {
+    for (CachePage*& page : cache.pages) {
+        if (page) free(page->fonts);
+        free(page);
+        page = nullptr;
+    }
+    free(cache.pairs);
+    for (uint8_t k = 1; k <= cache.fallbackCount; ++k) DeleteObject(cache.fallbacks[k].font);
+    cache = WidthsCache();
+    charWidths = CharWidths();
+}
+
+}  // namespace
+
+bool noteTextCharacters(const char16_t* text, uint32_t length) {
+    TextCharacters& t = textCharacters;
+    memset(t.units, 0, sizeof t.units);
+    free(t.codePoints);
+    t.codePoints = nullptr;
+    t.codePointCount = 0;
+    cache.pairsMeasured = false;
+    bool surrogates = false;
+    for (uint32_t i = 0; i < length; ++i) {
+        char16_t unit = text[i];
+        t.units[unit >> 5] |= 1u << (unit & 31);
+    }
+    for (uint32_t i = 0xD800 / 32; i < 0xDC00 / 32; ++i) surrogates = surrogates || t.units[i];
+    if (!surrogates) return true;
+
+    uint32_t count = 0;
+    for (uint32_t i = 0; i + 1 < length; ++i)
+        if (isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1])) ++count;
+    if (count == 0) return true;
+    t.codePoints = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
+    if (!t.codePoints) return false;
+    for (uint32_t i = 0; i + 1 < length; ++i)
+        if (isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1]))
+            t.codePoints[t.codePointCount++] = codePointOf(text[i], text[i + 1]);
+    std::sort(t.codePoints, t.codePoints + t.codePointCount);
+    t.codePointCount = uint32_t(std::unique(t.codePoints, t.codePoints + t.codePointCount) - t.codePoints);
+    return true;
+}
+
+void resetCharWidths() { releasePages(); }
+
+void measureTextWidths() {
+    for (uint32_t page = 0; page < kPages; ++page) {
+        if (page != 0 && !pageUsed(page)) continue;
+        CachePage*& cached = cache.pages[page];
+        if (!cached) {
+            cached = measurePage(page);
+            if (!cached) continue;
+        }
+        resolveFallbacks(page, *cached);
+        applyUnitRules(page, cached->widths);
+        charWidths.page[page] = cached->widths;
+    }
+    measurePairs();
+    charWidths.pairs = cache.pairs;
+    charWidths.pairCount = cache.pairCount;
+}
+
+uint8_t drawingFontOf(char16_t unit) {
+    const CachePage* page = cache.pages[unit >> 8];
+    return page && page->fonts ? page->fonts[unit & 255] : 0;
+}
+
+HFONT fallbackFont(uint8_t index) {
+    return index <= cache.fallbackCount ? cache.fallbacks[index].font : nullptr;
+}
+int32_t fallbackShift(uint8_t index) {
+    return index <= cache.fallbackCount ? cache.fallbacks[index].shift : 0;
+}
+
+void releaseCharWidths() {
+    releasePages();
+    free(textCharacters.codePoints);
+    textCharacters.codePoints = nullptr;
+    textCharacters.codePointCount = 0;
+    free(faceList.faces);
+    faceList = FaceList();
+}
