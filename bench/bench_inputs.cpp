@@ -180,7 +180,8 @@ void setWidths(BenchInputs& in) {
         uint16_t unit = kUnicodeOf1251.unit[b];
         if (unit || b == 0) in.widthPages[slot[unit >> 8] * 256 + (unit & 255)] = kDejaVuSans16[b];
     }
-    for (int p = 0; p < 256; ++p) in.widths.page[p] = used[p] ? &in.widthPages[slot[p] * 256] : kUnmeasuredPage;
+    for (int p = 0; p < 256; ++p)
+        in.widths.page[p] = used[p] ? &in.widthPages[slot[p] * 256] : kUnmeasuredPage;
 }
 
 BenchInputs makeInputs() {

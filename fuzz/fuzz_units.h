@@ -29,8 +29,8 @@ inline char16_t* fuzzUnits(const uint8_t* bytes, uint32_t length) {
 }
 
 // Widths of every unit the texts hold from a pattern of 32, the rules applied, some of those pages left
-// unmeasured (kUnmeasuredPage) as `unmeasured` says (bit k: the k-th page the texts use), and one width for every
-// surrogate pair. Only the pages fuzzUnit reaches are made, so that a run costs little.
+// unmeasured (kUnmeasuredPage) as `unmeasured` says (bit k: the k-th page the texts use), and one width for
+// every surrogate pair. Only the pages fuzzUnit reaches are made, so that a run costs little.
 struct FuzzWidths {
     int32_t units[65536];
     PairWidth pair;

@@ -1,8 +1,8 @@
 // The line breaker with widths and a maximum width from the input: every line table it returns is
 // well formed (used size, terminator, strictly ascending starts inside the text, the first at 0; only
 // a last empty line may start at the text's end), a CR LF ends a line and never sits inside one, no
-// line starts inside a surrogate pair or with a combining mark, and a line wider than the maximum is
-// one character.
+// line but a paragraph's first starts inside a surrogate pair or with a combining mark, and a line
+// wider than the maximum is one character.
 #include "fuzz/fuzz_units.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         FUZZ_CHECK(s < e && e <= length);
-        FUZZ_CHECK(boundary(text, s));
+        // A paragraph may start with a combining mark; a line broken for its width never does.
+        bool paragraphStart = s < 2 || (text[s - 2] == '\r' && text[s - 1] == '\n');
+        FUZZ_CHECK(paragraphStart || boundary(text, s));
         for (uint32_t k = s; k + 2 < e; ++k) FUZZ_CHECK(!(text[k] == '\r' && text[k + 1] == '\n'));
         // A line cut for its width that holds more than one character fits the width, unless it only
         // ends in spaces that a break left at its end; with the hyphen it shows when it ends at a soft
@@ -75,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!crlfEnd && i + 1 < count && int32_t(maxWidth) >= 0) {
             int64_t w = 0;
             uint32_t last = e;
-            while (last > s && text[last - 1] == ' ') --last;
+            // (Combining marks take no room, and a break after a space keeps the marks on it.)
+            while (last > s && (text[last - 1] == ' ' || isCombiningMark(text[last - 1]))) --last;
             bool nonNegative = true;
             for (uint32_t k = s; k < last;) {
                 uint32_t units = 1;

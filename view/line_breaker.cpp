@@ -30,10 +30,11 @@ uint32_t softBreakStart(const char16_t* text, uint32_t textLength, const CharWid
     }
 
     // The fallback: just past the spaces that follow the overflowing character. A word cut right after a
-    // soft hyphen would show a hyphen that does not fit: the cut goes before the soft hyphen then.
+    // soft hyphen would show a hyphen that does not fit: the cut goes before the soft hyphens then.
     uint32_t f = c;
     while (f < textLength && text[f] == kSpace) ++f;
-    if (f == c && f - 1 > s && text[f - 1] == kSoftHyphen) --f;
+    if (f == c)
+        while (f - 1 > s && text[f - 1] == kSoftHyphen) --f;
 
     // Back from f for a space or a hyphen; the line's first unit is never a break point, and the unit
     // at f is tested for a space only. The unit after the end of the text counts as a non-space.

@@ -48,7 +48,9 @@ struct CharWidths {
     uint32_t pairCount = 0;
 };
 
-inline int32_t unitWidth(const CharWidths& widths, char16_t unit) { return widths.page[unit >> 8][unit & 255]; }
+inline int32_t unitWidth(const CharWidths& widths, char16_t unit) {
+    return widths.page[unit >> 8][unit & 255];
+}
 
 // Laid out like the system's LOGFONTA; height is negative (a character height).
 struct FontSpec {

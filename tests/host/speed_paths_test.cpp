@@ -88,7 +88,8 @@ std::vector<uint32_t> plainBreak(const std::u16string& text, const CharWidths& w
             } else {
                 uint32_t f = c;
                 while (f < n && text[f] == ' ') ++f;
-                if (f == c && f - 1 > line && text[f - 1] == 0xAD) --f;  // no cut right after a soft hyphen
+                if (f == c)
+                    while (f - 1 > line && text[f - 1] == 0xAD) --f;  // no cut right after a soft hyphen
                 p = f;
                 for (uint32_t q = f;;) {
                     if (q < n && text[q] == ' ') {
