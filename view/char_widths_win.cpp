@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/app_state_win.h"
+#include "view/font_cmap.h"
 #include "view/unit_rules.h"
 #include "view/view_handles_win.h"
 #include "view/view_records_win.h"
@@ -38,7 +39,9 @@ struct Fallback {
 
 struct WidthsCache {
     CachePage* pages[kPages] = {};
-    PairWidth* pairs = nullptr;  // for the text's code points, in their order
+    PairWidth* pairs = nullptr;      // for the text's code points, in their order
+    uint8_t* pairFonts = nullptr;    // the drawing font of each
+    uint16_t* pairGlyphs = nullptr;  // and its glyph there
     uint32_t pairCount = 0;
     bool pairsMeasured = false;
     Fallback fallbacks[kMostFallbacks + 1] = {};  // from 1
@@ -162,37 +165,66 @@ bool anyBits(const uint32_t bits[8]) {
     return false;
 }
 
-// The text's units of `page` that the view font lacks, looked for in the fallback fonts made so far,
-// then in the installed fonts not made yet; a font that has none of them is not kept.
-void resolveFallbacks(uint32_t page, CachePage& cached) {
-    uint32_t wanted[8];
-    for (int i = 0; i < 8; ++i) {
-        wanted[i] = cached.unresolved[i] & textCharacters.units[page * 8 + i];
-        cached.unresolved[i] &= ~wanted[i];
-    }
-    if (!anyBits(wanted)) return;
+// What a fallback font is asked for: `take` gives it what it has of what is still wanted (with font
+// number `index`, selected in dc) and returns how many it took; `wanting` is how many are wanted.
+using TakeFromFont = uint32_t (*)(HDC dc, uint8_t index, void* context);
+
+// The fallback fonts made so far asked first, then the installed fonts not made yet, until nothing
+// is wanted; a font that has nothing of it is not kept.
+void askFallbacks(TakeFromFont take, void* context, uint32_t wanting) {
     HDC dc = appState.viewDC;
-    for (uint8_t k = 1; k <= cache.fallbackCount && anyBits(wanted); ++k) {
+    for (uint8_t k = 1; k <= cache.fallbackCount && wanting; ++k) {
         HGDIOBJ before = SelectObject(dc, cache.fallbacks[k].font);
-        takeUnits(dc, page, cached, wanted, k);
+        wanting -= take(dc, k, context);
         SelectObject(dc, before);
     }
+    if (!wanting) return;
     listFaces();
-    for (uint32_t f = 0; f < faceList.count && anyBits(wanted) && cache.fallbackCount < kMostFallbacks; ++f) {
+    for (uint32_t f = 0; f < faceList.count && wanting && cache.fallbackCount < kMostFallbacks; ++f) {
         HFONT font = makeFallback(faceList.faces[f]);
         if (!font) continue;
         HGDIOBJ before = SelectObject(dc, font);
         auto index = uint8_t(cache.fallbackCount + 1);
-        bool used = takeUnits(dc, page, cached, wanted, index) > 0;
-        int32_t fallbackAscent = used ? ascentOf(dc) : 0;
+        uint32_t taken = take(dc, index, context);
+        int32_t fallbackAscent = taken ? ascentOf(dc) : 0;
         SelectObject(dc, before);
-        if (!used) {
+        if (!taken) {
             DeleteObject(font);
             continue;
         }
+        wanting -= taken;
         cache.fallbacks[index] = Fallback{font, ascentOf(dc) - fallbackAscent};
         cache.fallbackCount = index;
     }
+}
+
+struct WantedUnits {
+    uint32_t page;
+    CachePage* cached;
+    uint32_t bits[8];
+};
+
+uint32_t bitCount(const uint32_t bits[8]) {
+    uint32_t n = 0;
+    for (int i = 0; i < 8; ++i)
+        for (uint32_t b = bits[i]; b; b &= b - 1) ++n;
+    return n;
+}
+
+// The text's units of `page` that the view font lacks, looked for in the fallback fonts.
+void resolveFallbacks(uint32_t page, CachePage& cached) {
+    WantedUnits wanted{page, &cached, {}};
+    for (int i = 0; i < 8; ++i) {
+        wanted.bits[i] = cached.unresolved[i] & textCharacters.units[page * 8 + i];
+        cached.unresolved[i] &= ~wanted.bits[i];
+    }
+    if (!anyBits(wanted.bits)) return;
+    askFallbacks(
+        [](HDC dc, uint8_t index, void* context) {
+            auto* w = static_cast<WantedUnits*>(context);
+            return takeUnits(dc, w->page, *w->cached, w->bits, index);
+        },
+        &wanted, bitCount(wanted.bits));
 }
 
 // One page measured with the view font; the units it lacks noted for the fallback.
@@ -222,23 +254,75 @@ bool pageUsed(uint32_t page) {
     return false;
 }
 
+// The font's character map, read whole; null when the system hands over none (a bitmap font).
+uint8_t* readCmap(HDC dc, uint32_t& size) {
+    constexpr DWORD kCmapTag = 'c' | 'm' << 8 | 'a' << 16 | 'p' << 24;
+    DWORD bytes = GetFontData(dc, kCmapTag, 0, nullptr, 0);
+    if (bytes == GDI_ERROR || bytes == 0) return nullptr;
+    auto* table = static_cast<uint8_t*>(malloc(bytes));
+    if (table && GetFontData(dc, kCmapTag, 0, table, bytes) != bytes) {
+        free(table);
+        table = nullptr;
+    }
+    size = table ? uint32_t(bytes) : 0;
+    return table;
+}
+
+int32_t glyphWidth(HDC dc, uint16_t glyph) {
+    INT width = 0;
+    return GetCharWidthI(dc, glyph, 1, nullptr, &width) ? width : 0;
+}
+
+constexpr uint8_t kNoFont = 0xFF;
+
+// The text's pairs still without a font that the font selected in dc has: font `index`, the glyph
+// and its width.
+uint32_t takePairs(HDC dc, uint8_t index, void*) {
+    uint32_t size = 0;
+    uint8_t* cmap = readCmap(dc, size);
+    if (!cmap) return 0;
+    uint32_t taken = 0;
+    for (uint32_t i = 0; i < cache.pairCount; ++i) {
+        uint32_t glyph = cache.pairFonts[i] == kNoFont ? cmapGlyph(cmap, size, cache.pairs[i].codePoint) : 0;
+        if (glyph == 0 || glyph > 0xFFFF) continue;
+        cache.pairFonts[i] = index;
+        cache.pairGlyphs[i] = uint16_t(glyph);
+        cache.pairs[i].width = glyphWidth(dc, uint16_t(glyph));
+        ++taken;
+    }
+    free(cmap);
+    return taken;
+}
+
+// The text's characters above U+FFFF: each in the view font when it has it, else in a fallback font
+// that has it, measured with that font; one no installed font has is the view font's missing glyph.
+// They are drawn by glyph number, which the system's drawing of UTF-16 does not need to understand.
 void measurePairs() {
     if (cache.pairsMeasured) return;
     cache.pairsMeasured = true;
     free(cache.pairs);
+    free(cache.pairFonts);
+    free(cache.pairGlyphs);
     cache.pairs = nullptr;
+    cache.pairFonts = nullptr;
+    cache.pairGlyphs = nullptr;
     cache.pairCount = 0;
-    if (textCharacters.codePointCount == 0) return;
-    cache.pairs = static_cast<PairWidth*>(malloc(textCharacters.codePointCount * sizeof(PairWidth)));
-    if (!cache.pairs) return;
-    for (uint32_t i = 0; i < textCharacters.codePointCount; ++i) {
-        uint32_t c = textCharacters.codePoints[i] - 0x10000;
-        wchar_t pair[2] = {wchar_t(0xD800 + (c >> 10)), wchar_t(0xDC00 + (c & 0x3FF))};
-        SIZE extent = {};
-        GetTextExtentPoint32W(appState.viewDC, pair, 2, &extent);
-        cache.pairs[i] = PairWidth{textCharacters.codePoints[i], extent.cx};
+    uint32_t count = textCharacters.codePointCount;
+    if (count == 0) return;
+    cache.pairs = static_cast<PairWidth*>(malloc(count * sizeof(PairWidth)));
+    cache.pairFonts = static_cast<uint8_t*>(malloc(count));
+    cache.pairGlyphs = static_cast<uint16_t*>(calloc(count, sizeof(uint16_t)));
+    if (!cache.pairs || !cache.pairFonts || !cache.pairGlyphs) return;
+    int32_t missing = glyphWidth(appState.viewDC, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        cache.pairs[i] = PairWidth{textCharacters.codePoints[i], missing};
+        cache.pairFonts[i] = kNoFont;
     }
-    cache.pairCount = textCharacters.codePointCount;
+    cache.pairCount = count;
+    uint32_t wanting = count - takePairs(appState.viewDC, 0, nullptr);
+    if (wanting) askFallbacks(takePairs, nullptr, wanting);
+    for (uint32_t i = 0; i < count; ++i)
+        if (cache.pairFonts[i] == kNoFont) cache.pairFonts[i] = 0;
 }
 
 void releasePages() {
@@ -248,6 +332,8 @@ void releasePages() {
         page = nullptr;
     }
     free(cache.pairs);
+    free(cache.pairFonts);
+    free(cache.pairGlyphs);
     for (uint8_t k = 1; k <= cache.fallbackCount; ++k) DeleteObject(cache.fallbacks[k].font);
     cache = WidthsCache();
     charWidths = CharWidths();
@@ -306,6 +392,20 @@ void measureTextWidths() {
 uint8_t drawingFontOf(char16_t unit) {
     const CachePage* page = cache.pages[unit >> 8];
     return page && page->fonts ? page->fonts[unit & 255] : 0;
+}
+
+PairDrawing pairDrawing(uint32_t codePoint) {
+    uint32_t low = 0, high = cache.pairCount;
+    while (low < high) {
+        uint32_t mid = (low + high) / 2;
+        if (cache.pairs[mid].codePoint < codePoint)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == cache.pairCount || cache.pairs[low].codePoint != codePoint || !cache.pairGlyphs)
+        return PairDrawing{};
+    return PairDrawing{cache.pairFonts[low], cache.pairGlyphs[low]};
 }
 
 HFONT fallbackFont(uint8_t index) {

@@ -24,6 +24,12 @@ void measureTextWidths();
 
 // The font a unit is drawn with: 0 for the view font, else a fallback font's number for fallbackFont.
 uint8_t drawingFontOf(char16_t unit);
+// A character made of a surrogate pair is drawn by its glyph number in its font (0: the missing glyph).
+struct PairDrawing {
+    uint8_t font = 0;
+    uint16_t glyph = 0;
+};
+PairDrawing pairDrawing(uint32_t codePoint);
 // Fallback font `index` (1 and up) and how far below the view font's line top its glyphs' top goes,
 // so that both share one baseline.
 HFONT fallbackFont(uint8_t index);

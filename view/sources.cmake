@@ -6,6 +6,7 @@ list(APPEND CORE_SOURCES
   view/hyphenation.cpp
   view/hyphen_places.cpp
   view/unit_rules.cpp
+  view/font_cmap.cpp
   view/justify.cpp
   view/layout.cpp
   view/autoscroll.cpp

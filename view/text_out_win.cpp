@@ -50,6 +50,16 @@ void drawRun(HDC dc, int32_t x, int32_t y, const RECT& clip, uint8_t font, uint3
     if (before) SelectObject(dc, before);
 }
 
+// A character made of a surrogate pair, alone, by its glyph number in its own font.
+void drawPair(HDC dc, int32_t x, int32_t y, const RECT& clip, const char16_t* pair) {
+    PairDrawing drawing = pairDrawing(codePointOf(pair[0], pair[1]));
+    HGDIOBJ before = drawing.font ? SelectObject(dc, fallbackFont(drawing.font)) : nullptr;
+    WORD glyph = drawing.glyph;
+    ExtTextOutW(dc, x, y + (drawing.font ? fallbackShift(drawing.font) : 0), ETO_CLIPPED | ETO_GLYPH_INDEX,
+                &clip, reinterpret_cast<const wchar_t*>(&glyph), 1, nullptr);
+    if (before) SelectObject(dc, before);
+}
+
 }  // namespace
 
 void drawLineUnits(HDC dc, int32_t x, int32_t y, const RECT& clip, const char16_t* units, uint32_t count,
@@ -79,8 +89,7 @@ void drawLineUnits(HDC dc, int32_t x, int32_t y, const RECT& clip, const char16_
         } else if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1])) {
             drawRun(dc, runX, y, clip, runFont, n);
             n = 0;
-            ExtTextOutW(dc, pen, y, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t*>(units + i), 2,
-                        nullptr);
+            drawPair(dc, pen, y, clip, units + i);
             pen += advance + advances[i + 1];
             i += 2;
             continue;

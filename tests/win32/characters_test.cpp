@@ -13,6 +13,7 @@
 #include "view/char_widths_win.h"
 #include "view/view_handles_win.h"
 #include "view/line_table.h"
+#include "view/unit_rules.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -100,6 +101,34 @@ TEST_F(MainWindow, EveryCharacterIsDrawnInAFontThatHasIt) {
     DeleteDC(dc);
     std::u16string chinese = kLanguages[6].text;
     EXPECT_NE(drawingFontOf(chinese[0]), 0) << "the test's view font has no Chinese: another font draws it";
+}
+
+// A character above U+FFFF (a surrogate pair) in the view font when it has it, else in an installed
+// font that has it, measured with that font. Under Wine the view font is DejaVu Sans: it has Old Italic
+// (U+10300) but not the mathematical italic letters (U+1D434), which DejaVu Serif has.
+TEST_F(MainWindow, CharactersAboveTheBasicPlaneAreDrawnInAFontThatHasThem) {
+    setViewClientSize(600, 300);
+    installUnits(u"a\U00010300b \U0001D434\U0001D435c\r\n");
+    EXPECT_EQ(pairDrawing(0x10300).font, 0);
+    EXPECT_NE(pairDrawing(0x10300).glyph, 0);
+    PairDrawing italic = pairDrawing(0x1D434);
+    ASSERT_NE(italic.font, 0);
+    ASSERT_NE(italic.glyph, 0);
+    EXPECT_EQ(pairDrawing(0x1D435).font, italic.font);
+    EXPECT_EQ(pairDrawing(0x1D435).glyph, italic.glyph + 1);
+    HDC dc = CreateCompatibleDC(appState.viewDC);
+    HGDIOBJ before = SelectObject(dc, fallbackFont(italic.font));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    INT width = 0;
+    GetCharWidthI(dc, italic.glyph, 1, nullptr, &width);
+    SelectObject(dc, before);
+    DeleteDC(dc);
+    EXPECT_STREQ(face, L"DejaVu Serif");
+    EXPECT_EQ(pairWidth(charWidths, 0x1D434), width);
+    EXPECT_GT(width, 0);
+    // The letter is no missing glyph's box: it differs from a character no font here has.
+    EXPECT_NE(pictureOf(u"x\U0001D434x").pixels, pictureOf(u"x\U0010FFFDx").pixels);
 }
 
 // What takes no room draws nothing; a combining mark draws over its letter; a line broken at a soft
