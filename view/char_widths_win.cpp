@@ -348,11 +348,13 @@ bool noteTextCharacters(const char16_t* text, uint32_t length) {
     t.codePoints = nullptr;
     t.codePointCount = 0;
     cache.pairsMeasured = false;
+    // A byte per unit first: plain stores, which no store waits on as the bits' read, change and
+    // write would, so the walk goes at the speed of memory; then the bytes as bits.
+    static uint8_t seen[65536];
+    memset(seen, 0, sizeof seen);
+    for (uint32_t i = 0; i < length; ++i) seen[text[i]] = 1;
+    for (uint32_t unit = 0; unit < 65536; ++unit) t.units[unit >> 5] |= uint32_t(seen[unit]) << (unit & 31);
     bool surrogates = false;
-    for (uint32_t i = 0; i < length; ++i) {
-        char16_t unit = text[i];
-        t.units[unit >> 5] |= 1u << (unit & 31);
-    }
     for (uint32_t i = 0xD800 / 32; i < 0xDC00 / 32; ++i) surrogates = surrogates || t.units[i];
     if (!surrogates) return true;
 
