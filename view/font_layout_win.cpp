@@ -71,7 +71,10 @@ void selectViewFont() {
     }
     viewHandles.font = font;
     viewHandles.previousFont = SelectObject(dc, font);
+    // The text on screen measured with the new font at once, so that no paint before the re-layout
+    // draws it with the old one's widths gone.
     resetCharWidths();
+    measureTextWidths();
     SIZE extent = {};
     GetTextExtentPoint32A(dc, "0", 1, &extent);
     viewState.lineHeight = uint32_t(extent.cy);

@@ -11,8 +11,7 @@
 void resetViewDefaults();
 
 // The view font made from viewState.logFont and selected into the view, the widths measured with the
-// old one dropped (the next re-layout measures what the text needs) and its line height measured. No
-// re-layout.
+// old one dropped and the text's measured with it, and its line height measured. No re-layout.
 void selectViewFont();
 // selectViewFont, then relayout(Relayout::Font).
 void applyFont();
