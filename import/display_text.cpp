@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "import/codepages.h"
 #include "import/cp1251.h"
+#include "import/display_conversion.h"
 
 void widen1251(const uint8_t* bytes, uint32_t length, char16_t* units) {
     for (uint32_t i = 0; i < length; ++i) {
@@ -14,12 +14,18 @@ void widen1251(const uint8_t* bytes, uint32_t length, char16_t* units) {
 
 bool makeDisplayText(RawText& raw, int32_t encoding, uint8_t documentFormat, DocumentText& shown) {
     shown = DocumentText();
-    uint32_t length = raw.text ? convertToDisplay(raw.text, raw.textLength, encoding, documentFormat) : 0;
+    uint32_t length = raw.text ? raw.textLength : 0;
+    // No byte makes more than one unit, so the text fits in as many units as the raw text has bytes.
     auto* units = static_cast<char16_t*>(malloc((length ? length : 1) * sizeof(char16_t)));
-    if (units) widen1251(raw.text, length, units);
+    uint32_t count = units ? convertToDisplay(raw.text, length, encoding, documentFormat, units) : 0;
     free(raw.textBlock);
     raw = RawText();
     if (!units) return false;
-    shown = DocumentText{units, length, units};
+    // A text of several bytes a character (UTF-8, entities) gives back the room it does not use.
+    if (count < length - length / 4) {
+        auto* fitted = static_cast<char16_t*>(realloc(units, (count ? count : 1) * sizeof(char16_t)));
+        if (fitted) units = fitted;
+    }
+    shown = DocumentText{units, count, units};
     return true;
 }

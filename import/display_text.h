@@ -1,7 +1,8 @@
-// The text on screen made of a document's raw text: the display conversion of the file's code page,
-// with its character entities decoded, to UTF-16 (view/view_state.h's DocumentText). The new text is
-// one malloc'd block that the caller owns (installDocumentText takes it over); the raw block is
-// released once converted, so the two are held together only while the conversion runs.
+// The text on screen made of a document's raw text: the display conversion (import/display_conversion.h)
+// of the file's encoding, with its character entities decoded, to UTF-16 (view/view_state.h's
+// DocumentText). The new text is one malloc'd block that the caller owns (installDocumentText takes it
+// over); the raw block is released once converted, so the two are held together only while the
+// conversion runs.
 #pragma once
 
 #include <cstdint>
