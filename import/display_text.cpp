@@ -12,12 +12,14 @@ void widen1251(const uint8_t* bytes, uint32_t length, char16_t* units) {
     }
 }
 
-bool makeDisplayText(RawText& raw, int32_t encoding, uint8_t documentFormat, DocumentText& shown) {
+bool makeDisplayText(RawText& raw, int32_t encoding, uint8_t documentFormat, DocumentText& shown,
+                     uint32_t* offsets, uint32_t offsetCount) {
     shown = DocumentText();
     uint32_t length = raw.text ? raw.textLength : 0;
     // No byte makes more than one unit, so the text fits in as many units as the raw text has bytes.
     auto* units = static_cast<char16_t*>(malloc((length ? length : 1) * sizeof(char16_t)));
-    uint32_t count = units ? convertToDisplay(raw.text, length, encoding, documentFormat, units) : 0;
+    uint32_t count =
+        units ? convertToDisplay(raw.text, length, encoding, documentFormat, units, offsets, offsetCount) : 0;
     free(raw.textBlock);
     raw = RawText();
     if (!units) return false;

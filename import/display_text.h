@@ -12,7 +12,10 @@
 
 // The raw text `raw` (released and emptied here, whatever the outcome) in `encoding` and format
 // documentFormat made the text on screen. False when there was no memory for it; `shown` is then empty.
-bool makeDisplayText(RawText& raw, int32_t encoding, uint8_t documentFormat, DocumentText& shown);
+// `offsets` (when given): offsetCount ascending offsets into the raw text (positions found while
+// loading), rewritten in the same pass to the offsets of their characters in the text on screen.
+bool makeDisplayText(RawText& raw, int32_t encoding, uint8_t documentFormat, DocumentText& shown,
+                     uint32_t* offsets = nullptr, uint32_t offsetCount = 0);
 
 // The UTF-16 unit each Windows-1251 byte stands for, as the program's own table gives it (a byte the
 // code page leaves without a character stands for the control of its number). `length` bytes of

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,24 @@ TEST(TextRules, OldPositionsReopenTheSameLines) {
     }
     std::fclose(f);
     EXPECT_GT(rows, 40u);
+}
+
+// Positions found while loading (offsets into the raw text) come out of the conversion as the offsets
+// of their characters in the text on screen, and the raw block is released.
+TEST(DisplayText, RawOffsetsBecomeOffsetsOnScreen) {
+    std::string bytes = "a\xD0\xB1&amp;c";  // a, a Cyrillic letter in UTF-8, an entity, c
+    RawText raw;
+    raw.text = static_cast<uint8_t*>(std::malloc(bytes.size()));
+    std::memcpy(raw.text, bytes.data(), bytes.size());
+    raw.textLength = uint32_t(bytes.size());
+    raw.textBlock = raw.text;
+    uint32_t offsets[] = {0, 1, 2, 3, 7, 8, 9};
+    DocumentText shown;
+    ASSERT_TRUE(makeDisplayText(raw, UTF8, HTML, shown, offsets, 7));
+    EXPECT_EQ(raw.text, nullptr);
+    EXPECT_EQ(std::u16string(shown.text, shown.textLength), u"a\u0431&c");
+    EXPECT_EQ(std::vector<uint32_t>(offsets, offsets + 7), (std::vector<uint32_t>{0, 1, 1, 2, 2, 3, 4}));
+    free(shown.textBlock);
 }
 
 }  // namespace
