@@ -5,7 +5,7 @@
 
 #include "import/codepages.h"
 #include "import/cp1251.h"
-#include "import/display_text.h"
+#include "import/display_conversion.h"
 #include "import/loader.h"
 #include "import/output_block.h"
 #include "import/reflow.h"
@@ -45,13 +45,14 @@ std::string readCorpus(const char* name) {
     return bytes;
 }
 
-// A Windows-1251 byte in a code page whose table to Windows-1251 is given: the first byte that maps
-// to it; "?" for a character the code page lacks (the typographic quotes and dashes).
-std::string fromCp1251(const std::string& text, const CodePageTable& table) {
+// A Windows-1251 text in a code page whose display table is given: each character's first byte there;
+// "?" for a character the code page lacks (the typographic quotes and dashes).
+std::string fromCp1251(const std::string& text, const DisplayTable& table) {
     uint8_t inverse[256];
     for (int c = 0; c < 256; ++c) inverse[c] = c < 0x80 ? uint8_t(c) : '?';
-    for (int c = 0xFF; c >= 0x80; --c) inverse[table.byte[c]] = uint8_t(c);
-    for (int c = 0; c < 0x80; ++c) inverse[c] = uint8_t(c);
+    for (int b = 0xFF; b >= 0x80; --b)
+        for (int c = 0x80; c < 0x100; ++c)
+            if (kUnicodeOf1251.unit[c] == table.unit[b]) inverse[c] = uint8_t(b);
     std::string out(text);
     for (char& c : out) c = char(inverse[uint8_t(c)]);
     return out;
@@ -190,8 +191,8 @@ BenchInputs makeInputs() {
     std::string texts;
     for (const char* name : kCorpusTexts) texts += readCorpus(name);
     while (in.cp1251.size() < target) in.cp1251 += texts;
-    in.cp866 = fromCp1251(in.cp1251, kAsciiTo1251);
-    in.koi8r = fromCp1251(in.cp1251, kKoi8rTo1251);
+    in.cp866 = fromCp1251(in.cp1251, displayTable(ASCII));
+    in.koi8r = fromCp1251(in.cp1251, displayTable(KOI8R));
     in.utf8 = utf8FromCp1251(in.cp1251);
     in.utf16 = utf16FromCp1251(in.cp1251);
     for (size_t at = 0, crlf; at < in.cp1251.size(); at = crlf + 2) {
@@ -204,15 +205,13 @@ BenchInputs makeInputs() {
     in.html = makeHtml(in.plain);
     in.fb2 = makeFb2(in.plain);
     in.display = in.plain;
-    auto* d = reinterpret_cast<uint8_t*>(&in.display[0]);
-    in.display.resize(convertToDisplay(d, uint32_t(in.display.size()), ANSI, TXT));
     in.emptyLines.reserve(in.display.size() + 1);
     while (in.emptyLines.size() < in.display.size()) in.emptyLines += "\r\n";
     in.ampersands.assign(in.cp1251.size(), '&');
     in.rtf = makeRtf(target);
-    in.displayUnits.resize(in.display.size());
-    widen1251(reinterpret_cast<const uint8_t*>(in.display.data()), uint32_t(in.display.size()),
-              &in.displayUnits[0]);
+    in.displayUnits.resize(in.display.size() + 1);
+    in.displayUnits.resize(convertToDisplay(reinterpret_cast<const uint8_t*>(in.display.data()),
+                                            uint32_t(in.display.size()), ANSI, TXT, &in.displayUnits[0]));
     in.emptyLineUnits.assign(in.emptyLines.begin(), in.emptyLines.end());
     setWidths(in);
     in.textWidth = kViewWidth - kMargins;

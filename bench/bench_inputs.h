@@ -19,7 +19,7 @@ struct BenchInputs {
     std::string html, fb2;                   // markup made from the same paragraphs, Windows-1251
     std::string plain;                       // the reflowed paragraphs, as the RTF reader gives text
     std::string rtf;                         // the RTF bodies of LibreOffice and AbiWord, repeated
-    std::string display;                     // reflowed and converted to Windows-1251
+    std::string display;                     // reflowed: the raw text in Windows-1251
     std::u16string displayUnits;             // what the view shows: the display text in UTF-16
     std::string emptyLines;                  // as many bytes of CR LF alone: one empty line each
     std::u16string emptyLineUnits;           // the same in UTF-16 units

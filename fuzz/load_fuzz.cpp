@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
+#include "import/display_text.h"
 #include "import/load_document.h"
 #include "import/spine_reader.h"
 #include "import/rtf_text.h"
@@ -132,12 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(uint64_t(text.textLength) <= longestText(state.documentFormat, convertedBytes(in, mark)));
     touchAll(text.text, text.textLength);
 
-    uint32_t shown =
-        convertToDisplay(text.text, text.textLength, state.documentEncoding, state.documentFormat);
-    FUZZ_CHECK(shown <= text.textLength);
-    touchAll(text.text, shown);
-
-    std::free(text.textBlock);
+    // The text on screen, as the open command makes it: at most a unit a byte, in a block of its own.
+    uint32_t rawLength = text.textLength;
+    DocumentText shown;
+    FUZZ_CHECK(makeDisplayText(text, state.documentEncoding, state.documentFormat, shown));
+    FUZZ_CHECK(shown.textLength <= rawLength && shown.text == shown.textBlock && !text.textBlock);
+    for (uint32_t i = 0; i < shown.textLength; ++i) FUZZ_CHECK(shown.text[i] != 0);
+    std::free(shown.textBlock);
     std::free(bytes);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "import/display_text.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "import/cp1251.h"
@@ -16,8 +17,10 @@ bool makeDisplayText(RawText& raw, int32_t encoding, uint8_t documentFormat, Doc
                      uint32_t* offsets, uint32_t offsetCount) {
     shown = DocumentText();
     uint32_t length = raw.text ? raw.textLength : 0;
-    // No byte makes more than one unit, so the text fits in as many units as the raw text has bytes.
-    auto* units = static_cast<char16_t*>(malloc((length ? length : 1) * sizeof(char16_t)));
+    // No byte makes more than one unit, so the text fits in as many units as the raw text has bytes
+    // (a block that a 32-bit size cannot give is no memory).
+    uint64_t bytes = uint64_t(length ? length : 1) * sizeof(char16_t);
+    auto* units = bytes <= SIZE_MAX ? static_cast<char16_t*>(malloc(size_t(bytes))) : nullptr;
     uint32_t count =
         units ? convertToDisplay(raw.text, length, encoding, documentFormat, units, offsets, offsetCount) : 0;
     free(raw.textBlock);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "import/display_text.h"
 #include "import/entities.h"
 #include "import/load_document.h"
 #include "import/loader.h"
@@ -21,27 +24,6 @@ std::u16string display(const std::string& raw, int32_t encoding, uint8_t format 
                                   encoding, format, &out[0]);
     EXPECT_LE(n, raw.size());
     out.resize(n);
-    return out;
-}
-
-// The UTF-16 text as UTF-8, for the messages of failed comparisons.
-std::string utf8Of(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F));
-            out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
-        }
-    }
     return out;
 }
 
@@ -129,6 +111,8 @@ TEST(ConvertToUtf16Display, Cases) {
         {"UTF8 entities in FB2", "&amp;&nbsp;", UTF8, FB2, u"&\u00A0"},
         {"UTF8 entities in HTML", u8"&lt;б&gt;&eacute;", UTF8, HTML, u"<б>é"},
         {"no encoding reads as Windows-1251", "&amp;\xC0", EncodingNone, HTML, u"&А"},
+        {"an unknown encoding reads as Windows-1251", "&amp;\x80", 7, TXT, u"&Ђ"},
+        {"UTF8 byte order mark inside the text", "\xEF\xBB\xBFx", UTF8, TXT, u"\uFEFFx"},
     };
     for (const DisplayCase& c : cases) {
         std::u16string got = display(c.raw, c.encoding, c.format);
@@ -215,61 +199,6 @@ TEST(DecodeEntity, AnyOtherTableIsWalkedInOrder) {
     EXPECT_EQ(lookUp(noCase, "&Cd;"), 0u);
     EXPECT_EQ(lookUp(noCase, "&AB;"), 1u);
     EXPECT_EQ(lookUp(exact, "&ab"), 0u);
-}
-
-// A plain walk of the conversion, one character at a time, with the forms' values computed and then
-// checked (rather than their bytes' ranges): the characters it gives, and where each begins in the raw
-// and in the display text.
-struct Walked {
-    std::u16string text;
-    std::vector<uint32_t> rawStart, displayStart;
-};
-
-Walked plainWalk(const std::string& raw, int32_t encoding, uint8_t format) {
-    Walked w;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(raw.data());
-    auto length = uint32_t(raw.size());
-    bool entities = encoding != UTF8 || format == HTML || format == FB2;
-    const DisplayTable& table = displayTable(encoding == UTF8 ? ANSI : encoding);
-    for (uint32_t i = 0; i < length;) {
-        w.rawStart.push_back(i);
-        w.displayStart.push_back(uint32_t(w.text.size()));
-        uint32_t character = 0, taken = 1;
-        const uint8_t* at = bytes + i;
-        if (bytes[i] == '&' && entities && decodeAnyEntity(at, bytes + length, character)) {
-            taken = uint32_t(at - (bytes + i));
-        } else if (encoding != UTF8 || bytes[i] < 0x80) {
-            character = table.unit[bytes[i]];
-        } else {
-            uint8_t b0 = bytes[i];
-            uint32_t n = b0 >= 0xF8 ? 0 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-            uint32_t value = n == 4 ? b0 & 0x07u : n == 3 ? b0 & 0x0Fu : b0 & 0x1Fu;
-            bool whole = n && i + n <= length;
-            for (uint32_t k = 1; whole && k < n; ++k) {
-                whole = (bytes[i + k] & 0xC0) == 0x80;
-                value = value << 6 | (bytes[i + k] & 0x3Fu);
-            }
-            const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (whole && value >= least[n] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-                character = value;
-                taken = n;
-            } else {
-                character = table.unit[b0];
-            }
-        }
-        if (character >= 0x10000) {
-            w.text += char16_t(0xD800 + ((character - 0x10000) >> 10));
-            w.text += char16_t(0xDC00 + ((character - 0x10000) & 0x3FF));
-        } else {
-            w.text += char16_t(character);
-        }
-        for (uint32_t k = 1; k < taken; ++k) {
-            w.rawStart.push_back(i + k);
-            w.displayStart.push_back(w.displayStart.back());
-        }
-        i += taken;
-    }
-    return w;
 }
 
 // The word-at-a-time paths against the plain walk on random mixes, with random offsets translated
@@ -456,6 +385,32 @@ TEST(ConvertToUtf16Display, RtfCharacters) {
         EXPECT_EQ(state.documentEncoding, UTF8);
         EXPECT_NE(got.find(utf16Of(c.part)), std::u16string::npos)
             << c.part << ": " << utf8Of(got).substr(0, 300);
+    }
+}
+
+// The text on screen as the open command makes it: the raw block released, the conversion's units in
+// a block of their own, the offsets translated as the conversion translates them.
+TEST(MakeDisplayText, ConvertsReleasesAndTranslates) {
+    const std::string raw = u8"a\u0436&amp;b\U0001F600c";
+    for (uint8_t format : {uint8_t(TXT), uint8_t(HTML)}) {
+        RawText text;
+        text.textLength = uint32_t(raw.size());
+        text.text = static_cast<uint8_t*>(std::malloc(raw.size()));
+        text.textBlock = text.text;
+        std::memcpy(text.text, raw.data(), raw.size());
+        uint32_t offsets[] = {0, 1, 2, 3, 8, 9, 10, 13, 14, 99};
+        DocumentText shown;
+        ASSERT_TRUE(makeDisplayText(text, UTF8, format, shown, offsets, 10));
+        EXPECT_EQ(text.textBlock, nullptr);
+        ASSERT_EQ(shown.text, shown.textBlock);
+        std::u16string got(shown.text, shown.textLength);
+        Walked want = plainWalk(raw, UTF8, format);
+        EXPECT_EQ(got, want.text);
+        const uint32_t rawAt[] = {0, 1, 2, 3, 8, 9, 10, 13};
+        for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(offsets[k], want.displayStart[rawAt[k]]) << k;
+        EXPECT_EQ(offsets[8], shown.textLength);
+        EXPECT_EQ(offsets[9], shown.textLength);
+        std::free(shown.textBlock);
     }
 }
 

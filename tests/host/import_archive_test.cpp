@@ -23,7 +23,7 @@ struct Loaded {
     bool ok = false;
     LoadFailure failure = LoadOk;
     std::string text;     // raw, as the loader gives it
-    std::string display;  // after the display conversion
+    std::string display;  // after the display conversion, as UTF-8
 };
 
 // A file read as the program reads one: a position set, then a read from it, so that two reads at
@@ -58,10 +58,7 @@ Loaded load(const std::string& bytes, DocumentState& state, bool seeking = false
         return r;
     }
     r.text.assign(reinterpret_cast<const char*>(text.text), text.textLength);
-    r.display = r.text;
-    uint32_t n = convertToDisplay(reinterpret_cast<uint8_t*>(&r.display[0]), uint32_t(r.display.size()),
-                                  state.documentEncoding, state.documentFormat);
-    r.display.resize(n);
+    r.display = displayUtf8(r.text, state.documentEncoding, state.documentFormat);
     std::free(text.textBlock);
     return r;
 }
@@ -190,7 +187,7 @@ TEST(Epub, SpineDocumentsInOrderEachAParagraph) {
     ASSERT_TRUE(r.ok) << r.failure;
     EXPECT_EQ(state.documentFormat, HTML);
     EXPECT_EQ(state.documentEncoding, UTF8);
-    EXPECT_EQ(r.display, "    \r\n    First chapter.\r\n    \xCF\xF0\xE8\r\n"
+    EXPECT_EQ(r.display, "    \r\n    First chapter.\r\n    \xD0\x9F\xD1\x80\xD0\xB8\r\n"
                          "    \r\n    \r\n    Second\r\n    \r\n    Two & more.\r\n"
                          "    Third, without a block");
 
@@ -256,7 +253,7 @@ TEST(Epub, CorpusBooks) {
     r = load(readCorpus("epub/ru-debian-faq.pandoc.epub"), ru);
     ASSERT_TRUE(r.ok);
     EXPECT_NE(r.display.find("Debian"), std::string::npos);
-    EXPECT_NE(r.display.find("\xC4\xE5\xE1\xE8\xE0\xED"), std::string::npos) << "the word in Cyrillic";
+    EXPECT_NE(r.display.find(u8"Дебиан"), std::string::npos) << "the word in Cyrillic";
 
     // The others, by a phrase of their text (the last one's text shows markup written as entities).
     const char* const books[][2] = {

@@ -15,7 +15,7 @@ namespace {
 
 struct Shown {
     std::string raw;      // as the loader gives it
-    std::string display;  // after the display conversion
+    std::string display;  // after the display conversion, as UTF-8
 };
 
 Shown show(const std::string& bytes) {
@@ -26,11 +26,7 @@ Shown show(const std::string& bytes) {
     EXPECT_TRUE(loadDocument(memoryDocumentFile(memory), state, text, nullptr));
     if (!text.textBlock) return shown;
     shown.raw.assign(reinterpret_cast<const char*>(text.text), text.textLength);
-    shown.display = shown.raw;
-    uint32_t n =
-        convertToDisplay(reinterpret_cast<uint8_t*>(&shown.display[0]), uint32_t(shown.display.size()),
-                         state.documentEncoding, state.documentFormat);
-    shown.display.resize(n);
+    shown.display = displayUtf8(shown.raw, state.documentEncoding, state.documentFormat);
     std::free(text.textBlock);
     return shown;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/codepages.h"
+#include "import/display_conversion.h"
 #include "import/load_document.h"
 
 #include "test_support.h"
@@ -188,13 +189,11 @@ TEST(LoadDocument, ShortReadTakesWhatWasRead) {
     std::free(text.textBlock);
 }
 
-// The display text of a file's bytes, loaded with a fresh state as the open command does.
+// The display text of a file's bytes (as UTF-8), loaded with a fresh state as the open command does.
 std::string displayOfBytes(const std::string& bytes, DocumentState& state) {
     Loaded r = load(bytes, state);
     EXPECT_TRUE(r.ok);
-    uint32_t n = convertToDisplay(reinterpret_cast<uint8_t*>(&r.text[0]), uint32_t(r.text.size()),
-                                  state.documentEncoding, state.documentFormat);
-    return r.text.substr(0, n);
+    return displayUtf8(r.text, state.documentEncoding, state.documentFormat);
 }
 
 std::string displayOf(const char* path) {
@@ -222,16 +221,16 @@ TEST(LoadDocument, Corpus) {
         ASSERT_TRUE(r.ok) << c.path;
         EXPECT_EQ(state.documentFormat, c.format) << c.path;
         EXPECT_EQ(state.documentEncoding, c.encoding) << c.path;
-        std::string display = r.text;
-        uint32_t n = convertToDisplay(reinterpret_cast<uint8_t*>(&display[0]), uint32_t(display.size()),
-                                      state.documentEncoding, state.documentFormat);
-        EXPECT_LE(n, display.size());
+        std::u16string display(r.text.size() + 1, u'\0');
+        auto n = convertToDisplay(reinterpret_cast<const uint8_t*>(r.text.data()), uint32_t(r.text.size()),
+                                  state.documentEncoding, state.documentFormat, &display[0]);
+        EXPECT_LE(n, r.text.size());
         if (std::getenv("TEVRANO_DUMP_CORPUS")) {
             std::string out = std::string(std::getenv("TEVRANO_DUMP_CORPUS")) + "/" +
                               std::string(c.path).substr(std::string(c.path).find('/') + 1) + ".display";
             FILE* f = std::fopen(out.c_str(), "wb");
             if (f) {
-                std::fwrite(display.data(), 1, n, f);
+                std::fwrite(display.data(), sizeof(char16_t), n, f);  // UTF-16LE
                 std::fclose(f);
             }
             std::printf("%s format %d encoding %d length %u\n", c.path, state.documentFormat,
@@ -263,14 +262,14 @@ TEST(LoadDocument, CorpusDisplayTexts) {
     };
     const Case cases[] = {
         // lib.ru layout: indented paragraphs, hard-wrapped lines joined.
-        {"txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt", "     ТОМ 1\r\n     ЧАСТЬ ПЕРВАЯ\r\n"
-                                                           "     На самом деле тут нет"},
+        {"txt/fbsample_voina-i-mir.libru.cp1251.crlf.txt", u8"     ТОМ 1\r\n     ЧАСТЬ ПЕРВАЯ\r\n"
+                                                           u8"     На самом деле тут нет"},
         // FictionBook: the description is gone, the titles stand between empty lines.
-        {"fb2/fbsample.fb2", "    \r\n    \r\n    ТОМ 1\r\n    \r\n    \r\n    ЧАСТЬ "
-                             "ПЕРВАЯ\r\n    \r\n    На самом"},
+        {"fb2/fbsample.fb2", u8"    \r\n    \r\n    ТОМ 1\r\n    \r\n    \r\n    ЧАСТЬ "
+                             u8"ПЕРВАЯ\r\n    \r\n    На самом"},
         // The byte-order mark is gone.
-        {"odd/bom_mc.hint.ru.crlf.txt", "Совет: "},
-        // Code page 866 frame drawn with look-alikes.
+        {"odd/bom_mc.hint.ru.crlf.txt", u8"Совет: "},
+        // The frame of the code page 866 text.
         {"txt/vimtutor.ru.cp866.crlf.txt", "==="},
         {"odd/empty.txt", "\r\n"},
         {"odd/spaces-only.txt", "\r\n"},
@@ -521,10 +520,11 @@ TEST(LoadDocument, EnglishUtf8WithTypographicPunctuation) {
     EXPECT_EQ(twoByteTestAndRanking(r.text), ASCII) << "the two-byte test alone missed it";
     EXPECT_EQ(state.documentEncoding, UTF8);
     std::string shown = displayOfBytes(bytes, state);
-    EXPECT_NE(shown.find("\x93We\x92ll have to finish it tomorrow,\x94 she said"), std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("landing \x97 slow"), std::string::npos);
-    EXPECT_NE(shown.find("empty\x85 or nearly"), std::string::npos);
+    const std::string quoted = u8"“We’ll have to finish it tomorrow,” she said", dash = u8"landing — slow",
+                      ellipsis = u8"empty… or nearly";
+    EXPECT_NE(shown.find(quoted), std::string::npos) << shown;
+    EXPECT_NE(shown.find(dash), std::string::npos);
+    EXPECT_NE(shown.find(ellipsis), std::string::npos);
 }
 
 }  // namespace

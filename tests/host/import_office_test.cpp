@@ -503,10 +503,7 @@ TEST(OfficeDocuments, ChosenFormats) {
     EXPECT_EQ(plain.text, "    x < y\r\n");
     EXPECT_EQ(asDocx.documentEncoding, UTF8);
     // The display conversion decodes no entity of these formats again.
-    std::string display = plain.text;
-    display.resize(
-        convertToDisplay(reinterpret_cast<uint8_t*>(&display[0]), uint32_t(display.size()), UTF8, DOCX));
-    EXPECT_EQ(display, "    x < y\r\n");
+    EXPECT_EQ(displayUtf8(plain.text, UTF8, DOCX), "    x < y\r\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/codepages.h"
+#include "import/display_conversion.h"
 #include "import/entities.h"
 #include "import/markup.h"
 #include "import/output_block.h"
@@ -243,10 +244,11 @@ TEST(SpeedPaths, Utf8ConversionMatchesThePlainDecoder) {
     }
     for (const std::string& text : texts) {
         for (bool markupFormat : {false, true}) {
-            std::vector<uint8_t> bytes(text.begin(), text.end());
-            uint32_t n =
-                convertToDisplay(bytes.data(), uint32_t(bytes.size()), UTF8, markupFormat ? HTML : TXT);
-            ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + n), plainUtf8(text, markupFormat))
+            std::u16string units(text.size() + 1, u'\0');
+            uint8_t format = markupFormat ? HTML : TXT;
+            units.resize(convertToDisplay(reinterpret_cast<const uint8_t*>(text.data()),
+                                          uint32_t(text.size()), UTF8, format, &units[0]));
+            ASSERT_TRUE(units == plainWalk(text, UTF8, format).text)
                 << "text of " << text.size() << " bytes, markup " << markupFormat;
         }
     }

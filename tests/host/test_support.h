@@ -1,7 +1,7 @@
 // What several host tests need alike: the bytes of a corpus document or a fixture file, a text with
 // other line ends, a comparison with a golden file, the bytes of a settings file or text held in
-// memory with one value read back, and the encoding guess and the UTF-8 display conversion written out
-// step by step for the fast paths to be checked against.
+// memory with one value read back, and the encoding guess and the display conversion to UTF-16
+// written out step by step for the fast paths to be checked against.
 // Every helper returns an owned string; nothing here keeps state between calls.
 #pragma once
 
@@ -13,8 +13,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "import/cp1251.h"
+#include "import/display_conversion.h"
 #include "import/entities.h"
 #include "settings/document_types.h"
 #include "settings/memory_file.h"
@@ -134,42 +136,87 @@ inline Encoding twoByteTestAndRanking(const std::string& s) {
     return e == 0 ? ANSI : e == 1 ? ASCII : KOI8R;
 }
 
-// The UTF-8 display conversion one form at a time, entities decoded as the markup formats have them.
-inline std::string plainUtf8(const std::string& s, bool entities) {
+// The UTF-16 text as UTF-8, for the messages of failed comparisons.
+inline std::string utf8Of(const std::u16string& s) {
     std::string out;
-    const auto* read = reinterpret_cast<const uint8_t*>(s.data());
-    const uint8_t* end = read + s.size();
-    while (read < end) {
-        uint8_t b0 = read[0];
-        auto left = uint32_t(end - read);
-        if (b0 == '&' && entities) {
-            uint32_t character = 0;
-            if (decodeAnyEntity(read, end, character)) {
-                out += char(character < 0x10000 ? unicodeTo1251(uint16_t(character)) : '?');
-                continue;
-            }
-        }
-        if (b0 < 0x80) {
-            out += char(b0);
-            ++read;
-        } else if (b0 & 0x20) {
-            if (left < 3) {
-                out += char(b0);
-                ++read;
-                continue;
-            }
-            out +=
-                char(unicodeTo1251(uint16_t((b0 & 0x0F) << 12 | (read[1] & 0x3F) << 6 | (read[2] & 0x3F))));
-            read += 3;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
         } else {
-            if (left < 2) {
-                out += char(b0);
-                ++read;
-                continue;
-            }
-            out += char(unicodeTo1251(uint16_t((b0 & 0x1F) << 6 | (read[1] & 0x3F))));
-            read += 2;
+            out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
         }
     }
     return out;
+}
+
+// The display text of a raw text in `encoding` and `format`, written as UTF-8 for comparisons and
+// messages.
+inline std::string displayUtf8(const std::string& raw, int32_t encoding, uint8_t format) {
+    std::u16string units(raw.size() + 1, u'\0');
+    units.resize(convertToDisplay(reinterpret_cast<const uint8_t*>(raw.data()), uint32_t(raw.size()),
+                                  encoding, format, &units[0]));
+    return utf8Of(units);
+}
+
+// A plain walk of the conversion, one character at a time, with the forms' values computed and then
+// checked (rather than their bytes' ranges): the characters it gives, and where each begins in the raw
+// and in the display text.
+struct Walked {
+    std::u16string text;
+    std::vector<uint32_t> rawStart, displayStart;
+};
+
+inline Walked plainWalk(const std::string& raw, int32_t encoding, uint8_t format) {
+    Walked w;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(raw.data());
+    auto length = uint32_t(raw.size());
+    bool entities = encoding != UTF8 || format == HTML || format == FB2;
+    const DisplayTable& table = displayTable(encoding == UTF8 ? ANSI : encoding);
+    for (uint32_t i = 0; i < length;) {
+        w.rawStart.push_back(i);
+        w.displayStart.push_back(uint32_t(w.text.size()));
+        uint32_t character = 0, taken = 1;
+        const uint8_t* at = bytes + i;
+        if (bytes[i] == '&' && entities && decodeAnyEntity(at, bytes + length, character)) {
+            taken = uint32_t(at - (bytes + i));
+        } else if (encoding != UTF8 || bytes[i] < 0x80) {
+            character = table.unit[bytes[i]];
+        } else {
+            uint8_t b0 = bytes[i];
+            uint32_t n = b0 >= 0xF8 ? 0 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+            uint32_t value = n == 4 ? b0 & 0x07u : n == 3 ? b0 & 0x0Fu : b0 & 0x1Fu;
+            bool whole = n && i + n <= length;
+            for (uint32_t k = 1; whole && k < n; ++k) {
+                whole = (bytes[i + k] & 0xC0) == 0x80;
+                value = value << 6 | (bytes[i + k] & 0x3Fu);
+            }
+            const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (whole && value >= least[n] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
+                character = value;
+                taken = n;
+            } else {
+                character = table.unit[b0];
+            }
+        }
+        if (character >= 0x10000) {
+            w.text += char16_t(0xD800 + ((character - 0x10000) >> 10));
+            w.text += char16_t(0xDC00 + ((character - 0x10000) & 0x3FF));
+        } else {
+            w.text += char16_t(character);
+        }
+        for (uint32_t k = 1; k < taken; ++k) {
+            w.rawStart.push_back(i + k);
+            w.displayStart.push_back(w.displayStart.back());
+        }
+        i += taken;
+    }
+    return w;
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/app_state_win.h"
-#include "import/codepages.h"
 #include "import/cp1251.h"
 #include "import/document_state_win.h"
 #include "import/loader.h"
@@ -193,16 +192,15 @@ TEST(RtfReaderBesideTheControl, CorpusTextsAgreeButWhereRecorded) {
     }
 }
 
-// The control's text of a document (Windows-1251), laid out and converted for display as the program
-// does with the reader's.
-std::string shownControlText(const std::string& rtf, int32_t encoding) {
+// The control's text of a document (Windows-1251), laid out as the program lays out the reader's; no
+// entity is decoded in it, as in the reader's UTF-8.
+std::string shownControlText(const std::string& rtf) {
     std::string plain = controlText(rtf);
     OutputBlock out;
     EXPECT_TRUE(openOutput(out, uint32_t(plain.size()) + kBlockReserve));
     layoutRtfPlainText(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size()), out);
     std::string text(reinterpret_cast<const char*>(out.data), out.length);
     free(out.data);
-    text.resize(convertToDisplay(reinterpret_cast<uint8_t*>(&text[0]), uint32_t(text.size()), encoding, RTF));
     return text;
 }
 
@@ -218,7 +216,7 @@ TEST(RtfReaderBesideTheControl, CorpusDocumentsOpenWithTheControlsLineCounts) {
         ASSERT_EQ(documentState.documentFormat, RTF);
         uint32_t opened = viewState.lineCount;
         EXPECT_GT(opened, 0u);
-        installText(shownControlText(edited(readFile(corpusPath(c.file)), c), ANSI));
+        installText(shownControlText(edited(readFile(corpusPath(c.file)), c)));
         EXPECT_EQ(viewState.lineCount, opened);
     }
     EXPECT_EQ(closeMainWindow(), 0);
