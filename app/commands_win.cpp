@@ -1,6 +1,8 @@
 #include "app/commands_win.h"
 
 #include "app/font_dialogs_win.h"
+#include "app/file_types_win.h"
+#include "app/messages_win.h"
 #include "app/open_document_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -28,6 +30,10 @@ void speedStep(int direction) { speedStepCommand(direction); }
 void fullScreenOnOff(int) { toggleFullScreen(); }
 void editProperties(int) { propertiesCommand(); }
 void showAbout(int) { aboutCommand(); }
+void registerTypes(int) {
+    if (!registerFileTypes()) showMessage(kMessageTypesUnregistered, MB_OK | MB_ICONEXCLAMATION);
+}
+void unregisterTypes(int) { unregisterFileTypes(); }
 void openRecent(int slot) { openRecentFile(uint32_t(slot)); }
 
 // The check marks: the encoding in force (ANSI before any document named one), and full screen.

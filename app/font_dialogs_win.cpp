@@ -9,6 +9,7 @@
 #include "view/font_layout_win.h"
 #include "view/layout.h"
 #include "view/view_records_win.h"
+#include "view/window_colours_win.h"
 
 void chooseViewFont() {
     // The dialog counts points at the screen's resolution, the view's font is at its monitor's.
@@ -40,5 +41,5 @@ void chooseBackground() {
     choice.lpCustColors = custom;
     if (!ChooseColorA(&choice)) return;
     viewState.backColor = choice.rgbResult;
-    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    refreshWindowColours(true);  // the title bar follows a dark or a light background
 }

@@ -9,6 +9,7 @@
 #include "app/open_document_win.h"
 #include "view/private_messages_win.h"
 #include "app/recent_menu_win.h"
+#include "app/single_instance_win.h"
 #include "app/title_menu_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -24,7 +25,9 @@
 #include "view/panel_win.h"
 #include "view/scrolling_win.h"
 #include "view/view_records_win.h"
+#include "view/taskbar_win.h"
 #include "view/view_window_win.h"
+#include "view/window_colours_win.h"
 
 namespace {
 
@@ -59,6 +62,7 @@ LRESULT onCreate(HWND window) {
     if (!loadStartupSettings(documentState)) setDefaultFont(viewState.logFont);
     setSpeedTrackbar();
     tellOfUnsavedSettings();
+    refreshWindowColours(false);  // high contrast, before the font takes its text colour
     selectViewFont();
     showBanner();
     addRecentFile(appState.currentPath);
@@ -111,9 +115,11 @@ void onEndSession(WPARAM ending) {
 }
 
 void onDestroy() {
+    leaveTheRunningProgram(appState.mainWindow);  // a start from now on makes its own window
     saveAsAtClose();
     tellOfUnsavedSettings();
     stopViewTimers();
+    releaseTaskbar();
     if (viewState.lineTable.words) releaseDocument();
     DestroyMenu(appState.mainMenu);
     releaseCtl3d();
@@ -123,6 +129,10 @@ void onDestroy() {
 }  // namespace
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbarButtonCreatedMessage()) {
+        onTaskbarButtonCreated();
+        return 0;
+    }
     switch (message) {
     case WM_CREATE: return onCreate(window);
     case WM_CLOSE: onClose(window); return 0;
@@ -143,6 +153,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case kOpenDroppedMessage: openDocument(OpenOrigin::Drop); return 0;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE: refreshWindowColours(true); break;
+    case WM_COPYDATA: return onCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case kOpenHandedOverMessage: openHandedOver(); return 0;
     case WM_KEYDOWN: return onKeyDown(wParam);
     case WM_MOUSEWHEEL: return onMouseWheel(wParam);
     case WM_VSCROLL:

@@ -13,6 +13,8 @@ constexpr UINT kMessageSettingsUnsaved = 5;
 constexpr UINT kMessageSettingsMoved = 6;
 // A file that cannot be opened because it is larger than the program takes, with the limits.
 constexpr UINT kMessageTooLarge = 7;
+// "Register file types" could not write the program's entry in the user's registry.
+constexpr UINT kMessageTypesUnregistered = 8;
 
 // Shows message number with the current document's path inserted for every file marker; no owner.
 int showMessage(UINT number, UINT type);

@@ -1,6 +1,7 @@
 #include "app/open_document_win.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,12 @@
 
 namespace {
 
+// The shell's recent documents, which the program's jump list shows, in the system's UTF-16 form.
+void addToShellRecentDocuments(const char* path) {
+    wchar_t wide[kPathSize * 2];
+    if (widePath(path, wide, kPathSize * 2)) SHAddToRecentDocs(SHARD_PATHW, wide);
+}
+
 // What an open is followed by: autoscroll switched (as the panel's button switches it) and full screen
 // asked for after its delay, as the options say; then the messages, the title and the recent list.
 void showOpenReport(const OpenReport& report) {
@@ -32,6 +39,7 @@ void showOpenReport(const OpenReport& report) {
     case OpenOutcome::Opened:
         setDocumentTitle(appState.shownPath);
         addRecentFile(appState.shownPath);
+        addToShellRecentDocuments(appState.shownPath);
         return;
     case OpenOutcome::CannotOpen:
         if (report.failure == LoadTooLarge) {
@@ -88,6 +96,14 @@ void onDropFiles(HDROP drop) {
     wchar_t path[kPathSize];
     DragQueryFileW(drop, 0, path, kPathSize);
     DragFinish(drop);
+    openDroppedPath(path);
+}
+
+void openDroppedPath(const wchar_t* path) {
+    if (lstrlenW(path) >= int(kPathSize)) {
+        showCannotOpen(path);
+        return;
+    }
     char kept[kPathSize];
     if (!keepPath(path, kept, sizeof kept)) {
         refuseUnkeptPath(path);

@@ -24,6 +24,10 @@ void openStartupDocument();
 // The drop block is released on every way out.
 void onDropFiles(HDROP drop);
 
+// One path opened as a dropped file is: refused with its message when it is too long for currentPath
+// or cannot be kept, else kept in currentPath and opened once the caller's message has returned.
+void openDroppedPath(const wchar_t* path);
+
 // A command of the recent list: opens the document in the slot; an empty slot does nothing, one whose
 // path does not fit currentPath is refused with the cannot-open message naming the whole path.
 void openRecentFile(uint32_t slot);

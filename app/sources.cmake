@@ -14,6 +14,8 @@ list(APPEND SHELL_SOURCES
   app/open_dialogs_win.cpp
   app/properties_win.cpp
   app/open_document_win.cpp
+  app/single_instance_win.cpp
+  app/file_types_win.cpp
   app/startup_win.cpp
   app/commands_win.cpp
   app/main_window_win.cpp

@@ -66,7 +66,7 @@ void registerMainClass() {
 
 }  // namespace
 
-void initAppState(HINSTANCE instance) {
+void initProgramPaths(HINSTANCE instance) {
     appState.instance = instance;
 
     // The system names the program's folder in UTF-16; the ANSI form of the call would turn a folder
@@ -90,7 +90,10 @@ void initAppState(HINSTANCE instance) {
              "\\brenvikor.cfg");
     joinPath(appState.settingsPath, sizeof appState.settingsPath, appState.programDir, "\\tevrano.ini");
     findAppDataSettings();
+}
 
+void initAppState(HINSTANCE instance) {
+    initProgramPaths(instance);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
     registerMainClass();

@@ -8,6 +8,10 @@
 // do).
 void initAppState(HINSTANCE instance);
 
+// The first part of it: the program's folder, the settings paths and the timer's longest period,
+// all a start needs to hand its document over to a running program.
+void initProgramPaths(HINSTANCE instance);
+
 // Creates and shows the main window, then loads the accelerators.
 HWND createMainWindow();
 

@@ -24,6 +24,8 @@
 #define CMD_ENCODING_ASCII 162
 #define CMD_ENCODING_KOI8R 163
 #define CMD_ENCODING_UTF8 164
+#define CMD_REGISTER_TYPES 187
+#define CMD_UNREGISTER_TYPES 188
 #define CMD_ABOUT 199
 
 // A command's accelerator number is its menu number plus ACCELERATOR_OFFSET; the main window takes it

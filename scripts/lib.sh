@@ -5,7 +5,9 @@ build_root=${TEVRANO_BUILD:-$top/build}
 export WINEPREFIX=${WINEPREFIX:-$build_root/wineprefix}
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's menu builder, which its shell starts for every document added to the recent documents and
+# which outlives the program, is off: it would hold a test's captured output open.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
 # Configures the host tree and the Win32 tree once (a build reconfigures them when the CMake files change).
 configure_trees() {

@@ -219,7 +219,11 @@ bool seedSettingsFile(const char* from, const char* to, const uint8_t* fallback,
     uint32_t seedLength = length;
     uint8_t* bytes = nullptr;
     HANDLE source = openForReading(from);
-    if (source != INVALID_HANDLE_VALUE) {
+    if (source == INVALID_HANDLE_VALUE) {
+        // A file that is not there has nothing to carry over, whatever was read of it before.
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) seed = nullptr;
+    } else {
         LARGE_INTEGER size = {};
         bool locked = false;
         if (GetFileSizeEx(source, &size) && size.QuadPart < 0x7FFFFFFF) {

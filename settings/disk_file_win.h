@@ -52,8 +52,9 @@ bool settingsFileExists(const char* path);
 void createSettingsFolder(const char* path);
 
 // The file at `to` becomes a copy of `from`, whole, through a temporary file put in its place; or of
-// `fallback` (length bytes: the last text the program read or saved of `from`) when `from` cannot be
-// read. Nothing changes when neither gives anything. False when `to` could not be written;
+// `fallback` (length bytes: the last text the program read or saved of `from`) when `from` exists but
+// cannot be read (another program holds it). Nothing changes when neither gives anything, nor when
+// `from` is not there. False when `to` could not be written;
 // *cannotPlace says whether for its folder.
 bool seedSettingsFile(const char* from, const char* to, const uint8_t* fallback, uint32_t length,
                       uint32_t* saves, bool* cannotPlace);

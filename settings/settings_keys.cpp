@@ -84,7 +84,7 @@ void writeFont(SettingsText& text, const char* profile, int32_t pixelsPerInch, c
 constexpr FieldKey<Options, uint8_t> kOptionKeys[] = {
     {"AO", &Options::autoOpenLastFile}, {"CS", &Options::clickScrolling}, {"EM", &Options::escapeMinimizes},
     {"AFS", &Options::autoFullScreen},  {"AST", &Options::autoStart},     {"SS", &Options::smoothNewLine},
-    {"MS", &Options::instantHalfShift},
+    {"MS", &Options::instantHalfShift}, {"SI", &Options::singleInstance},
 };
 
 void readRecentFiles(const SettingsText& text, uint32_t profileNumber, RecentFiles& recent) {

@@ -312,3 +312,25 @@ bool loadStartupSettings(DocumentState& document) {
     }
     return importSibling(document);
 }
+
+// The file the start-up would read (the later of the two places, or the one that exists), read on
+// its own before any window is made: an empty or missing one is a new settings file, and one that
+// cannot be read leaves the program to run on its own.
+bool singleInstanceSetting() {
+    bool inAppData = !appState.settingsPath[0] || appDataWrittenLater() ||
+                     (!settingsFileExists(appState.settingsPath) && appState.appDataSettingsPath[0]);
+    DiskFile file = {inAppData ? appState.appDataSettingsPath : appState.settingsPath};
+    SettingsFileIo io = diskIo(file);
+    SettingsText text;
+    bool read = loadSettingsText(text, io, 0, nullptr);
+    uint8_t on = Options().singleInstance;
+    if (read && text.length) {
+        char profile[kNameSize];
+        profileSectionName(profile, getNumber(text, "H", "CP"));
+        on = uint8_t(getNumber(text, profile, "SI"));
+    } else if (text.unreadable) {
+        on = 0;
+    }
+    releaseSettingsText(text);
+    return on != 0;
+}

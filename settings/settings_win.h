@@ -54,6 +54,10 @@ bool loadSettingsPass(DocumentState& document);
 bool saveSettingsPass(DocumentState& document);
 bool saveSettingsAtClose(DocumentState& document);
 
+// The one-instance switch (SI) of the settings the start-up is about to read, read before the main
+// window exists: on for a new settings file.
+bool singleInstanceSetting();
+
 // True once a run, after the settings could be written neither beside the program nor in
 // %APPDATA%\Tevrano: the caller then tells the user.
 bool takeUnsavedSettingsNotice();

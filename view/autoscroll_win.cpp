@@ -26,6 +26,7 @@
 #include "view/private_messages_win.h"
 #include "view/scrolling.h"
 #include "view/speed_indicator_win.h"
+#include "view/taskbar_win.h"
 #include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
@@ -128,6 +129,7 @@ void startAutoscroll() {
     viewHandles.autoscrollTimer = timer;
     viewHandles.liveTimer.store(timer);
     if (!timer) viewState.autoscrollOn = false;  // no timer, no autoscroll: the button says so
+    if (viewState.autoscrollOn) startTaskbarProgress();
     updateDisplayRequest();
     redrawAutoscrollButton();
     SetFocus(appState.mainWindow);
@@ -139,6 +141,7 @@ void killAutoscrollTimer() {
     viewHandles.autoscrollTimer = 0;
     if (timer) timeKillEvent(timer);
     viewState.autoscrollOn = false;
+    stopTaskbarProgress();
     updateDisplayRequest();
     waitForTimerRoutines();
 }

@@ -14,6 +14,7 @@
 #include "view/position_win.h"
 #include "view/view_handles_win.h"
 #include "view/view_records_win.h"
+#include "view/window_colours_win.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void resetViewDefaults() {
 
 void selectViewFont() {
     HDC dc = appState.viewDC;
-    SetTextColor(dc, viewState.textColor);
+    SetTextColor(dc, shownTextColor());
     if (viewHandles.font) {
         SelectObject(dc, viewHandles.previousFont);
         DeleteObject(viewHandles.font);

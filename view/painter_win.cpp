@@ -25,6 +25,7 @@
 #include "view/view_handles_win.h"
 #include "view/text_out_win.h"
 #include "view/view_records_win.h"
+#include "view/window_colours_win.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ PaintedView currentView() {
     v.marginRight = viewState.marginRight;
     v.marginBottom = viewState.marginBottom;
     v.lineHeight = viewState.lineHeight;
-    v.textColor = viewState.textColor;
-    v.backColor = viewState.backColor;
+    v.textColor = shownTextColor();
+    v.backColor = shownBackColor();
     v.font = viewHandles.font;
     v.scrollMode = viewState.scrollMode;
     v.autoscrollOn = viewState.autoscrollOn;
@@ -277,8 +278,8 @@ bool lineMisses(int32_t y, const RECT& rows) {
 // last line are filled with it, without a brush made and deleted on every tick. The lines' opaque
 // background is the same colour.
 HBRUSH backgroundBrush(HDC dc) {
-    SetDCBrushColor(dc, viewState.backColor);
-    SetBkColor(dc, viewState.backColor);
+    SetDCBrushColor(dc, shownBackColor());
+    SetBkColor(dc, shownBackColor());
     return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
 }
 
@@ -370,7 +371,7 @@ void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine) {
     // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's,
     // and the background colour is set here as the paint sets it.
     forgetPainted();
-    SetBkColor(appState.viewDC, viewState.backColor);
+    SetBkColor(appState.viewDC, shownBackColor());
     drawLineIn(start, end, lastLine, y, textBand(viewState.clientRect));
 }
 

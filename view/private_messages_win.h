@@ -18,3 +18,6 @@ constexpr UINT kViewClickMessage = WM_USER + 14;
 // The painter to the view, when the text came round while the whole of it is in view: autoscroll is
 // switched off (toggleAutoscroll) once the paint is over.
 constexpr UINT kToggleAutoscrollMessage = WM_USER + 13;
+// A handed-over document (app/single_instance_win) to the main window: come forward and open the path
+// a second start handed over, once its WM_COPYDATA has returned.
+constexpr UINT kOpenHandedOverMessage = WM_USER + 15;

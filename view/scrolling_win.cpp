@@ -9,6 +9,7 @@
 #include "view/painter_win.h"
 #include "view/position_win.h"
 #include "view/view_records_win.h"
+#include "view/window_colours_win.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void strokeMarker(COLORREF colour) {
 }
 
 void moveMarker(int32_t y) {
-    strokeMarker(viewState.backColor);
+    strokeMarker(shownBackColor());
     viewState.waveMarker[0] = {3, y};
     viewState.waveMarker[1] = {viewState.clientRect.right - 3, y};
     strokeMarker(RGB(0, 0, 0));
@@ -56,7 +57,7 @@ void waveLineStepBy(bool down) {
         return;
     }
     if (step.backAtStart) {
-        strokeMarker(viewState.backColor);
+        strokeMarker(shownBackColor());
         releaseBusy();
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         return;

@@ -11,11 +11,14 @@ list(APPEND CORE_SOURCES
   view/layout.cpp
   view/autoscroll.cpp
   view/scrolling.cpp
+  view/contrast.cpp
 )
 list(APPEND SHELL_SOURCES
   view/view_records_win.cpp
   view/view_handles_win.cpp
   view/busy_win.cpp
+  view/window_colours_win.cpp
+  view/taskbar_win.cpp
   view/document_text_win.cpp
   view/view_window_win.cpp
   view/char_widths_win.cpp

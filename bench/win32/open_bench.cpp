@@ -9,6 +9,9 @@
 //   timed from the drop until the view's first paint after the open ends: the open command itself
 //   (the outgoing document's record, the file read and loaded, the display text, the layout, the
 //   title and the incoming record), then that paint.
+// - The handover: the same window as the running program, and tevrano.exe started with the document
+//   (its one-instance switch on), timed from the second start's creation until the window's first
+//   paint of the document it handed over; by turns with the drops, in the same sitting.
 //
 // Beside them, two cases that once held the open for many seconds: a small book whose spine names its
 // one document hundreds of thousands of times through a long href (the load alone, refused or
@@ -32,6 +35,7 @@
 
 #include "bench/bench_inputs.h"
 #include "app/open_document_win.h"
+#include "app/single_instance_win.h"
 #include "bench/book_archives.h"
 #include "import/load_document.h"
 #include "import/open_win.h"
@@ -49,7 +53,8 @@ constexpr DWORD kShowTimeoutMs = 60000;
 struct Document {
     explicit Document(const char* file) : name(file) {}
     const char* name;
-    std::vector<double> started, opened, command, paint;  // milliseconds, one per run
+    std::vector<double> started, opened, command, paint, handedOver,
+        handOverArrived;  // milliseconds, one per run
 };
 
 LARGE_INTEGER frequency;
@@ -163,9 +168,10 @@ double bareInflateMs(const BookArchives& book) {
 // The in-process open: the main window's and the view's procedures wrapped to time the open command and
 // the paints after it.
 WNDPROC mainProc = nullptr, viewProc = nullptr;
-double commandStart = 0, commandEnd = 0, paintStart = 0, paintEnd = 0;
+double commandStart = 0, commandEnd = 0, paintStart = 0, paintEnd = 0, copyDataAt = 0;
 
 LRESULT CALLBACK timedMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA && copyDataAt == 0) copyDataAt = now();
     // A drop posts the main window its open request; the open command runs inside that message.
     if (message != kOpenDroppedMessage) return CallWindowProcA(mainProc, window, message, wParam, lParam);
     commandStart = now();
@@ -214,6 +220,44 @@ std::string lineEnds(size_t lines, bool lf) {
     text.reserve(lf ? lines : 2 * lines);
     for (size_t i = 0; i < lines; ++i) text += lf ? "\n" : "\r\n";
     return text;
+}
+
+// Starts the copy of the program in `second` with the document and dispatches this window's messages
+// until the first paint after the open of the document it handed over; false when none came, the title
+// does not name the document or the second start did not end with exit code 0.
+bool handOverOnce(const TempFolder& folder, const TempFolder& second, Document& doc) {
+    commandStart = commandEnd = paintStart = paintEnd = copyDataAt = 0;
+    std::string line = "\"" + second.file("tevrano.exe") + "\" \"" + folder.file(doc.name) + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    Program program;
+    double start = now();
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, second.path.c_str(), &startup,
+                        &program.info))
+        return false;
+    MSG msg;
+    while (paintEnd == 0 && now() - start < kShowTimeoutMs) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            Sleep(0);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    double end = paintEnd;
+    pumpUntil([&] { return program.wait(0) != STILL_ACTIVE; }, 10000);
+    if (end == 0 || windowText(appState.mainWindow) != titleOf(doc.name) || program.wait(0) != 0)
+        return false;
+    doc.handedOver.push_back(end - start);
+    doc.handOverArrived.push_back(copyDataAt - start);
+    return true;
+}
+
+// The handover's figure against the drop's, for every document.
+void printHandOverRatio(std::vector<Document>& docs) {
+    std::printf("  handover / drop:");
+    for (Document& d : docs) std::printf("  %s %.2f", d.name, median(d.handedOver) / median(d.opened));
+    std::printf("\n");
 }
 
 void writeDocuments(const TempFolder& folder, bool smoke) {
@@ -287,7 +331,7 @@ int main(int argc, char** argv) {
     bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
     if (smoke) _putenv("TEVRANO_BENCH_SMALL=1");
     QueryPerformanceFrequency(&frequency);
-    TempFolder folder, programFolder;
+    TempFolder folder, programFolder, secondFolder;
     writeDocuments(folder, smoke);
     const BookArchives& book = bookArchives();
     double epubLoad = loadMs(book.epub), htmlLoad = loadMs(book.html), inflateOnly = bareInflateMs(book);
@@ -352,13 +396,19 @@ int main(int argc, char** argv) {
         SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedMainProc)));
     viewProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(appState.viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(timedViewProc)));
-    bool ok = true;
+    becomeTheRunningProgram(appState.mainWindow);
+    bool ok = CopyFileA(TEVRANO_EXE_PATH, secondFolder.file("tevrano.exe").c_str(), FALSE);
     for (int i = 0; i < runs && ok; ++i)
-        for (Document& d : docs)
+        for (Document& d : docs) {
             if (!(ok = openOnce(folder, d))) {
                 std::printf("open benchmark: %s did not open in the window\n", d.name);
                 break;
             }
+            if (!(ok = handOverOnce(folder, secondFolder, d))) {
+                std::printf("open benchmark: %s was not handed over\n", d.name);
+                break;
+            }
+        }
     // The large plain texts by turns, each after the empty file so that only one is held at a time.
     std::vector<Document> texts = {Document("empty.txt"), Document("large.crlf.txt"),
                                    Document("large.lf.txt")};
@@ -388,5 +438,11 @@ int main(int argc, char** argv) {
     printRatio("the command", docs, &Document::command);
     printRatio("to the first paint", docs, &Document::opened, "book.docx", "DOCX");
     printRatio("the command", docs, &Document::command, "book.docx", "DOCX");
+    std::printf("a second start handing the document over to the window, by turns with the drops, medians of "
+                "%d:\n",
+                runs);
+    printRow("  to the first paint", docs, &Document::handedOver);
+    printRow("  to the handover", docs, &Document::handOverArrived);
+    printHandOverRatio(docs);
     return 0;
 }

@@ -45,7 +45,7 @@ std::vector<std::string> keysOf(const std::string& text, const std::string& sect
 const std::vector<std::string> kProfileKeys = {
     "N",  "FN",  "FH",  "FW",  "FO", "FE",  "FWE", "FI",  "FU", "FS", "FC", "FOP", "FCP",
     "FQ", "FPF", "FTC", "FNC", "A",  "SAP", "HAP", "WAP", "AO", "CS", "EM", "AFS", "AST",
-    "SS", "MS",  "MW",  "WL",  "WT", "WR",  "WB",  "ML",  "MT", "MR", "MB"};
+    "SS", "MS",  "SI",  "MW",  "WL", "WT",  "WR",  "WB",  "ML", "MT", "MR", "MB"};
 
 TEST(SettingsPasses, FontSizesBetweenPointsAndHeights) {
     EXPECT_EQ(pointsFromHeight(-18, 96), 14u);           // a character height is stored as positive points
@@ -399,6 +399,7 @@ TEST(SettingsPasses, MissingKeysReadAsZero) {
     EXPECT_EQ(p.view.backColor, 0u);
     EXPECT_EQ(p.view.speed, 0u);
     EXPECT_EQ(p.options.autoOpenLastFile, 0);
+    EXPECT_EQ(p.options.singleInstance, 0) << "a file without SI leaves it off";
     EXPECT_STREQ(p.fields.settingsVersion, "2.0");
     // The next save writes every key, into the sections of profile 0, and keeps the version.
     ASSERT_TRUE(saveSettings(file.io, p.scope));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "view/justify.h"
+#include "view/contrast.h"
 #include "view/layout.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
@@ -175,6 +176,19 @@ TEST(Layout, BannerHasFourLines) {
     for (size_t p = 0; (p = banner.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
     EXPECT_EQ(lines, 4u);
     EXPECT_EQ(banner.substr(banner.size() - 2), "\r\n");
+}
+
+// Dark is a relative luminance below 0.3, the components made linear first: a middle grey is dark.
+TEST(Contrast, DarkColours) {
+    struct Case {
+        uint32_t colour;  // 0x00BBGGRR
+        bool dark;
+    };
+    const Case cases[] = {
+        {0x000000, true}, {0xFFFFFF, false}, {0x808080, true}, {0x949494, true}, {0x959595, false},
+        {0x0000FF, true}, {0x00FF00, false}, {0xFF0000, true}, {0x1E1414, true}, {0xC8F0FA, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isDarkColour(c.colour), c.dark) << std::hex << c.colour;
 }
 
 }  // namespace

@@ -47,7 +47,10 @@ std::vector<MenuItem> expectedMenu(int popup) {
                 {nullptr, 0},
                 {"&Full screen\tAlt+Enter", CMD_FULL_SCREEN},
                 {nullptr, 0},
-                {"&Properties...\tCtrl+P", CMD_PROPERTIES}};
+                {"&Properties...\tCtrl+P", CMD_PROPERTIES},
+                {nullptr, 0},
+                {"&Register file types", CMD_REGISTER_TYPES},
+                {"&Unregister file types", CMD_UNREGISTER_TYPES}};
     default: return {{"&About...", CMD_ABOUT}};
     }
 }

@@ -107,7 +107,7 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     ASSERT_EQ(menu, appState.mainMenu);
     ASSERT_EQ(GetMenuItemCount(menu), 5);
     const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Help"};
-    const int itemCounts[] = {4, 4, 4, 7, 1};
+    const int itemCounts[] = {4, 4, 4, 10, 1};
     for (int i = 0; i < 5; ++i) {
         char text[64] = {};
         GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
@@ -120,6 +120,13 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     GetMenuItemInfoA(menu, 4, TRUE, &help);
     EXPECT_TRUE(help.fType & MFT_RIGHTJUSTIFY) << "Help sits at the right end";
     EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 3), 6), UINT(CMD_PROPERTIES));
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 3), 8), UINT(CMD_REGISTER_TYPES));
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 3), 9), UINT(CMD_UNREGISTER_TYPES));
+    char registerText[64] = {}, unregisterText[64] = {};
+    GetMenuStringA(GetSubMenu(menu, 3), 8, registerText, sizeof registerText, MF_BYPOSITION);
+    GetMenuStringA(GetSubMenu(menu, 3), 9, unregisterText, sizeof unregisterText, MF_BYPOSITION);
+    EXPECT_STREQ(registerText, "&Register file types");
+    EXPECT_STREQ(unregisterText, "&Unregister file types");
     MENUITEMINFOA separator = {};
     separator.cbSize = sizeof separator;
     separator.fMask = MIIM_FTYPE;

@@ -1,0 +1,40 @@
+#include "view/window_colours_win.h"
+
+#include "base/app_state_win.h"
+#include "view/contrast.h"
+#include "view/view_records_win.h"
+
+namespace {
+
+bool highContrast = false;
+
+// DWMWA_USE_IMMERSIVE_DARK_MODE, which headers for older systems do not name.
+constexpr DWORD kDarkModeAttribute = 20;
+
+using SetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+
+void askForTitleBar(bool dark) {
+    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    if (!dwm) return;
+    auto set = reinterpret_cast<SetWindowAttribute>(
+        reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
+    BOOL value = dark ? TRUE : FALSE;
+    if (set && appState.mainWindow) set(appState.mainWindow, kDarkModeAttribute, &value, sizeof value);
+    FreeLibrary(dwm);
+}
+
+}  // namespace
+
+COLORREF shownTextColor() { return highContrast ? GetSysColor(COLOR_WINDOWTEXT) : viewState.textColor; }
+
+COLORREF shownBackColor() { return highContrast ? GetSysColor(COLOR_WINDOW) : viewState.backColor; }
+
+void refreshWindowColours(bool redraw) {
+    HIGHCONTRASTW contrast = {};
+    contrast.cbSize = sizeof contrast;
+    highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+                   (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    if (appState.viewDC) SetTextColor(appState.viewDC, shownTextColor());
+    askForTitleBar(isDarkColour(shownBackColor()));
+    if (redraw && appState.viewWindow) InvalidateRect(appState.viewWindow, nullptr, FALSE);
+}
