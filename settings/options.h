@@ -7,8 +7,8 @@
 #include "view/view_state.h"
 
 // Each switch is the byte stored in the settings file, 1 on, 0 off. A stored value other than 0 and 1
-// is kept as it is: autoOpenLastFile, clickScrolling, escapeMinimizes, smoothNewLine and
-// instantHalfShift count as on only when they are 1, autoFullScreen and autoStart when not 0.
+// is kept as it is: autoOpenLastFile, clickScrolling, escapeMinimizes, smoothNewLine, instantHalfShift
+// and hyphenation count as on only when they are 1, autoFullScreen and autoStart when not 0.
 struct Options {
     uint8_t autoOpenLastFile = 1;  // AO: reopen the most recent document at start-up
     uint8_t autoStart = 0;         // AST: start autoscroll after an open
@@ -17,6 +17,7 @@ struct Options {
     uint8_t escapeMinimizes = 0;   // EM: kept and offered by the properties dialog only
     uint8_t smoothNewLine = 0;     // SS: kept and offered by the properties dialog only
     uint8_t instantHalfShift = 0;  // MS: kept and offered by the properties dialog only
+    uint8_t hyphenation = 0;       // HY: lines end with hyphenated words where the patterns allow
 };
 
 constexpr uint32_t kProfileNameSize = 260;     // 259 characters and a terminator

@@ -27,6 +27,7 @@ list(APPEND SHELL_SOURCES
   view/panel_win.cpp
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
+  view/hyphenation_win.cpp
   view/speed_indicator_win.cpp
   view/dpi_win.cpp
 )
