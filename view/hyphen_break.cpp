@@ -26,9 +26,9 @@ uint32_t widthOf(const char16_t* text, uint32_t textLength, const CharWidths& wi
     return w;
 }
 
-// The language of the paragraph holding `at`, found once per paragraph: the breaker walks forward, so
-// the walk back to a paragraph's start covers each paragraph once.
-HyphenLanguage languageAt(LineHyphenation& h, const char16_t* text, uint32_t textLength, uint32_t at) {
+// Whether the paragraph holding `at` has letters of Ukrainian, found once per paragraph: the breaker
+// walks forward, so the walk back to a paragraph's start covers each paragraph once.
+bool ukrainianAt(LineHyphenation& h, const char16_t* text, uint32_t textLength, uint32_t at) {
     if (at < h.paragraphStart || at >= h.paragraphEnd) {
         uint32_t start = at;
         while (start > 0 && text[start - 1] != kLF) --start;
@@ -36,9 +36,20 @@ HyphenLanguage languageAt(LineHyphenation& h, const char16_t* text, uint32_t tex
         while (end < textLength && text[end] != kCR) ++end;
         h.paragraphStart = start;
         h.paragraphEnd = end;
-        h.paragraphLanguage = paragraphLanguage(h.declared, text + start, end - start);
+        h.ukrainianParagraph = holdsUkrainianLetters(text + start, end - start);
     }
-    return h.paragraphLanguage;
+    return h.ukrainianParagraph;
+}
+
+// The language of the word [start, end) by its first letter.
+HyphenLanguage languageOf(LineHyphenation& h, const char16_t* text, uint32_t textLength, uint32_t start,
+                          uint32_t end) {
+    uint32_t i = start;
+    while (i < end && !wordLetter(text[i])) ++i;
+    if (i == end) return kNoHyphenation;
+    bool cyrillicWord = text[i] >= 0x400 && text[i] <= 0x4FF;
+    bool needsParagraph = cyrillicWord && h.declared != kRussian && h.declared != kUkrainian;
+    return wordLanguage(h.declared, text[i], needsParagraph && ukrainianAt(h, text, textLength, i));
 }
 
 }  // namespace
@@ -63,8 +74,13 @@ uint32_t hyphenatedLineEnd(LineHyphenation& h, const char16_t* text, uint32_t te
     while (after < textLength && text[after] == kSpace) ++after;
     bool lastWord = after == textLength || text[after] == kCR;
 
-    if (!lastWord || cut) {
-        HyphenLanguage language = languageAt(h, text, textLength, c);
+    // No place comes before the word's second letter on this line: when even that leaves no room for
+    // the hyphen, there is nothing to look up.
+    uint32_t onLine = wordStart > s ? wordStart : s;
+    bool room =
+        onLine + 2 <= c && lineWidth - widthOf(text, textLength, widths, onLine + 2, c) + hyphen <= maxWidth;
+    if (room && (!lastWord || cut)) {
+        HyphenLanguage language = languageOf(h, text, textLength, wordStart, wordEnd);
         uint32_t places[kLongestHyphenatedWord];
         uint32_t count = wordEnd - wordStart <= 4 * kLongestHyphenatedWord
                              ? hyphenPlaces(*h.hyphenator, language, text, wordStart, wordEnd, places)

@@ -11,12 +11,13 @@
 #include "view/view_state.h"
 
 // What the breaker needs to hyphenate: the patterns and the language the document declares, and the
-// paragraph it last looked at with its language (found once per paragraph).
+// paragraph it last looked into for the letters of Ukrainian (a Cyrillic word of a document that
+// declares no Cyrillic language needs them; each paragraph is looked into once).
 struct LineHyphenation {
     Hyphenator* hyphenator = nullptr;
     HyphenLanguage declared = kNoHyphenation;
     uint32_t paragraphStart = 0, paragraphEnd = 0;  // [start, end) of the paragraph below; empty at first
-    HyphenLanguage paragraphLanguage = kNoHyphenation;
+    bool ukrainianParagraph = false;
 };
 
 // Whether a line that ends at `at` (the next line's start) ends inside a word of letters, so that

@@ -1,4 +1,4 @@
-// Where the line breaker may end a line inside a word, with a hyphen: a word's language, and the
+// Where the line breaker may end a line inside a word, with a hyphen: a paragraph's language, and the
 // places inside one word that its patterns and soft hyphens give and the rules allow. Works on the
 // UTF-16 display text; pure but for the patterns the Hyphenator loads.
 #pragma once
@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "view/hyphenation.h"
-
-constexpr char16_t kSoftHyphen = 0x00AD;
+#include "view/unit_rules.h"
 
 // The language to hyphenate a word in, by its first letter: a Cyrillic word is in the declared
 // language when that is Russian or Ukrainian, else Ukrainian when its paragraph holds one of the

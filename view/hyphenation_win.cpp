@@ -13,5 +13,3 @@ LineHyphenation* lineHyphenation(LineHyphenation& scratch) {
     scratch.declared = viewHyphenation.declared;
     return &scratch;
 }
-
-void releaseViewHyphenation() { releaseHyphenator(hyphenator); }

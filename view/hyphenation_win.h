@@ -1,7 +1,7 @@
 // The view's hyphenation: the program's one Hyphenator, whether the lines are hyphenated
 // (Options::hyphenation, which the shell hands down) and the language the shown document declares.
-// The line breaking and the painter read them on the user-interface thread; the patterns stay loaded
-// until the program ends.
+// The line breaking and the painter read them on the user-interface thread; each language's patterns
+// are loaded when a paragraph first needs them and stay for the rest of the process.
 #pragma once
 
 #include "view/hyphen_break.h"
@@ -14,6 +14,3 @@ extern ViewHyphenation viewHyphenation;
 
 // What breakLines needs for the current settings: null when hyphenation is off. `scratch` holds it.
 LineHyphenation* lineHyphenation(LineHyphenation& scratch);
-
-// Releases the loaded patterns (at the program's end).
-void releaseViewHyphenation();

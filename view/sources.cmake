@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   view/line_breaker.cpp
   view/hyphenation.cpp
   view/hyphen_places.cpp
+  view/hyphen_break.cpp
   view/unit_rules.cpp
   view/font_cmap.cpp
   view/justify.cpp
