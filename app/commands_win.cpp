@@ -10,9 +10,12 @@
 #include "settings/document_types.h"
 #include "app/properties_win.h"
 #include "base/app_state_win.h"
+#include "settings/settings_win.h"
 #include "view/autoscroll_win.h"
 #include "view/font_layout_win.h"
 #include "view/fullscreen_win.h"
+#include "view/hyphenation_win.h"
+#include "view/layout.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -35,13 +38,26 @@ void registerTypes(int) {
 }
 void unregisterTypes(int) { unregisterFileTypes(); }
 void openRecent(int slot) { openRecentFile(uint32_t(slot)); }
+// Hyphenation on or off: the text is laid out again with the same line at the top. The reading
+// position stays where it is when it lies on the top line, so that turning the option on and off comes
+// back to the very line; the top line's start is taken when the view moved on from it.
+void hyphenationOnOff(int) {
+    options.hyphenation = options.hyphenation == 1 ? 0 : 1;
+    viewHyphenation.on = options.hyphenation == 1;
+    uint32_t top = topLineStart(), stored = viewState.topLineOffset;
+    const LineTable& table = viewState.lineTable;
+    bool onTop = stored >= top && lineForOffset(table, stored) == lineForOffset(table, top);
+    relayoutKeepingTop(onTop ? stored : top);
+}
 
-// The check marks: the encoding in force (ANSI before any document named one), and full screen.
+// The check marks: the encoding in force (ANSI before any document named one), full screen and
+// hyphenation.
 bool encodingInForce(int encoding) {
     int32_t inForce = documentState.documentEncoding == EncodingNone ? ANSI : documentState.documentEncoding;
     return inForce == encoding;
 }
 bool fullScreenOn(int) { return viewState.fullScreen; }
+bool hyphenationOn(int) { return options.hyphenation == 1; }
 
 }  // namespace
 

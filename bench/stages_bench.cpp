@@ -18,6 +18,7 @@
 #include "import/rtf_reader.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
+#include "view/hyphen_break.h"
 #include "view/justify.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
@@ -131,6 +132,37 @@ void breakText(benchmark::State& state, const std::u16string* input) {
     setBytes(state, input->size());
 }
 
+// The same `width` pixels wide.
+void breakTextAt(benchmark::State& state, const std::u16string* input, uint32_t width) {
+    const BenchInputs& in = benchInputs();
+    for (auto _ : state) {
+        LineTable table = breakLines(input->data(), uint32_t(input->size()), in.widths, width);
+        benchmark::DoNotOptimize(table.words);
+        releaseLineTable(table);
+    }
+    setBytes(state, input->size());
+}
+
+// With hyphenation (`width` 0 is the 1920-pixel view's text width), the text a book that declares `declared`
+// (none: each paragraph with a Cyrillic word is looked into for the letters of Ukrainian). The patterns and
+// the recent words are kept from one run to the next, as the program keeps them from one layout to the next.
+void breakTextHyphenated(benchmark::State& state, const std::u16string* input, uint32_t width,
+                         HyphenLanguage declared) {
+    const BenchInputs& in = benchInputs();
+    static Hyphenator hyphenator = {};
+    uint32_t maxWidth = width ? width : in.textWidth;
+    for (auto _ : state) {
+        LineHyphenation hyphenation;
+        hyphenation.hyphenator = &hyphenator;
+        hyphenation.declared = declared;
+        LineTable table =
+            breakLines(input->data(), uint32_t(input->size()), in.widths, maxWidth, &hyphenation);
+        benchmark::DoNotOptimize(table.words);
+        releaseLineTable(table);
+    }
+    setBytes(state, input->size());
+}
+
 // Every line of the text justified as the painter justifies it: the CR LF taken off, the last line
 // of each paragraph and of the text at its natural widths.
 void justifyAll(benchmark::State& state, const std::u16string* input) {
@@ -203,6 +235,13 @@ void registerAll() {
     }
     add("breakLines/display", [&in](benchmark::State& st) { breakText(st, &in.displayUnits); });
     add("breakLines/emptyLines", [&in](benchmark::State& st) { breakText(st, &in.emptyLineUnits); });
+    add("breakLines/display-hy",
+        [&in](benchmark::State& st) { breakTextHyphenated(st, &in.displayUnits, 0, kRussian); });
+    add("breakLines/display-hy-txt",
+        [&in](benchmark::State& st) { breakTextHyphenated(st, &in.displayUnits, 0, kNoHyphenation); });
+    add("breakLines/display-600", [&in](benchmark::State& st) { breakTextAt(st, &in.displayUnits, 600); });
+    add("breakLines/display-600-hy",
+        [&in](benchmark::State& st) { breakTextHyphenated(st, &in.displayUnits, 600, kRussian); });
     add("justifyLine/display", [&in](benchmark::State& st) { justifyAll(st, &in.displayUnits); });
     const Input encodings[] = {
         {"cp1251", &in.cp1251}, {"cp866", &in.cp866}, {"koi8r", &in.koi8r}, {"utf8", &in.utf8}};

@@ -22,9 +22,11 @@ if(NOT HYPHEN_SOURCE_DIR)
 endif()
 get_filename_component(HYPHEN_SOURCE_DIR ${HYPHEN_SOURCE_DIR} DIRECTORY)
 
+# With frame pointers, so that the sanitizers' leak reports of every build see which of its routines
+# allocated (tests/host/lsan_suppressions.txt names the loader's own leak).
 add_library(tevrano_hyphen STATIC ${HYPHEN_SOURCE_DIR}/hyphen.c ${HYPHEN_SOURCE_DIR}/hnjalloc.c)
 target_include_directories(tevrano_hyphen SYSTEM PUBLIC ${HYPHEN_SOURCE_DIR})
-target_compile_options(tevrano_hyphen PRIVATE -w -include ${CMAKE_CURRENT_SOURCE_DIR}/view/hyphen_build.h)
+target_compile_options(tevrano_hyphen PRIVATE -w -fno-omit-frame-pointer -include ${CMAKE_CURRENT_SOURCE_DIR}/view/hyphen_build.h)
 target_compile_definitions(tevrano_hyphen PRIVATE TEVRANO_HYPHEN_SOURCE)
 
 set(HYPHEN_PATTERN_FILES

@@ -2,14 +2,17 @@
 // well formed (used size, terminator, strictly ascending starts inside the text, the first at 0; only
 // a last empty line may start at the text's end), a CR LF ends a line and never sits inside one, no
 // line but a paragraph's first starts inside a surrogate pair or with a combining mark, and a line
-// wider than the maximum is one character.
+// wider than the maximum is one character. Half the inputs are broken with hyphenation, in a language
+// the input declares: a line that then ends inside a word fits with its hyphen.
 #include "fuzz/fuzz_units.h"
+#include "view/hyphen_break.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
 
 namespace {
 
 FuzzWidths widths;
+Hyphenator hyphenator;  // the patterns stay loaded from one input to the next
 
 // Where a line may start: not at a combining mark, nor between the halves of a pair.
 bool boundary(const char16_t* text, uint32_t at) {
@@ -39,10 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     uint32_t unmeasured = in.u32() & in.u32();
     widths.make(pattern, unmeasured, int8_t(in.byte()) & 0x7F);
+    uint8_t hyphenate = in.byte();
+    LineHyphenation hyphenation;
+    hyphenation.hyphenator = &hyphenator;
+    hyphenation.declared = HyphenLanguage(hyphenate % kHyphenLanguageCount);
 
     auto length = uint32_t(in.size);
     char16_t* text = fuzzUnits(in.data, length);
-    LineTable table = breakLines(text, length, widths.table, maxWidth);
+    LineTable table =
+        breakLines(text, length, widths.table, maxWidth, hyphenate & 0x80 ? &hyphenation : nullptr);
     FUZZ_CHECK(table.words);
     uint32_t count = lineCount(table);
     FUZZ_CHECK(table.words[0] == 4 * (count + 1));
@@ -87,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 k += units;
             }
             if (last == e && text[e - 1] == kSoftHyphen) w += unitWidth(widths.table, kHyphenMinus);
+            if ((hyphenate & 0x80) && endsInsideWord(text, length, e))
+                w += unitWidth(widths.table, kHyphenMinus);
             if (nonNegative && characters(text, s, last) > 1) FUZZ_CHECK(w <= int64_t(maxWidth));
         }
     }

@@ -13,6 +13,7 @@
 #include "view/busy_win.h"
 #include "view/document_text_win.h"
 #include "view/font_layout_win.h"
+#include "view/hyphenation_win.h"
 #include "view/panel_win.h"
 #include "view/view_records_win.h"
 
@@ -60,7 +61,10 @@ bool loadIntoView(HANDLE file, LoadFailure& failure) {
     return true;
 }
 
-void presentDocument() { relayout(Relayout::Load); }
+void presentDocument() {
+    viewHyphenation.declared = hyphenLanguageOfTag(documentState.declaredLanguage);
+    relayout(Relayout::Load);
+}
 
 // After a failed open the shown document stays, and so does everything it is known by: its path, name,
 // size, format, encoding and their flags, as they were before the open read or set anything. A later

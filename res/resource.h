@@ -20,6 +20,7 @@
 #define CMD_FULL_SCREEN 137
 #define CMD_INCREASE_FONT 138
 #define CMD_DECREASE_FONT 139
+#define CMD_HYPHENATION 140
 #define CMD_ENCODING_ANSI 161
 #define CMD_ENCODING_ASCII 162
 #define CMD_ENCODING_KOI8R 163
@@ -71,6 +72,7 @@
 #define IDC_ABOUT_BANNER 102
 #define IDC_ABOUT_WEB 103
 #define IDC_ABOUT_MAIL 104
+#define IDC_ABOUT_NOTICE 105
 #define IDR_LINK_CURSOR 10
 
 // Properties (the hidden controls carry options the dialog passes through unchanged).

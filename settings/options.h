@@ -7,10 +7,10 @@
 #include "view/view_state.h"
 
 // Each switch is the byte stored in the settings file, 1 on, 0 off. A stored value other than 0 and 1
-// is kept as it is: autoOpenLastFile, clickScrolling, escapeMinimizes, smoothNewLine and
-// instantHalfShift count as on only when they are 1, autoFullScreen, autoStart and singleInstance
-// when not 0. A switch a file does not hold reads as 0, so singleInstance is on for a new settings
-// file and off for one written before it existed.
+// is kept as it is: autoOpenLastFile, clickScrolling, escapeMinimizes, smoothNewLine, instantHalfShift
+// and hyphenation count as on only when they are 1, autoFullScreen, autoStart and singleInstance when
+// not 0. A switch a file does not hold reads as 0, so singleInstance is on for a new settings file and
+// off for one written before it existed.
 struct Options {
     uint8_t autoOpenLastFile = 1;  // AO: reopen the most recent document at start-up
     uint8_t autoStart = 0;         // AST: start autoscroll after an open
@@ -20,6 +20,7 @@ struct Options {
     uint8_t smoothNewLine = 0;     // SS: kept and offered by the properties dialog only
     uint8_t instantHalfShift = 0;  // MS: kept and offered by the properties dialog only
     uint8_t singleInstance = 1;    // SI: a second start hands its document to the running program
+    uint8_t hyphenation = 0;       // HY: lines end with hyphenated words where the patterns allow
 };
 
 constexpr uint32_t kProfileNameSize = 260;     // 259 characters and a terminator

@@ -142,6 +142,7 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     setSpeedEffects(v, effects);
 
     for (const auto& o : kOptionKeys) s.options->*o.field = getByte(text, profile, o.key);
+    s.options->hyphenation = getByte(text, profile, "HY");
 
     f.windowMaximized = getByte(text, profile, "MW");
     Rect normal;
@@ -298,6 +299,8 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
     setSigned(text, profile, "MT", scaleForDpi(v.marginTop, ppi, kBaseDpi));
     setSigned(text, profile, "MR", scaleForDpi(v.marginRight, ppi, kBaseDpi));
     setSigned(text, profile, "MB", scaleForDpi(v.marginBottom, ppi, kBaseDpi));
+    // Keys the program added later follow the first ones.
+    setNumber(text, profile, "HY", s.options->hyphenation);
 
     RecentFiles& r = *s.recent;
     if (r.count != 0) {

@@ -13,6 +13,7 @@
 #include "base/app_state_win.h"
 #include "view/view_state.h"
 #include "base/scale.h"
+#include "view/hyphenation_win.h"
 #include "view/view_records_win.h"
 
 Options options;
@@ -99,6 +100,7 @@ void fitOntoNearestMonitor(RECT& normal) {
 }
 
 void carryOut(const SettingsEffects& effects) {
+    viewHyphenation.on = options.hyphenation == 1;
     if (effects.applyPlacement) {
         appState.windowPlacement.length = sizeof appState.windowPlacement;
         fitOntoNearestMonitor(appState.windowPlacement.rcNormalPosition);

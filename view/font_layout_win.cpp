@@ -8,6 +8,7 @@
 #include "view/char_widths_win.h"
 #include "view/document_text_win.h"
 #include "view/dpi_win.h"
+#include "view/hyphenation_win.h"
 #include "view/layout.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
@@ -21,9 +22,10 @@ namespace {
 // Breaks the current text to the current width and installs the table. On a failed allocation the
 // table in use stays (it still belongs to the same text).
 void breakText() {
+    LineHyphenation hyphenation;
     measureTextWidths();
-    LineTable table =
-        breakLines(documentText.text, documentText.textLength, charWidths, uint32_t(textWidth(viewState)));
+    LineTable table = breakLines(documentText.text, documentText.textLength, charWidths,
+                                 uint32_t(textWidth(viewState)), lineHyphenation(hyphenation));
     if (!table.words) return;
     releaseLineTable(viewState.lineTable);
     viewState.lineTable = table;
@@ -176,6 +178,7 @@ void showBanner() {
     for (uint32_t i = 0; i < kBannerLength; ++i) block[i] = char16_t(uint8_t(kBannerText[i]));
     installDocumentText(DocumentText{block, kBannerLength, block});
     viewState.topLineOffset = 0;
+    viewHyphenation.declared = kNoHyphenation;
     relayout(Relayout::Load);
 }
 

@@ -61,24 +61,20 @@ uint32_t partPlaces(Hyphenator& hyphenator, HyphenLanguage language, const char1
 
 }  // namespace
 
-HyphenLanguage paragraphLanguage(HyphenLanguage declared, const char16_t* paragraph, uint32_t length) {
-    uint32_t cyrillicLetters = 0, latinLetters = 0;
-    bool ukrainian = false;
-    for (uint32_t i = 0; i < length; ++i) {
-        char16_t c = paragraph[i];
-        if (cyrillic(c)) {
-            ++cyrillicLetters;
-            ukrainian = ukrainian || ukrainianLetter(c);
-        } else if (latin(c)) {
-            ++latinLetters;
-        }
-    }
-    if (cyrillicLetters == 0 && latinLetters == 0) return kNoHyphenation;
-    if (cyrillicLetters >= latinLetters) {
+HyphenLanguage wordLanguage(HyphenLanguage declared, char16_t letter, bool ukrainianParagraph) {
+    if (cyrillic(letter)) {
         if (cyrillicLanguage(declared)) return declared;
-        return ukrainian ? kUkrainian : kRussian;
+        return ukrainianParagraph ? kUkrainian : kRussian;
     }
-    return latinLanguage(declared) ? declared : kEnglish;
+    if (latin(letter)) return latinLanguage(declared) ? declared : kEnglish;
+    return kNoHyphenation;
+}
+
+bool holdsUkrainianLetters(const char16_t* paragraph, uint32_t length) {
+    for (uint32_t i = 0; i < length; ++i) {
+        if (ukrainianLetter(paragraph[i])) return true;
+    }
+    return false;
 }
 
 uint32_t hyphenPlaces(Hyphenator& hyphenator, HyphenLanguage language, const char16_t* text, uint32_t start,

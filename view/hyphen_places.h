@@ -6,13 +6,16 @@
 #include <cstdint>
 
 #include "view/hyphenation.h"
+#include "view/unit_rules.h"
 
-constexpr char16_t kSoftHyphen = 0x00AD;
+// The language to hyphenate a word in, by its first letter: a Cyrillic word is in the declared
+// language when that is Russian or Ukrainian, else Ukrainian when its paragraph holds one of the
+// letters of Ukrainian alone (holdsUkrainianLetters), else Russian; a Latin word is in the declared
+// language when that is English, German or French, else English. kNoHyphenation for any other letter.
+HyphenLanguage wordLanguage(HyphenLanguage declared, char16_t letter, bool ukrainianParagraph);
 
-// The language to hyphenate a paragraph in: the declared one when the paragraph is written in its
-// script, else the paragraph's letters decide: Cyrillic is Russian (Ukrainian when one of its own
-// letters occurs), Latin is English. kNoHyphenation for a paragraph of neither.
-HyphenLanguage paragraphLanguage(HyphenLanguage declared, const char16_t* paragraph, uint32_t length);
+// Whether the paragraph holds one of i, yi, ye or ghe with upturn of Ukrainian (either case).
+bool holdsUkrainianLetters(const char16_t* paragraph, uint32_t length);
 
 // The places inside the word text[start, end) (a run of characters without spaces) where a line may
 // end with a hyphen, as text offsets (the line then holds text up to the place), ascending; returns how

@@ -120,6 +120,34 @@ bool appendInCharacterSet(const char* characterSet, char16_t c, char* out, int& 
     return false;
 }
 
+// The recent words: a table indexed by a hash of the language and the word, one word per entry, the
+// newest in place of whatever was there. Only words up to kCachedLength units are kept.
+constexpr uint32_t kRecentWords = 8192;
+constexpr uint32_t kCachedLength = 24;
+
+struct RecentWord {
+    uint8_t language;  // kNoHyphenation: the entry is empty
+    uint8_t length;
+    bool ok;
+    uint32_t marks;  // bit i: a hyphen may follow character i
+    char16_t units[kCachedLength];
+};
+
+RecentWord* recentEntry(Hyphenator& hyphenator, HyphenLanguage language, const char16_t* word,
+                        uint32_t length) {
+    if (length > kCachedLength) return nullptr;
+    if (!hyphenator.recent) hyphenator.recent = std::calloc(kRecentWords, sizeof(RecentWord));
+    if (!hyphenator.recent) return nullptr;
+    uint32_t hash = 2166136261u ^ language;
+    for (uint32_t i = 0; i < length; ++i) hash = (hash ^ word[i]) * 16777619u;
+    return static_cast<RecentWord*>(hyphenator.recent) + (hash ^ (hash >> 15)) % kRecentWords;
+}
+
+bool sameWord(const RecentWord& entry, HyphenLanguage language, const char16_t* word, uint32_t length) {
+    return entry.language == language && entry.length == length &&
+           std::memcmp(entry.units, word, length * sizeof(char16_t)) == 0;
+}
+
 void releaseReplacements(char** replacements, int* positions, int* cuts, int count) {
     if (replacements) {
         for (int i = 0; i < count; ++i) std::free(replacements[i]);
@@ -131,10 +159,10 @@ void releaseReplacements(char** replacements, int* positions, int* cuts, int cou
 
 }  // namespace
 
-bool hyphenateWord(Hyphenator& hyphenator, HyphenLanguage language, const char16_t* word, uint32_t length,
-                   uint8_t* breaks) {
-    std::memset(breaks, 0, length);
-    if (length < 2 * kLeastLettersAround || length > kLongestHyphenatedWord) return false;
+namespace {
+
+bool markWord(Hyphenator& hyphenator, HyphenLanguage language, const char16_t* word, uint32_t length,
+              uint8_t* breaks) {
     HyphenDict* dictionary = dictionaryOf(hyphenator, language);
     if (!dictionary) return false;
     char bytes[3 * kLongestHyphenatedWord + 1];
@@ -160,12 +188,38 @@ bool hyphenateWord(Hyphenator& hyphenator, HyphenLanguage language, const char16
     return !failed;
 }
 
+}  // namespace
+
+bool hyphenateWord(Hyphenator& hyphenator, HyphenLanguage language, const char16_t* word, uint32_t length,
+                   uint8_t* breaks) {
+    std::memset(breaks, 0, length);
+    if (length < 2 * kLeastLettersAround || length > kLongestHyphenatedWord) return false;
+    if (language == kNoHyphenation || language >= kHyphenLanguageCount) return false;
+    RecentWord* recent = recentEntry(hyphenator, language, word, length);
+    if (recent && sameWord(*recent, language, word, length)) {
+        for (uint32_t i = 0; i < length; ++i) breaks[i] = (recent->marks >> i) & 1;
+        return recent->ok;
+    }
+    bool ok = markWord(hyphenator, language, word, length, breaks);
+    if (recent) {
+        recent->language = language;
+        recent->length = uint8_t(length);
+        recent->ok = ok;
+        recent->marks = 0;
+        for (uint32_t i = 0; i < length; ++i) recent->marks |= uint32_t(breaks[i] != 0) << i;
+        std::memcpy(recent->units, word, length * sizeof(char16_t));
+    }
+    return ok;
+}
+
 void releaseHyphenator(Hyphenator& hyphenator) {
     for (int i = 0; i < kHyphenLanguageCount; ++i) {
         if (hyphenator.dictionaries[i]) hnj_hyphen_free(static_cast<HyphenDict*>(hyphenator.dictionaries[i]));
         hyphenator.dictionaries[i] = nullptr;
         hyphenator.unavailable[i] = false;
     }
+    std::free(hyphenator.recent);
+    hyphenator.recent = nullptr;
 }
 
 HyphenLanguage hyphenLanguageOfTag(const char* tag) {

@@ -1,6 +1,8 @@
 // Hyphenation by Liang's patterns (libhyphen, with the patterns of Debian's hyphen-* packages kept
 // inside the program): where a word may break with a hyphen. A Hyphenator loads each language's
-// patterns the first time a word of it is asked for and owns them until releaseHyphenator.
+// patterns the first time a word of it is asked for, and keeps the marks of the words it was asked for
+// lately (a text repeats its words, and the breaker asks for one at almost every line); it owns both
+// until releaseHyphenator. A zero-initialised Hyphenator is ready for use.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@ enum HyphenLanguage : uint8_t {
 struct Hyphenator {
     void* dictionaries[kHyphenLanguageCount];  // libhyphen's HyphenDict, once loaded
     bool unavailable[kHyphenLanguageCount];    // failed to load: not tried again
+    void* recent;                              // the marks of words asked for lately, made on first use
 };
 
 // Longer words are not hyphenated (no word of a language is this long; the breaker breaks them as it

@@ -111,9 +111,22 @@ inline uint32_t measureFast(const char16_t* text, uint32_t end, uint32_t p, uint
     return p;
 }
 
+// The start of the next line when hyphenation may end this one inside the word that overflows at c,
+// w being the width of s .. c with c's own. Out of the walk's loop, which stays as it is without.
+uint32_t hyphenatedStart(LineHyphenation& hyphenation, const char16_t* text, uint32_t textLength,
+                         const CharWidths& widths, uint32_t maxWidth, uint32_t s, uint32_t c, uint32_t normal,
+                         uint32_t w) {
+    uint32_t units = 1;
+    uint32_t lineWidth = w - uint32_t(characterWidth(widths, text, textLength, c, units));
+    return characterBoundary(
+        text, textLength,
+        hyphenatedLineEnd(hyphenation, text, textLength, widths, maxWidth, s, c, lineWidth, normal));
+}
+
 }  // namespace
 
-LineTable breakLines(const char16_t* text, uint32_t textLength, const CharWidths& widths, uint32_t maxWidth) {
+LineTable breakLines(const char16_t* text, uint32_t textLength, const CharWidths& widths, uint32_t maxWidth,
+                     LineHyphenation* hyphenation) {
     LineTable table = createLineTable();
     if (!table.words || textLength == 0) return table;
     if (!appendLineStart(table, 0)) {
@@ -143,7 +156,10 @@ LineTable breakLines(const char16_t* text, uint32_t textLength, const CharWidths
                 p += units;
                 continue;
             }
-            p = characterBoundary(text, textLength, softBreakStart(text, textLength, widths, maxWidth, s, p));
+            uint32_t c = p;
+            p = characterBoundary(text, textLength, softBreakStart(text, textLength, widths, maxWidth, s, c));
+            if (hyphenation)
+                p = hyphenatedStart(*hyphenation, text, textLength, widths, maxWidth, s, c, p, w);
         }
         if (!appendLineStart(table, p)) {
             releaseLineTable(table);

@@ -7,6 +7,10 @@
 // when memory ran out).
 #pragma once
 
+#include "view/hyphen_break.h"
 #include "view/view_state.h"
 
-LineTable breakLines(const char16_t* text, uint32_t textLength, const CharWidths& widths, uint32_t maxWidth);
+// With `hyphenation`, a line that overflows inside a word may end inside it instead, where the word's
+// language lets it break and the prefix fits with a hyphen (view/hyphen_break.h).
+LineTable breakLines(const char16_t* text, uint32_t textLength, const CharWidths& widths, uint32_t maxWidth,
+                     LineHyphenation* hyphenation = nullptr);

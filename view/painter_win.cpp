@@ -19,11 +19,13 @@
 #include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
+#include "view/hyphenation_win.h"
 #include "view/justify.h"
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/view_handles_win.h"
 #include "view/text_out_win.h"
+#include "view/unit_rules.h"
 #include "view/view_records_win.h"
 #include "view/window_colours_win.h"
 
@@ -136,11 +138,13 @@ bool reserveAdvances(uint32_t count) {
 }
 
 // One line justified: its units and how many of them are drawn, with their advances in
-// scratch.advances, and whether it ends with a hyphen.
+// scratch.advances, and whether it ends with a hyphen: its soft hyphen shown as one, or one added after
+// its last unit (a line hyphenated inside a word, view/hyphen_break.h).
 struct JustifiedLine {
     const char16_t* units;
     uint32_t length;
     bool showsHyphen;
+    bool addsHyphen;
 };
 
 // The line start .. end, as drawLine describes it, justified. A line that ends its paragraph (its CR LF)
@@ -155,8 +159,12 @@ JustifiedLine justified(uint32_t start, uint32_t end, bool lastLine) {
         natural = true;
     }
     if (!reserveAdvances(length)) length = scratch.capacity;
-    justifyLine(line, length, natural, charWidths, textWidth(viewState), scratch.advances);
-    return JustifiedLine{line, length, lineShowsHyphen(line, length, natural)};
+    // A line that ends inside a word is justified to the width less its hyphen's.
+    bool adds =
+        !natural && viewHyphenation.on && endsInsideWord(documentText.text, documentText.textLength, end);
+    int32_t width = textWidth(viewState) - (adds ? unitWidth(charWidths, kHyphenMinus) : 0);
+    justifyLine(line, length, natural, charWidths, width, scratch.advances);
+    return JustifiedLine{line, length, lineShowsHyphen(line, length, natural), adds};
 }
 
 // The part of `rows` (a part of the text band) that the line at y covers.
@@ -171,6 +179,12 @@ void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& cli
     PaintScratch& scratch = paintScratch();
     drawLineUnits(dc, viewState.marginLeft, y, clip, line.units, line.length, scratch.advances,
                   line.showsHyphen);
+    if (!line.addsHyphen) return;
+    int32_t x = viewState.marginLeft;
+    for (uint32_t i = 0; i < line.length; ++i) x += scratch.advances[i];
+    int mode = SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, x, y, ETO_CLIPPED, &clip, L"-", 1, nullptr);
+    SetBkMode(dc, mode);
 }
 
 // One line, as drawLine describes it, where it meets `rows` (a part of the text band).

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   view/line_breaker.cpp
   view/hyphenation.cpp
   view/hyphen_places.cpp
+  view/hyphen_break.cpp
   view/unit_rules.cpp
   view/font_cmap.cpp
   view/justify.cpp
@@ -30,6 +31,7 @@ list(APPEND SHELL_SOURCES
   view/panel_win.cpp
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
+  view/hyphenation_win.cpp
   view/speed_indicator_win.cpp
   view/dpi_win.cpp
 )

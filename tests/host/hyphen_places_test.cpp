@@ -112,33 +112,42 @@ TEST(HyphenPlaces, Rules) {
     releaseHyphenator(hyphenator);
 }
 
-TEST(HyphenPlaces, ParagraphLanguage) {
+TEST(HyphenPlaces, WordLanguage) {
     struct Case {
         HyphenLanguage declared;
-        const char* paragraph;
+        char16_t letter;
+        bool ukrainianParagraph;
         HyphenLanguage language;
     };
-    const char* russian = "\xD0\x9E\xD0\xBD\xD0\xB0 \xD0\xBE\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD0\xBB\xD0\xB0";
-    const char* ukrainian =
-        "\xD0\x87\xD0\xB6\xD0\xB0\xD0\xBA \xD1\x96 \xD0\xBA\xD1\x96\xD1\x82";  // Їжак і кіт
     const Case cases[] = {
-        {kNoHyphenation, russian, kRussian},
-        {kNoHyphenation, ukrainian, kUkrainian},
-        {kRussian, ukrainian, kRussian},  // the book says Russian
-        {kUkrainian, russian, kUkrainian},
-        {kEnglish, russian, kRussian},  // an English book's Russian paragraph
-        {kNoHyphenation, "The whale", kEnglish},
-        {kGerman, "Die Wale", kGerman},
-        {kRussian, "The whale", kEnglish},  // a Russian book's English paragraph
-        {kFrench, "Le cachalot", kFrench},
-        {kNoHyphenation, "12 345, 67", kNoHyphenation},
-        {kRussian, "", kNoHyphenation},
-        {kNoHyphenation, "ABC \xD0\x9E\xD0\xBD\xD0\xB0 \xD0\xBE\xD1\x82\xD0\xBA", kRussian},  // most letters
+        {kNoHyphenation, 0x43E, false, kRussian},  // o
+        {kNoHyphenation, 0x41E, true, kUkrainian},
+        {kRussian, 0x43E, true, kRussian},  // the book says Russian
+        {kUkrainian, 0x43E, false, kUkrainian},
+        {kEnglish, 0x43E, false, kRussian},  // an English book's Russian word
+        {kNoHyphenation, u't', false, kEnglish},
+        {kGerman, u'W', false, kGerman},
+        {kRussian, u't', false, kEnglish},  // a Russian book's English word
+        {kFrench, 0xE9, false, kFrench},    // e acute
+        {kUkrainian, 0xE9, true, kEnglish},
+        {kRussian, u'1', false, kNoHyphenation},
+        {kNoHyphenation, 0x3B1, false, kNoHyphenation},  // alpha: no patterns here
     };
     for (const Case& c : cases) {
-        std::u16string text = units(c.paragraph);
-        EXPECT_EQ(paragraphLanguage(c.declared, text.data(), uint32_t(text.size())), c.language)
-            << c.paragraph;
+        EXPECT_EQ(wordLanguage(c.declared, c.letter, c.ukrainianParagraph), c.language)
+            << int(c.declared) << " " << int(c.letter);
+    }
+    struct Paragraph {
+        const char16_t* text;
+        bool ukrainian;
+    };
+    const Paragraph paragraphs[] = {
+        {u"Їжак і кіт", true}, {u"Она открыла", false}, {u"ґанок", true}, {u"ЄВРОПА", true},
+        {u"", false},          {u"The whale", false},
+    };
+    for (const Paragraph& p : paragraphs) {
+        std::u16string text = p.text;
+        EXPECT_EQ(holdsUkrainianLetters(text.data(), uint32_t(text.size())), p.ukrainian);
     }
 }
 

@@ -265,6 +265,13 @@ TEST(Hyphenation, KnownPointsAndRefusals) {
     bool ok = true;
     EXPECT_EQ(marksOf(hyphenator, kEnglish, longWord, &ok), std::string(longWord.size(), '0'));
     EXPECT_FALSE(ok);
+    // A word asked for again, in its language and in another, from the words kept and not.
+    EXPECT_EQ(marksOf(hyphenator, kEnglish, u"hyphenation", &ok), "01000100000");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(marksOf(hyphenator, kNoHyphenation, u"hyphenation", &ok), "00000000000");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(marksOf(hyphenator, kEnglish, u"cat", &ok), "000");
+    EXPECT_FALSE(ok);
     // A second hyphenator after a release loads the patterns again.
     releaseHyphenator(hyphenator);
     EXPECT_EQ(marksOf(hyphenator, kEnglish, u"hyphenation", &ok), "01000100000");

@@ -45,7 +45,7 @@ std::vector<std::string> keysOf(const std::string& text, const std::string& sect
 const std::vector<std::string> kProfileKeys = {
     "N",  "FN",  "FH",  "FW",  "FO", "FE",  "FWE", "FI",  "FU", "FS", "FC", "FOP", "FCP",
     "FQ", "FPF", "FTC", "FNC", "A",  "SAP", "HAP", "WAP", "AO", "CS", "EM", "AFS", "AST",
-    "SS", "MS",  "SI",  "MW",  "WL", "WT",  "WR",  "WB",  "ML", "MT", "MR", "MB"};
+    "SS", "MS",  "SI",  "MW",  "WL", "WT",  "WR",  "WB",  "ML", "MT", "MR", "MB", "HY"};
 
 TEST(SettingsPasses, FontSizesBetweenPointsAndHeights) {
     EXPECT_EQ(pointsFromHeight(-18, 96), 14u);           // a character height is stored as positive points
@@ -406,6 +406,32 @@ TEST(SettingsPasses, MissingKeysReadAsZero) {
     EXPECT_EQ(keysOf(file.str(), "P0"), kProfileKeys);
     EXPECT_EQ(file.get("H", "V"), "2.0");
     EXPECT_EQ(file.get("H", "CP"), "0");
+}
+
+// Hyphenation is off unless the file says 1: a new file, a file written before the key, and every
+// stored value comes back as it was.
+TEST(SettingsPasses, HyphenationKey) {
+    struct Case {
+        const char* file;
+        uint8_t hyphenation;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"", 0, "0"},
+        {"[H]\r\nCP=1\r\n\r\n[P1]\r\nFNC=0\r\nMB=5", 0, "0"},
+        {"[H]\r\nCP=1\r\n\r\n[P1]\r\nHY=1", 1, "1"},
+        {"[H]\r\nCP=1\r\n\r\n[P1]\r\nHY=0", 0, "0"},
+        {"[H]\r\nCP=1\r\n\r\n[P1]\r\nHY=7", 7, "7"},
+    };
+    for (const Case& c : cases) {
+        File file(c.file);
+        Program p;
+        SettingsEffects effects;
+        loadSettings(file.io, p.scope, &effects);
+        EXPECT_EQ(p.options.hyphenation, c.hyphenation) << c.file;
+        ASSERT_TRUE(saveSettings(file.io, p.scope));
+        EXPECT_EQ(file.get("P1", "HY"), c.saved) << c.file;
+    }
 }
 
 TEST(SettingsPasses, UnreadableFileKeepsTheSettingsInEffect) {

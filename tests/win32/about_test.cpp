@@ -55,6 +55,12 @@ TEST_F(About, ShowsTheBannerAndTwoBlueUnderlinedLinks) {
         EXPECT_EQ(std::string(banner), std::string(kBannerText, kBannerLength));
 
         char web[256] = {}, mail[256] = {};
+        // Where the hyphenation is turned on, and whose work it is.
+        char notice[512] = {};
+        GetDlgItemTextA(dialog, IDC_ABOUT_NOTICE, notice, sizeof notice);
+        for (const char* part : {"Format > Hyphenation", "libhyphen", "hyphen-ru", "hyphen-uk",
+                                 "hyphen-en-us", "hyphen-de", "hyphen-fr", "LPPL", "GPL", "MPL"})
+            EXPECT_NE(strstr(notice, part), nullptr) << part;
         GetDlgItemTextA(dialog, IDC_ABOUT_WEB, web, sizeof web);
         GetDlgItemTextA(dialog, IDC_ABOUT_MAIL, mail, sizeof mail);
         EXPECT_EQ(strncmp(web, "http", 4), 0) << web;

@@ -39,7 +39,9 @@ std::vector<MenuItem> expectedMenu(int popup) {
         return {{"Change &font...\tCtrl+T", CMD_CHANGE_FONT},
                 {"&Increase font\tCtrl+Up", CMD_INCREASE_FONT},
                 {"&Decrease font\tCtrl+Down", CMD_DECREASE_FONT},
-                {"Change &background...", CMD_CHANGE_BACKGROUND}};
+                {"Change &background...", CMD_CHANGE_BACKGROUND},
+                {nullptr, 0},
+                {"&Hyphenation", CMD_HYPHENATION}};
     case 3:
         return {{"&Autoscrolling\tInsert", CMD_AUTOSCROLL},
                 {"&Slower\tLeft", CMD_SLOWER},

@@ -176,7 +176,8 @@ TEST(Resources, PanelDialog510) {
 
 TEST(Resources, AboutDialog540) {
     Dialog dialog(IDD_ABOUT);
-    expectDialog(dialog, {IDD_ABOUT, "About program", 289, 167, kPopupDialog, WS_CHILD});
+    // The box of before with the hyphenation's notice below its button.
+    expectDialog(dialog, {IDD_ABOUT, "About program", 289, 222, kPopupDialog, WS_CHILD});
     expectControls(
         dialog,
         {
@@ -186,6 +187,7 @@ TEST(Resources, AboutDialog540) {
             {kNoId, "Static", kStaticType, SS_ICON, 0, true, nullptr, 10, 11, 0, 0},
             {IDC_ABOUT_WEB, "Static", kStaticType, SS_LEFT, 0, true, nullptr, 5, 110, 279, 15},
             {IDC_ABOUT_MAIL, "Static", kStaticType, SS_LEFT, 0, true, nullptr, 5, 127, 279, 15},
+            {IDC_ABOUT_NOTICE, "Static", kStaticType, SS_LEFT, 0, true, nullptr, 5, 168, 279, 48},
         });
     HWND icon = GetWindow(GetDlgItem(dialog.window, IDC_ABOUT_BANNER), GW_HWNDNEXT);
     EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);

@@ -107,7 +107,7 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     ASSERT_EQ(menu, appState.mainMenu);
     ASSERT_EQ(GetMenuItemCount(menu), 5);
     const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Help"};
-    const int itemCounts[] = {4, 4, 4, 10, 1};
+    const int itemCounts[] = {4, 4, 6, 10, 1};
     for (int i = 0; i < 5; ++i) {
         char text[64] = {};
         GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
