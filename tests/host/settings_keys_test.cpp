@@ -45,7 +45,7 @@ std::vector<std::string> keysOf(const std::string& text, const std::string& sect
 const std::vector<std::string> kProfileKeys = {
     "N",  "FN",  "FH",  "FW",  "FO", "FE",  "FWE", "FI",  "FU", "FS", "FC", "FOP", "FCP",
     "FQ", "FPF", "FTC", "FNC", "A",  "SAP", "HAP", "WAP", "AO", "CS", "EM", "AFS", "AST",
-    "SS", "MS",  "SI",  "MW",  "WL", "WT",  "WR",  "WB",  "ML", "MT", "MR", "MB", "HY"};
+    "SS", "MS",  "SI",  "MW",  "WL", "WT",  "WR",  "WB",  "ML", "MT", "MR", "MB",  "HY"};
 
 TEST(SettingsPasses, FontSizesBetweenPointsAndHeights) {
     EXPECT_EQ(pointsFromHeight(-18, 96), 14u);           // a character height is stored as positive points
