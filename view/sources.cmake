@@ -11,6 +11,7 @@ list(APPEND CORE_SOURCES
   view/layout.cpp
   view/autoscroll.cpp
   view/scrolling.cpp
+  view/words_per_minute.cpp
 )
 list(APPEND SHELL_SOURCES
   view/view_records_win.cpp
