@@ -12,6 +12,7 @@ list(APPEND CORE_SOURCES
   view/autoscroll.cpp
   view/scrolling.cpp
   view/words_per_minute.cpp
+  view/prompter.cpp
 )
 list(APPEND SHELL_SOURCES
   view/view_records_win.cpp
