@@ -2,6 +2,7 @@
 
 #include "app/font_dialogs_win.h"
 #include "app/open_document_win.h"
+#include "app/prompter_dialogs_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "app/about_win.h"
@@ -11,6 +12,8 @@
 #include "view/autoscroll_win.h"
 #include "view/font_layout_win.h"
 #include "view/fullscreen_win.h"
+#include "view/prompter_commands_win.h"
+#include "view/prompter_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -29,6 +32,13 @@ void fullScreenOnOff(int) { toggleFullScreen(); }
 void editProperties(int) { propertiesCommand(); }
 void showAbout(int) { aboutCommand(); }
 void openRecent(int slot) { openRecentFile(uint32_t(slot)); }
+void mirrorOnOff(int upsideDown) { toggleMirror(upsideDown != 0); }
+void readingLineOnOff(int) { toggleReadingLine(); }
+void readingLineStep(int direction) { stepReadingLineBy(direction); }
+void readingLineColour(int) { chooseReadingLineColour(); }
+void heldRateOnOff(int) { toggleHeldRate(); }
+void remoteKeysOnOff(int) { toggleRemoteKeys(); }
+void countdownOnOff(int) { toggleCountdown(); }
 
 // The check marks: the encoding in force (ANSI before any document named one), and full screen.
 bool encodingInForce(int encoding) {
@@ -36,6 +46,13 @@ bool encodingInForce(int encoding) {
     return inForce == encoding;
 }
 bool fullScreenOn(int) { return viewState.fullScreen; }
+bool mirrored(int upsideDown) {
+    return (upsideDown ? prompterOptions.mirrorVertical : prompterOptions.mirrorHorizontal) == 1;
+}
+bool readingLineShown(int) { return prompterOptions.readingLine != 0; }
+bool rateHeld(int) { return prompterOptions.wordsPerMinute != 0; }
+bool remoteKeysOn(int) { return prompterOptions.remoteKeys == 1; }
+bool countingDown(int) { return prompterOptions.countdown != 0; }
 
 }  // namespace
 
@@ -59,6 +76,10 @@ bool fullScreenOn(int) { return viewState.fullScreen; }
     CommandKey { KeyKind::Accelerator, FCONTROL, (key) }
 #define ALT_VK(key)                                                                                          \
     CommandKey { KeyKind::Accelerator, FALT, (key) }
+#define CTRL_SHIFT(letter)                                                                                   \
+    CommandKey { KeyKind::Accelerator, FCONTROL | FSHIFT, WORD(#letter[0]) }
+#define CTRL_SHIFT_VK(key)                                                                                   \
+    CommandKey { KeyKind::Accelerator, FCONTROL | FSHIFT, (key) }
 #define PRESS(key)                                                                                           \
     CommandKey { KeyKind::Press, 0, (key) }
 #define ITEM(number, text, handler, argument, enabled, checked, keys, button)                                \
@@ -81,6 +102,8 @@ const CommandRow kCommandRows[] = {
 #undef CTRL
 #undef CTRL_VK
 #undef ALT_VK
+#undef CTRL_SHIFT
+#undef CTRL_SHIFT_VK
 #undef PRESS
 #undef ITEM
 #undef RANGE

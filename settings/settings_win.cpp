@@ -13,6 +13,7 @@
 #include "base/app_state_win.h"
 #include "view/view_state.h"
 #include "base/scale.h"
+#include "view/prompter_win.h"
 #include "view/view_records_win.h"
 
 Options options;
@@ -59,6 +60,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.fields = &settingsFields;
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsStore.cache;
+    scope.prompter = &prompterOptions;
     return scope;
 }
 

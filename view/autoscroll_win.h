@@ -17,7 +17,8 @@ void stopAutoscroll();
 // closed, the rate text set. True when the text moved. The timer thread (or the tests) call it.
 bool autoscrollTimerStep();
 
-// One speed step from the trackbar's position; a running timer is replaced by one of the new period (the
+// One speed step from the trackbar's position (while a words-per-minute rate is held, the rate steps
+// by five words instead); a running timer is replaced by one of the new period (the
 // new one started before the old one is killed). The trackbar's drag steps through these.
 void faster();
 void slower();
@@ -37,6 +38,10 @@ void autoscrollCommand();
 
 // The main window's Slower and Faster commands (Left, Right): the panel's step, then the focus back.
 void speedStepCommand(int direction);
+
+// The timer replaced by one at the period now in force (the held rate's or the speed's) when
+// autoscroll runs and the period changed: after the held rate was switched on or off.
+void restartAutoscrollTimer();
 
 // Kills the autoscroll timer, clears autoscrollOn and waits until no tick is inside its routine (the
 // Wave mode's end of text, and stopAutoscroll).

@@ -8,13 +8,13 @@
 
 #include "view/words_per_minute.h"
 
-constexpr uint32_t kReadingLineShown = 333;     // thousandths of the view's height, when first shown
-constexpr uint32_t kReadingLineStep = 10;       // one press of Ctrl+Shift+Up or Down
+constexpr uint32_t kReadingLineShown = 333;        // thousandths of the view's height, when first shown
+constexpr uint32_t kReadingLineStep = 10;          // one press of Ctrl+Shift+Up or Down
 constexpr uint32_t kReadingLineColour = 0x00C0FF;  // the band's colour as the system keeps it (BGR)
-constexpr uint32_t kReadingLineTint = 64;       // of 256: how much of the band's colour the background takes
-constexpr uint32_t kCountdownLongest = 10;      // seconds
-constexpr uint32_t kCountdownOffered = 3;       // the menu's countdown when none was set
-constexpr uint32_t kHeldRateOffered = 150;      // the rate held when none was set
+constexpr uint32_t kReadingLineTint = 64;   // of 256: how much of the band's colour the background takes
+constexpr uint32_t kCountdownLongest = 10;  // seconds
+constexpr uint32_t kCountdownOffered = 3;   // the menu's countdown when none was set
+constexpr uint32_t kHeldRateOffered = 150;  // the rate held when none was set
 
 struct PrompterOptions {
     uint8_t mirrorHorizontal = 0;  // MH: the picture mirrored left to right
@@ -22,8 +22,8 @@ struct PrompterOptions {
     uint8_t remoteKeys = 0;        // RK: Page Up and Down step the speed, B and full stop start and stop
     uint32_t readingLine = 0;      // RL: 0 off, else the band's middle in thousandths of the view's height
     uint32_t readingLineColour = kReadingLineColour;  // RLC
-    uint32_t wordsPerMinute = 0;   // WPM: 0 off, else the rate held, 60 .. 400
-    uint32_t countdown = 0;        // CD: seconds counted down before autoscroll starts, 0 .. 10
+    uint32_t wordsPerMinute = 0;                      // WPM: 0 off, else the rate held, 60 .. 400
+    uint32_t countdown = 0;  // CD: seconds counted down before autoscroll starts, 0 .. 10
 };
 
 // Stored values brought into their ranges: a reading line within 1 .. 999 (0 stays off), a rate

@@ -30,5 +30,7 @@ list(APPEND SHELL_SOURCES
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
   view/speed_indicator_win.cpp
+  view/prompter_commands_win.cpp
   view/dpi_win.cpp
+  view/prompter_win.cpp
 )

@@ -59,13 +59,13 @@ TEST(RemoteKeys, PresenterKeysOnlyWithTheOption) {
         RemoteAction off, on;
     };
     const Case cases[] = {
-        {0x22, RemoteAction::None, RemoteAction::Faster},       // Page Down
-        {0x21, RemoteAction::None, RemoteAction::Slower},       // Page Up
-        {'B', RemoteAction::None, RemoteAction::StartStop},     //
-        {0xBE, RemoteAction::None, RemoteAction::StartStop},    // full stop
-        {0x74, RemoteAction::None, RemoteAction::StartFromTop}, // F5
+        {0x22, RemoteAction::None, RemoteAction::Faster},          // Page Down
+        {0x21, RemoteAction::None, RemoteAction::Slower},          // Page Up
+        {'B', RemoteAction::None, RemoteAction::StartStop},        //
+        {0xBE, RemoteAction::None, RemoteAction::StartStop},       // full stop
+        {0x74, RemoteAction::None, RemoteAction::StartFromTop},    // F5
         {0xB3, RemoteAction::StartStop, RemoteAction::StartStop},  // media play/pause, always
-        {0x1B, RemoteAction::None, RemoteAction::None},         // Escape keeps its meaning
+        {0x1B, RemoteAction::None, RemoteAction::None},            // Escape keeps its meaning
         {'C', RemoteAction::None, RemoteAction::None},
     };
     for (const Case& c : cases) {
