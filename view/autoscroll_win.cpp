@@ -175,7 +175,8 @@ void startAutoscroll() {
     viewState.autoscrollOn = true;
     ScrollMode mode = effectiveScrollMode(viewState.scrollMode);
     viewState.tickPeriod = periodInForce();
-    prompterRun = PrompterRun();
+    prompterRun.heldRate = HeldRate();
+    prompterRun.wordCount = WordCount();
     if (mode != Smooth) InvalidateRect(appState.viewWindow, nullptr, FALSE);
     if (mode == Wave) {
         viewState.waveNextLine = waveNextLineAfterMove(viewState.firstLine, viewState.visibleLines);
@@ -223,12 +224,46 @@ void stepSpeedShown(int direction) {
     showSpeedIndicator();
 }
 
+// The countdown before a start: the figure shown in the view for each second left, on a window
+// timer of the view's, then autoscroll started. A second request while it counts calls it off.
+constexpr UINT_PTR kCountdownTimer = 31;
+constexpr UINT kCountdownStepMs = 1000;
+
+void stopCountdown() {
+    KillTimer(appState.viewWindow, kCountdownTimer);
+    prompterRun.countdownLeft = 0;
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+}
+
+void countdownStep() {
+    if (prompterRun.countdownLeft > 1) {
+        --prompterRun.countdownLeft;
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+        return;
+    }
+    stopCountdown();
+    startAutoscroll();
+}
+
 void toggleAutoscroll() {
-    if (viewState.autoscrollOn)
+    if (viewState.autoscrollOn) {
         stopAutoscroll();
-    else
+    } else if (prompterRun.countdownLeft) {
+        stopCountdown();
+    } else if (prompterOptions.countdown) {
+        prompterRun.countdownLeft = prompterOptions.countdown;
+        SetTimer(appState.viewWindow, kCountdownTimer, kCountdownStepMs, nullptr);
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    } else {
         startAutoscroll();
+    }
     SetFocus(appState.mainWindow);
+}
+
+bool onCountdownTimer(WPARAM timer) {
+    if (timer != kCountdownTimer) return false;
+    countdownStep();
+    return true;
 }
 
 void autoscrollCommand() {
@@ -261,6 +296,8 @@ void restartIdleTimer() {
 }
 
 void stopViewTimers() {
+    KillTimer(appState.viewWindow, kCountdownTimer);
+    prompterRun.countdownLeft = 0;
     UINT pending = viewHandles.liveIdleTimer.exchange(0);
     if (pending) timeKillEvent(pending);
     viewHandles.idleTimer = 0;

@@ -29,8 +29,12 @@ void slower();
 void stepSpeedShown(int direction);
 
 // The panel's autoscroll button: autoscroll started when it is off, stopped when it is on, then the
-// keyboard focus back to the main window.
+// keyboard focus back to the main window. With a countdown set, a start counts it down first (the
+// figure in the view), and a second request while it counts calls the start off.
 void toggleAutoscroll();
+
+// The view's WM_TIMER: the countdown's second (true), or another timer (false).
+bool onCountdownTimer(WPARAM timer);
 
 // The main window's Autoscroll command (Insert, keypad 0): the low-window warning, or nothing when the
 // whole text is in view, or toggleAutoscroll.

@@ -8,11 +8,6 @@
 
 namespace {
 
-// The height a reading line switched off had, so that showing it again brings it back there.
-uint32_t lastReadingLine = kReadingLineShown;
-uint32_t lastHeldRate = kHeldRateOffered;
-uint32_t lastCountdown = kCountdownOffered;
-
 void redrawView() { InvalidateRect(appState.viewWindow, nullptr, FALSE); }
 
 int32_t viewHeight() {
@@ -31,10 +26,10 @@ void toggleMirror(bool upsideDown) {
 
 void toggleReadingLine() {
     if (prompterOptions.readingLine) {
-        lastReadingLine = prompterOptions.readingLine;
+        prompterRun.lastReadingLine = prompterOptions.readingLine;
         prompterOptions.readingLine = 0;
     } else {
-        prompterOptions.readingLine = lastReadingLine;
+        prompterOptions.readingLine = prompterRun.lastReadingLine;
     }
     redrawView();
 }
@@ -66,10 +61,10 @@ void setReadingLineColour(uint32_t colour) {
 
 void toggleHeldRate() {
     if (prompterOptions.wordsPerMinute) {
-        lastHeldRate = prompterOptions.wordsPerMinute;
+        prompterRun.lastHeldRate = prompterOptions.wordsPerMinute;
         prompterOptions.wordsPerMinute = 0;
     } else {
-        prompterOptions.wordsPerMinute = lastHeldRate;
+        prompterOptions.wordsPerMinute = prompterRun.lastHeldRate;
     }
     restartAutoscrollTimer();
 }
@@ -78,10 +73,10 @@ void toggleRemoteKeys() { prompterOptions.remoteKeys = prompterOptions.remoteKey
 
 void toggleCountdown() {
     if (prompterOptions.countdown) {
-        lastCountdown = prompterOptions.countdown;
+        prompterRun.lastCountdown = prompterOptions.countdown;
         prompterOptions.countdown = 0;
     } else {
-        prompterOptions.countdown = lastCountdown;
+        prompterOptions.countdown = prompterRun.lastCountdown;
     }
 }
 

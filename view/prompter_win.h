@@ -13,5 +13,10 @@ extern PrompterOptions prompterOptions;
 struct PrompterRun {
     HeldRate heldRate;
     WordCount wordCount;
+    uint32_t countdownLeft = 0;  // seconds still counted down before autoscroll starts (0: none)
+    // What a switch turned off had, so that turning it on again brings it back.
+    uint32_t lastReadingLine = kReadingLineShown;
+    uint32_t lastHeldRate = kHeldRateOffered;
+    uint32_t lastCountdown = kCountdownOffered;
 };
 extern PrompterRun prompterRun;

@@ -22,6 +22,8 @@ list(APPEND SHELL_SOURCES
   view/view_window_win.cpp
   view/char_widths_win.cpp
   view/text_out_win.cpp
+  view/mirror_win.cpp
+  view/prompter_paint_win.cpp
   view/painter_win.cpp
   view/font_layout_win.cpp
   view/position_win.cpp

@@ -58,6 +58,9 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONUP:
         if (GetCapture() == window) ReleaseCapture();
         return 0;
+    case WM_TIMER:
+        if (onCountdownTimer(wParam)) return 0;
+        break;
     case WM_CLOSE: DestroyWindow(window); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
