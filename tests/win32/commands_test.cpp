@@ -47,7 +47,17 @@ std::vector<MenuItem> expectedMenu(int popup) {
                 {nullptr, 0},
                 {"&Full screen\tAlt+Enter", CMD_FULL_SCREEN},
                 {nullptr, 0},
-                {"&Properties...\tCtrl+P", CMD_PROPERTIES}};
+                {"&Properties...\tCtrl+P", CMD_PROPERTIES},
+                {nullptr, 0},
+                {"&Mirror\tCtrl+H", CMD_MIRROR},
+                {"&Upside down\tCtrl+Shift+H", CMD_UPSIDE_DOWN},
+                {"&Reading line\tCtrl+R", CMD_READING_LINE},
+                {"Reading line &higher\tCtrl+Shift+Up", CMD_READING_LINE_HIGHER},
+                {"Reading line &lower\tCtrl+Shift+Down", CMD_READING_LINE_LOWER},
+                {"Reading line &colour...", CMD_READING_LINE_COLOUR},
+                {"Hold &words per minute\tCtrl+W", CMD_HOLD_WORDS_PER_MINUTE},
+                {"Remote &keys", CMD_REMOTE_KEYS},
+                {"Count&down before autoscroll", CMD_COUNTDOWN}};
     default: return {{"&About...", CMD_ABOUT}};
     }
 }
