@@ -4,6 +4,7 @@
 #include "app/file_types_win.h"
 #include "app/messages_win.h"
 #include "app/open_document_win.h"
+#include "app/prompter_dialogs_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "app/about_win.h"
@@ -16,6 +17,8 @@
 #include "view/fullscreen_win.h"
 #include "view/hyphenation_win.h"
 #include "view/layout.h"
+#include "view/prompter_commands_win.h"
+#include "view/prompter_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -49,6 +52,13 @@ void hyphenationOnOff(int) {
     bool onTop = stored >= top && lineForOffset(table, stored) == lineForOffset(table, top);
     relayoutKeepingTop(onTop ? stored : top);
 }
+void mirrorOnOff(int upsideDown) { toggleMirror(upsideDown != 0); }
+void readingLineOnOff(int) { toggleReadingLine(); }
+void readingLineStep(int direction) { stepReadingLineBy(direction); }
+void readingLineColour(int) { chooseReadingLineColour(); }
+void heldRateOnOff(int) { toggleHeldRate(); }
+void remoteKeysOnOff(int) { toggleRemoteKeys(); }
+void countdownOnOff(int) { toggleCountdown(); }
 
 // The check marks: the encoding in force (ANSI before any document named one), full screen and
 // hyphenation.
@@ -58,6 +68,13 @@ bool encodingInForce(int encoding) {
 }
 bool fullScreenOn(int) { return viewState.fullScreen; }
 bool hyphenationOn(int) { return options.hyphenation == 1; }
+bool mirrored(int upsideDown) {
+    return (upsideDown ? prompterOptions.mirrorVertical : prompterOptions.mirrorHorizontal) == 1;
+}
+bool readingLineShown(int) { return prompterOptions.readingLine != 0; }
+bool rateHeld(int) { return prompterOptions.wordsPerMinute != 0; }
+bool remoteKeysOn(int) { return prompterOptions.remoteKeys == 1; }
+bool countingDown(int) { return prompterOptions.countdown != 0; }
 
 }  // namespace
 
@@ -81,6 +98,10 @@ bool hyphenationOn(int) { return options.hyphenation == 1; }
     CommandKey { KeyKind::Accelerator, FCONTROL, (key) }
 #define ALT_VK(key)                                                                                          \
     CommandKey { KeyKind::Accelerator, FALT, (key) }
+#define CTRL_SHIFT(letter)                                                                                   \
+    CommandKey { KeyKind::Accelerator, FCONTROL | FSHIFT, WORD(#letter[0]) }
+#define CTRL_SHIFT_VK(key)                                                                                   \
+    CommandKey { KeyKind::Accelerator, FCONTROL | FSHIFT, (key) }
 #define PRESS(key)                                                                                           \
     CommandKey { KeyKind::Press, 0, (key) }
 #define ITEM(number, text, handler, argument, enabled, checked, keys, button)                                \
@@ -103,6 +124,8 @@ const CommandRow kCommandRows[] = {
 #undef CTRL
 #undef CTRL_VK
 #undef ALT_VK
+#undef CTRL_SHIFT
+#undef CTRL_SHIFT_VK
 #undef PRESS
 #undef ITEM
 #undef RANGE

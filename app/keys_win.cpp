@@ -4,10 +4,11 @@
 
 #include "base/app_state_win.h"
 #include "settings/settings_win.h"
+#include "view/prompter_commands_win.h"
 #include "view/scrolling_win.h"
 
 LRESULT onKeyDown(WPARAM key) {
-    if (runKeyPress(key)) return 0;
+    if (prompterKeyPress(key) || runKeyPress(key)) return 0;
     switch (key) {
     case VK_UP: scrollLineUp(); break;
     case VK_DOWN: scrollLineDown(); break;
@@ -32,6 +33,12 @@ LRESULT onViewClick(bool upperHalf) {
     PostMessageA(appState.mainWindow, WM_KEYDOWN, key, 0);
     PostMessageA(appState.mainWindow, WM_KEYUP, key, 0);
     return 0;
+}
+
+LRESULT onAppCommand(LPARAM lParam) {
+    if (GET_APPCOMMAND_LPARAM(lParam) != APPCOMMAND_MEDIA_PLAY_PAUSE) return FALSE;
+    prompterKeyPress(VK_MEDIA_PLAY_PAUSE);
+    return TRUE;
 }
 
 LRESULT hideCursor() {

@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
-// WM_KEYDOWN: the command table's key presses (app/commands_win.h), then the scroll keys; every key,
-// known or not, answers 0 without default processing.
+// WM_KEYDOWN: the prompter's keys (the remote keys when they are on, the media play/pause key always),
+// the command table's key presses (app/commands_win.h), then the scroll keys; every key, known or not,
+// answers 0 without default processing.
 LRESULT onKeyDown(WPARAM key);
+
+// WM_APPCOMMAND: the media play/pause command starts and stops autoscroll (TRUE); any other command
+// goes on to the default handling (FALSE).
+LRESULT onAppCommand(LPARAM lParam);
 
 // WM_MOUSEWHEEL: one line whatever the distance, as an Up or Down key sent to the main window.
 LRESULT onMouseWheel(WPARAM wParam);

@@ -158,6 +158,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COPYDATA: return onCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case kOpenHandedOverMessage: openHandedOver(); return 0;
     case WM_KEYDOWN: return onKeyDown(wParam);
+    case WM_APPCOMMAND:
+        if (onAppCommand(lParam)) return TRUE;
+        break;
     case WM_MOUSEWHEEL: return onMouseWheel(wParam);
     case WM_VSCROLL:
         if (onVScroll(wParam)) return 0;

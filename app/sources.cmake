@@ -20,4 +20,5 @@ list(APPEND SHELL_SOURCES
   app/commands_win.cpp
   app/main_window_win.cpp
   app/keys_win.cpp
+  app/prompter_dialogs_win.cpp
 )

@@ -27,6 +27,15 @@
 #define CMD_ENCODING_UTF8 164
 #define CMD_REGISTER_TYPES 187
 #define CMD_UNREGISTER_TYPES 188
+#define CMD_MIRROR 170
+#define CMD_UPSIDE_DOWN 171
+#define CMD_READING_LINE 172
+#define CMD_READING_LINE_HIGHER 173
+#define CMD_READING_LINE_LOWER 174
+#define CMD_READING_LINE_COLOUR 175
+#define CMD_HOLD_WORDS_PER_MINUTE 176
+#define CMD_REMOTE_KEYS 177
+#define CMD_COUNTDOWN 178
 #define CMD_ABOUT 199
 
 // A command's accelerator number is its menu number plus ACCELERATOR_OFFSET; the main window takes it

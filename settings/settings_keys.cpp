@@ -87,6 +87,32 @@ constexpr FieldKey<Options, uint8_t> kOptionKeys[] = {
     {"MS", &Options::instantHalfShift}, {"SI", &Options::singleInstance},
 };
 
+// The prompter's keys follow the margins in the profile section; a file without them reads as the
+// prompter switched off, as a new one starts.
+constexpr FieldKey<PrompterOptions, uint8_t> kPrompterSwitchKeys[] = {
+    {"MH", &PrompterOptions::mirrorHorizontal},
+    {"MV", &PrompterOptions::mirrorVertical},
+    {"RK", &PrompterOptions::remoteKeys},
+};
+
+void readPrompter(const SettingsText& text, const char* profile, PrompterOptions& p) {
+    for (const auto& k : kPrompterSwitchKeys) p.*k.field = getByte(text, profile, k.key);
+    p.readingLine = usableReadingLine(getNumber(text, profile, "RL"));
+    char colour[kNameSize];
+    getValue(text, profile, "RLC", "", colour, sizeof colour);
+    p.readingLineColour = colour[0] ? getNumber(text, profile, "RLC") & 0xFFFFFF : kReadingLineColour;
+    p.wordsPerMinute = clampWordsPerMinute(getNumber(text, profile, "WPM"));
+    p.countdown = usableCountdown(getNumber(text, profile, "CD"));
+}
+
+void writePrompter(SettingsText& text, const char* profile, const PrompterOptions& p) {
+    for (const auto& k : kPrompterSwitchKeys) setNumber(text, profile, k.key, p.*k.field);
+    setNumber(text, profile, "RL", p.readingLine);
+    setNumber(text, profile, "RLC", p.readingLineColour);
+    setNumber(text, profile, "WPM", p.wordsPerMinute);
+    setNumber(text, profile, "CD", p.countdown);
+}
+
 void readRecentFiles(const SettingsText& text, uint32_t profileNumber, RecentFiles& recent) {
     char section[kNameSize];
     recentSectionName(section, profileNumber);
@@ -162,6 +188,7 @@ void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* ef
     v.marginTop = scaleForDpi(usableMargin(getSigned(text, profile, "MT")), kBaseDpi, ppi);
     v.marginRight = scaleForDpi(usableMargin(getSigned(text, profile, "MR")), kBaseDpi, ppi);
     v.marginBottom = scaleForDpi(usableMargin(getSigned(text, profile, "MB")), kBaseDpi, ppi);
+    if (s.prompter) readPrompter(text, profile, *s.prompter);
 
     readRecentFiles(text, f.profileNumber, *s.recent);
     f.recordCount = getNumber(text, profile, "SFN");
@@ -301,6 +328,7 @@ void writeGeneralSettings(SettingsText& text, SettingsScope& s) {
     setSigned(text, profile, "MB", scaleForDpi(v.marginBottom, ppi, kBaseDpi));
     // Keys the program added later follow the first ones.
     setNumber(text, profile, "HY", s.options->hyphenation);
+    if (s.prompter) writePrompter(text, profile, *s.prompter);
 
     RecentFiles& r = *s.recent;
     if (r.count != 0) {

@@ -13,6 +13,7 @@
 #include "settings/options.h"
 #include "settings/recent_files.h"
 #include "settings/settings_file.h"
+#include "view/prompter.h"
 #include "view/view_state.h"
 
 // Extra room of the settings text for one pass.
@@ -33,6 +34,7 @@ struct SettingsScope {
     SettingsFields* fields = nullptr;   // profile, version, counts, speedByMode, windowMaximized, fileShown
     int32_t pixelsPerInch = 96;         // the view's dots per inch: font points and 96-dpi margins to pixels
     SettingsCache* cache = nullptr;  // what the passes keep between them; null: nothing, every lookup scans
+    PrompterOptions* prompter = nullptr;  // MH, MV, RK, RL, RLC, WPM, CD; null: neither read nor written
 };
 
 // What a load pass found in the settings file.

@@ -13,9 +13,12 @@ struct SettingsRecords {
     DocumentState document;
     SettingsFields fields;
     SettingsCache cache;
+    PrompterOptions prompter;
     SettingsScope scope;
 
-    SettingsRecords() { scope = {&view, &options, &recent, &placement, &document, &fields, 96, &cache}; }
+    SettingsRecords() {
+        scope = {&view, &options, &recent, &placement, &document, &fields, 96, &cache, &prompter};
+    }
     ~SettingsRecords() { releaseSettingsCache(cache); }
     SettingsRecords(const SettingsRecords&) = delete;
     SettingsRecords& operator=(const SettingsRecords&) = delete;

@@ -14,6 +14,7 @@
 #include "view/view_state.h"
 #include "base/scale.h"
 #include "view/hyphenation_win.h"
+#include "view/prompter_win.h"
 #include "view/view_records_win.h"
 
 Options options;
@@ -60,6 +61,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.fields = &settingsFields;
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsStore.cache;
+    scope.prompter = &prompterOptions;
     return scope;
 }
 

@@ -24,6 +24,7 @@
 #include "view/busy_win.h"
 #include "view/painter_win.h"
 #include "view/private_messages_win.h"
+#include "view/prompter_win.h"
 #include "view/scrolling.h"
 #include "view/speed_indicator_win.h"
 #include "view/taskbar_win.h"
@@ -40,6 +41,54 @@ void holdDisplay(bool wanted) {
     if (wanted == viewHandles.displayHeld) return;
     viewHandles.displayHeld = wanted;
     SetThreadExecutionState(wanted ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
+}
+
+// A rate of words per minute is held in the Smooth mode while one is set.
+bool holdingRate() {
+    return prompterOptions.wordsPerMinute != 0 && effectiveScrollMode(viewState.scrollMode) == Smooth;
+}
+
+// The period the timer runs at: the held rate's short fixed tick, else the speed's.
+uint32_t periodInForce() {
+    if (holdingRate()) return kHeldRateTickMs;
+    return tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
+}
+
+// The words of line number `line`, wrapped into the text (the lines go on from the last to the first).
+uint32_t wordsOfLine(uint32_t line, uint32_t count) {
+    line %= count;
+    return countWords(documentText.text, lineStart(viewState.lineTable, line),
+                      lineEnd(viewState.lineTable, line, documentText.textLength));
+}
+
+// The lines about the reading line (or a third of the way down the view) as the tick leaves them.
+// Under busy.
+ReadingLineWords wordsAtReadingLine() {
+    ReadingLineWords at;
+    uint32_t count = lineCount(viewState.lineTable);
+    if (count == 0 || viewState.lineHeight == 0) return at;
+    ReadingBand band =
+        readingBand(prompterOptions.readingLine, viewState.clientRect.bottom, viewState.lineHeight);
+    int32_t below = band.middle - viewState.firstLineY;
+    if (below < 0) below = 0;
+    uint32_t line = viewState.firstLine + uint32_t(below) / viewState.lineHeight;
+    at.lineHeight = viewState.lineHeight;
+    at.depth = uint32_t(below) % viewState.lineHeight;
+    at.current = wordsOfLine(line, count);
+    at.previous = wordsOfLine(line + count - 1, count);
+    at.next = wordsOfLine(line + 1, count);
+    return at;
+}
+
+// One tick's move: the held rate's pixels, or the speed's one pixel (dpi / 96 on average), with the
+// words that passed the reading line counted either way.
+void moveForTick(uint32_t now) {
+    ReadingLineWords at = wordsAtReadingLine();
+    uint32_t pixels = holdingRate() ? heldRatePixels(prompterRun.heldRate, at, prompterOptions.wordsPerMinute,
+                                                     kHeldRateTickMs)
+                                    : tickPixels(viewState.tickPhase, viewState.dpi);
+    for (uint32_t n = pixels; n != 0; --n) autoscrollStep(viewState);
+    countPassedWords(prompterRun.wordCount, now, at.current, at.lineHeight, pixels);
 }
 
 void setRateText(uint32_t shown) {
@@ -81,14 +130,7 @@ void redrawAutoscrollButton() {
     InvalidateRect(GetDlgItem(appState.panelWindow, IDC_PANEL_AUTOSCROLL), nullptr, FALSE);
 }
 
-void stepSpeedBy(int direction) {
-    HWND trackbar = GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
-    auto position = uint32_t(SendMessageA(trackbar, TBM_GETPOS, 0, 0));
-    if (!stepSpeed(position, direction, viewState.scrollMode, viewState.speed)) return;
-    SendMessageA(trackbar, TBM_SETPOS, TRUE, LPARAM(viewState.speed));
-    SetFocus(appState.mainWindow);
-    if (!viewState.autoscrollOn) return;
-    uint32_t period = tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
+void replaceTickTimer(uint32_t period) {
     // The new timer first, so that the text never stands still between the two.
     UINT fresh = startTickTimer(period);
     if (!fresh) return;  // the old timer goes on at the old period
@@ -100,14 +142,28 @@ void stepSpeedBy(int direction) {
     updateDisplayRequest();
 }
 
+void stepSpeedBy(int direction) {
+    if (holdingRate()) {
+        prompterOptions.wordsPerMinute = stepWordsPerMinute(prompterOptions.wordsPerMinute, direction);
+        return;
+    }
+    HWND trackbar = GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
+    auto position = uint32_t(SendMessageA(trackbar, TBM_GETPOS, 0, 0));
+    if (!stepSpeed(position, direction, viewState.scrollMode, viewState.speed)) return;
+    SendMessageA(trackbar, TBM_SETPOS, TRUE, LPARAM(viewState.speed));
+    SetFocus(appState.mainWindow);
+    if (viewState.autoscrollOn) replaceTickTimer(periodInForce());
+}
+
 }  // namespace
 
 bool autoscrollTimerStep() {
     if (IsIconic(appState.mainWindow)) return false;
     if (!tryClaimBusy(kStepping)) return false;  // a paint runs: skipped, not queued
-    autoscrollTick(viewState);
+    DWORD now = GetTickCount();
+    moveForTick(now);
     uint32_t shown = 0;
-    bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, GetTickCount(), shown);
+    bool windowClosed = countRateTick(viewState.tickCount, viewState.rateWindowStart, now, shown);
     releaseBusy();
     // Asking for the picture needs nothing of the painter's fields, so it is done outside busy too.
     askForTickPaint();
@@ -119,7 +175,9 @@ void startAutoscroll() {
     if (viewHandles.autoscrollTimer) killAutoscrollTimer();
     viewState.autoscrollOn = true;
     ScrollMode mode = effectiveScrollMode(viewState.scrollMode);
-    viewState.tickPeriod = tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
+    viewState.tickPeriod = periodInForce();
+    prompterRun.heldRate = HeldRate();
+    prompterRun.wordCount = WordCount();
     if (mode != Smooth) InvalidateRect(appState.viewWindow, nullptr, FALSE);
     if (mode == Wave) {
         viewState.waveNextLine = waveNextLineAfterMove(viewState.firstLine, viewState.visibleLines);
@@ -157,6 +215,10 @@ void stopAutoscroll() {
     SetFocus(appState.mainWindow);
 }
 
+void restartAutoscrollTimer() {
+    if (viewState.autoscrollOn && periodInForce() != viewState.tickPeriod) replaceTickTimer(periodInForce());
+}
+
 void faster() { stepSpeedBy(+1); }
 void slower() { stepSpeedBy(-1); }
 
@@ -165,12 +227,46 @@ void stepSpeedShown(int direction) {
     showSpeedIndicator();
 }
 
+// The countdown before a start: the figure shown in the view for each second left, on a window
+// timer of the view's, then autoscroll started. A second request while it counts calls it off.
+constexpr UINT_PTR kCountdownTimer = 31;
+constexpr UINT kCountdownStepMs = 1000;
+
+void stopCountdown() {
+    KillTimer(appState.viewWindow, kCountdownTimer);
+    prompterRun.countdownLeft = 0;
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+}
+
+void countdownStep() {
+    if (prompterRun.countdownLeft > 1) {
+        --prompterRun.countdownLeft;
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+        return;
+    }
+    stopCountdown();
+    startAutoscroll();
+}
+
 void toggleAutoscroll() {
-    if (viewState.autoscrollOn)
+    if (viewState.autoscrollOn) {
         stopAutoscroll();
-    else
+    } else if (prompterRun.countdownLeft) {
+        stopCountdown();
+    } else if (prompterOptions.countdown) {
+        prompterRun.countdownLeft = prompterOptions.countdown;
+        SetTimer(appState.viewWindow, kCountdownTimer, kCountdownStepMs, nullptr);
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    } else {
         startAutoscroll();
+    }
     SetFocus(appState.mainWindow);
+}
+
+bool onCountdownTimer(WPARAM timer) {
+    if (timer != kCountdownTimer) return false;
+    countdownStep();
+    return true;
 }
 
 void autoscrollCommand() {
@@ -203,6 +299,8 @@ void restartIdleTimer() {
 }
 
 void stopViewTimers() {
+    KillTimer(appState.viewWindow, kCountdownTimer);
+    prompterRun.countdownLeft = 0;
     UINT pending = viewHandles.liveIdleTimer.exchange(0);
     if (pending) timeKillEvent(pending);
     viewHandles.idleTimer = 0;

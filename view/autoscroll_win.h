@@ -17,7 +17,8 @@ void stopAutoscroll();
 // closed, the rate text set. True when the text moved. The timer thread (or the tests) call it.
 bool autoscrollTimerStep();
 
-// One speed step from the trackbar's position; a running timer is replaced by one of the new period (the
+// One speed step from the trackbar's position (while a words-per-minute rate is held, the rate steps
+// by five words instead); a running timer is replaced by one of the new period (the
 // new one started before the old one is killed). The trackbar's drag steps through these.
 void faster();
 void slower();
@@ -28,8 +29,12 @@ void slower();
 void stepSpeedShown(int direction);
 
 // The panel's autoscroll button: autoscroll started when it is off, stopped when it is on, then the
-// keyboard focus back to the main window.
+// keyboard focus back to the main window. With a countdown set, a start counts it down first (the
+// figure in the view), and a second request while it counts calls the start off.
 void toggleAutoscroll();
+
+// The view's WM_TIMER: the countdown's second (true), or another timer (false).
+bool onCountdownTimer(WPARAM timer);
 
 // The main window's Autoscroll command (Insert, keypad 0): the low-window warning, or nothing when the
 // whole text is in view, or toggleAutoscroll.
@@ -37,6 +42,10 @@ void autoscrollCommand();
 
 // The main window's Slower and Faster commands (Left, Right): the panel's step, then the focus back.
 void speedStepCommand(int direction);
+
+// The timer replaced by one at the period now in force (the held rate's or the speed's) when
+// autoscroll runs and the period changed: after the held rate was switched on or off.
+void restartAutoscrollTimer();
 
 // Kills the autoscroll timer, clears autoscrollOn and waits until no tick is inside its routine (the
 // Wave mode's end of text, and stopAutoscroll).

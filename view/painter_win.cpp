@@ -23,6 +23,9 @@
 #include "view/justify.h"
 #include "view/layout.h"
 #include "view/line_table.h"
+#include "view/mirror_win.h"
+#include "view/prompter_paint_win.h"
+#include "view/prompter_win.h"
 #include "view/view_handles_win.h"
 #include "view/text_out_win.h"
 #include "view/unit_rules.h"
@@ -50,6 +53,9 @@ struct PaintedView {
     void* font = nullptr;
     uint32_t scrollMode = 0;
     bool autoscrollOn = false;
+    uint8_t mirrorHorizontal = 0, mirrorVertical = 0;
+    uint32_t readingLine = 0, readingLineColour = 0;
+    uint32_t countdown = 0;
 };
 
 // The parts of the painter's own record (PainterRecord, below).
@@ -78,6 +84,11 @@ PaintedView currentView() {
     v.font = viewHandles.font;
     v.scrollMode = viewState.scrollMode;
     v.autoscrollOn = viewState.autoscrollOn;
+    v.mirrorHorizontal = prompterOptions.mirrorHorizontal;
+    v.mirrorVertical = prompterOptions.mirrorVertical;
+    v.readingLine = prompterOptions.readingLine;
+    v.readingLineColour = prompterOptions.readingLineColour;
+    v.countdown = prompterRun.countdownLeft;
     return v;
 }
 
@@ -88,7 +99,9 @@ bool sameApartFromPosition(const PaintedView& a, const PaintedView& b) {
            a.marginLeft == b.marginLeft && a.marginTop == b.marginTop && a.marginRight == b.marginRight &&
            a.marginBottom == b.marginBottom && a.lineHeight == b.lineHeight && a.textColor == b.textColor &&
            a.backColor == b.backColor && a.font == b.font && a.scrollMode == b.scrollMode &&
-           a.autoscrollOn == b.autoscrollOn;
+           a.autoscrollOn == b.autoscrollOn && a.mirrorHorizontal == b.mirrorHorizontal &&
+           a.mirrorVertical == b.mirrorVertical && a.readingLine == b.readingLine &&
+           a.readingLineColour == b.readingLineColour && a.countdown == b.countdown;
 }
 
 // The text band: between the top and the bottom margin, where the lines move.
@@ -174,11 +187,16 @@ RECT lineClip(int32_t y, const RECT& rows) {
                 bottom < rows.bottom ? bottom : rows.bottom};
 }
 
-// Draws the justified line with its opaque background at y, clipped to `clip`.
-void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& clip) {
+// Draws the justified line with its opaque background at y, clipped to `clip`; in the picture (not in
+// the entering line's bitmap) over the reading line's tint where its band lies.
+void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& clip, bool inPicture = true) {
     PaintScratch& scratch = paintScratch();
-    drawLineUnits(dc, viewState.marginLeft, y, clip, line.units, line.length, scratch.advances,
-                  line.showsHyphen);
+    if (inPicture)
+        drawBandedUnits(dc, viewState.marginLeft, y, clip, line.units, line.length, scratch.advances,
+                        line.showsHyphen);
+    else
+        drawLineUnits(dc, viewState.marginLeft, y, clip, line.units, line.length, scratch.advances,
+                      line.showsHyphen);
     if (!line.addsHyphen) return;
     int32_t x = viewState.marginLeft;
     for (uint32_t i = 0; i < line.length; ++i) x += scratch.advances[i];
@@ -188,8 +206,8 @@ void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& cli
 }
 
 // One line, as drawLine describes it, where it meets `rows` (a part of the text band).
-void drawLineIn(uint32_t start, uint32_t end, bool lastLine, int32_t y, const RECT& rows) {
-    drawJustified(appState.viewDC, justified(start, end, lastLine), y, lineClip(y, rows));
+void drawLineIn(HDC dc, uint32_t start, uint32_t end, bool lastLine, int32_t y, const RECT& rows) {
+    drawJustified(dc, justified(start, end, lastLine), y, lineClip(y, rows));
 }
 
 // The line a run of tick paints is bringing into view, drawn whole into a bitmap of its own when the
@@ -214,6 +232,7 @@ struct PainterRecord {
     PaintedView painted;
     PaintScratch scratch;
     EnteringLine entering;
+    MirrorCanvas mirror;
     std::atomic<bool> tickPaintAsked{false};
 };
 
@@ -254,7 +273,9 @@ bool enteringBitmap() {
 
 // The rows of line number `line` (at y) that meet `rows`, copied from the entering line's bitmap,
 // drawn there first when it holds another line; false when there is no bitmap.
-bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, bool lastLine, int32_t y, const RECT& rows) {
+bool copyLineRows(HDC target, uint32_t line, uint32_t start, uint32_t end, bool lastLine, int32_t y,
+                  const RECT& rows) {
+    if (meetsReadingLine(lineClip(y, rows))) return false;  // the bitmap's rows are not tinted
     EnteringLine& entering = enteringLine();
     if (!enteringBitmap()) return false;
     if (!entering.holds || entering.line != line) {
@@ -263,13 +284,13 @@ bool copyLineRows(uint32_t line, uint32_t start, uint32_t end, bool lastLine, in
         HGDIOBJ font = SelectObject(dc, GetCurrentObject(appState.viewDC, OBJ_FONT));
         SetTextColor(dc, GetTextColor(appState.viewDC));
         SetBkColor(dc, GetBkColor(appState.viewDC));
-        drawJustified(dc, units, 0, RECT{0, 0, entering.width, entering.height});
+        drawJustified(dc, units, 0, RECT{0, 0, entering.width, entering.height}, false);
         SelectObject(dc, font);  // the view's font stays selected in the view alone
         entering.holds = true;
         entering.line = line;
     }
     RECT clip = lineClip(y, rows);
-    BitBlt(appState.viewDC, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, entering.dc,
+    BitBlt(target, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, entering.dc,
            clip.left, clip.top - y, SRCCOPY);
     return true;
 }
@@ -302,7 +323,7 @@ HBRUSH backgroundBrush(HDC dc) {
 // the entering line's bitmap. The line bookkeeping goes through every line in view, drawn or not, as
 // a full repaint leaves it. The position comes in as arguments and the wrap is kept here, so that a
 // tick paint can draw without holding busy while the ticks go on stepping.
-void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, int32_t firstLineY) {
+void drawRows(HDC dc, HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, int32_t firstLineY) {
     viewState.visibleLines = visibleLinesFor(uint32_t(viewState.clientRect.bottom), viewState.marginTop,
                                              viewState.marginBottom, viewState.lineHeight);
     uint32_t n = viewState.scrollMode == Wave ? viewState.visibleLines : viewState.visibleLines + 2;
@@ -331,35 +352,72 @@ void drawRows(HBRUSH brush, const RECT& rows, bool copied, uint32_t firstLine, i
         uint32_t end = lineEnd(table, next, documentText.textLength);
         bool lastLine = next == count - 1;
         if (lastLine) wrapped = true;
-        if (!lineMisses(y, rows) && (!copied || !copyLineRows(next, start, end, lastLine, y, rows)))
-            drawLineIn(start, end, lastLine, y, rows);
+        if (!lineMisses(y, rows) && (!copied || !copyLineRows(dc, next, start, end, lastLine, y, rows)))
+            drawLineIn(dc, start, end, lastLine, y, rows);
         y += int32_t(viewState.lineHeight);
         ++next;
     }
 
     RECT rest = {rows.left, y > rows.top ? y : rows.top, rows.right, rows.bottom};
-    if (rest.top < rest.bottom) FillRect(appState.viewDC, &rest, brush);
+    fillRows(dc, rest, brush);
+}
+
+// The context the picture is drawn into: the view's own, or while the view is mirrored the mirror's
+// bitmap, whose parts are then shown flipped (view/mirror_win.h).
+HDC pictureContext() {
+    HDC canvas = viewMirrored() ? mirrorCanvas(painter().mirror, viewState.clientRect) : nullptr;
+    return canvas ? canvas : appState.viewDC;
+}
+
+// The picture's rows `rows`, drawn into `dc`, put on the screen: at once when dc is the view's own,
+// flipped from the mirror's bitmap otherwise.
+void show(HDC dc, const RECT& rows) {
+    if (dc != appState.viewDC) showMirrored(painter().mirror, rows, viewState.clientRect);
+}
+
+// After a move of `steps` rows the band of the reading line holds rows moved into it from below it
+// (not tinted) and has left tinted rows above it: both are drawn again.
+void redrawReadingLine(HDC dc, uint32_t steps, const PaintedView& to) {
+    RECT band = readingRows(), rows, text = textBand(viewState.clientRect);
+    if (band.top >= band.bottom) return;
+    band.top -= int32_t(steps);
+    if (!IntersectRect(&rows, &band, &text)) return;
+    drawRows(dc, backgroundBrush(dc), rows, false, to.firstLine, to.firstLineY);
+    show(dc, rows);
 }
 
 // Moves the picture up by `steps` rows to the position `to` and draws what the move uncovered: the
 // rows it brings into view, and any part of the band whose pixels could not be moved (where another
-// window covers the view). False when the pixels could not be moved at all.
-bool moveAndDrawNewRows(HDC dc, uint32_t steps, const PaintedView& to) {
-    RECT band = textBand(viewState.clientRect);
+// window covers the view). A mirrored picture moves on screen as its flip does (down, upside down),
+// and the rows it uncovers are drawn in the picture's coordinates and shown flipped. False when the
+// pixels could not be moved at all.
+bool moveAndDrawNewRows(uint32_t steps, const PaintedView& to) {
+    HDC screen = appState.viewDC, dc = pictureContext();
+    const Rect& client = viewState.clientRect;
+    RECT band = textBand(client), shownBand = dc == screen ? band : shownRect(band, client);
+    int dy = dc != screen && prompterOptions.mirrorVertical == 1 ? int(steps) : -int(steps);
     HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
-    bool moved = ScrollDC(dc, 0, -int(steps), &band, &band, uncovered, nullptr);
+    bool moved = ScrollDC(screen, 0, dy, &shownBand, &shownBand, uncovered, nullptr);
     RECT box;
     int shape = moved ? GetRgnBox(uncovered, &box) : NULLREGION;
-    if (shape != NULLREGION && IntersectRect(&box, &box, &band)) {
+    if (shape != NULLREGION && IntersectRect(&box, &box, &shownBand)) {
         // The common case is the new rows alone, a rectangle the drawing clips to by itself, their
         // line copied from its bitmap. Rows uncovered beside them lie across other lines, which are
-        // drawn directly, clipped to the region, rather than each drawn whole into the bitmap first.
+        // drawn directly, clipped to the region, rather than each drawn whole into the bitmap first;
+        // a mirrored view draws such a picture anew.
         bool rowsAlone = shape == SIMPLEREGION;
+        if (!rowsAlone && dc != screen) {
+            DeleteObject(uncovered);
+            return false;
+        }
+        if (dc != screen) box = shownRect(box, client);
         if (!rowsAlone) SelectClipRgn(dc, uncovered);
-        drawRows(backgroundBrush(dc), box, rowsAlone, to.firstLine, to.firstLineY);
+        drawRows(dc, backgroundBrush(dc), box, rowsAlone, to.firstLine, to.firstLineY);
         if (!rowsAlone) SelectClipRgn(dc, nullptr);
+        show(dc, box);
     }
     DeleteObject(uncovered);
+    if (moved) redrawReadingLine(dc, steps, to);
     return moved;
 }
 
@@ -376,6 +434,7 @@ void releasePainter() {
     if (!record) return;
     releaseEnteringLine();
     free(record->scratch.advances);
+    releaseMirror(record->mirror);
     releaseLineUnits();
     viewHandles.painter.store(nullptr);
     delete record;
@@ -385,8 +444,11 @@ void drawLine(uint32_t start, uint32_t end, int32_t y, bool lastLine) {
     // Drawn outside the paint (the Wave mode's line steps): the picture is no longer the last paint's,
     // and the background colour is set here as the paint sets it.
     forgetPainted();
-    SetBkColor(appState.viewDC, shownBackColor());
-    drawLineIn(start, end, lastLine, y, textBand(viewState.clientRect));
+    HDC dc = pictureContext();
+    SetBkColor(dc, shownBackColor());
+    RECT band = textBand(viewState.clientRect);
+    drawLineIn(dc, start, end, lastLine, y, band);
+    show(dc, lineClip(y, band));
 }
 
 void paintView() {
@@ -398,8 +460,8 @@ void paintView() {
         return;
     }
     HWND view = appState.viewWindow;
-    HDC dc = appState.viewDC;
     fetchClientRect();
+    HDC dc = pictureContext();
     // The text may have moved since any part was made invalid: the whole view is drawn.
     InvalidateRect(view, nullptr, FALSE);
     PAINTSTRUCT paint;
@@ -407,12 +469,15 @@ void paintView() {
     HBRUSH brush = backgroundBrush(dc);
     const Rect& client = viewState.clientRect;
     RECT top = {0, 0, client.right, viewState.marginTop};
-    FillRect(dc, &top, brush);
+    fillRows(dc, top, brush);
     if (viewState.marginBottom != 0) {
         RECT bottom = {0, client.bottom - viewState.marginBottom, client.right, client.bottom};
-        FillRect(dc, &bottom, brush);
+        fillRows(dc, bottom, brush);
     }
-    drawRows(brush, textBand(client), false, viewState.firstLine, viewState.firstLineY);
+    drawRows(dc, brush, textBand(client), false, viewState.firstLine, viewState.firstLineY);
+    RECT whole = {0, 0, client.right, client.bottom};
+    if (prompterRun.countdownLeft) drawCountdown(dc, whole, prompterRun.countdownLeft);
+    show(dc, whole);
     painted = currentView();
     releaseBusy();
     EndPaint(view, &paint);
@@ -441,7 +506,7 @@ void paintTicks() {
     // drawing reads, and the ones that step meanwhile ask for the next tick paint.
     releaseBusy();
     if (steps == 0) return;
-    if (steps != kCannotMove && moveAndDrawNewRows(appState.viewDC, steps, now)) {
+    if (steps != kCannotMove && moveAndDrawNewRows(steps, now)) {
         painted = now;
     } else {
         forgetPainted();

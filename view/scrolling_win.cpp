@@ -6,6 +6,7 @@
 #include "view/autoscroll_win.h"
 #include "view/busy_win.h"
 #include "view/line_table.h"
+#include "view/mirror_win.h"
 #include "view/painter_win.h"
 #include "view/position_win.h"
 #include "view/view_records_win.h"
@@ -27,8 +28,11 @@ void strokeMarker(COLORREF colour) {
     HDC dc = appState.viewDC;
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ previous = SelectObject(dc, pen);
-    MoveToEx(dc, viewState.waveMarker[0].x, viewState.waveMarker[0].y, nullptr);
-    LineTo(dc, viewState.waveMarker[1].x, viewState.waveMarker[1].y);
+    // Mirrored, the marker is where the picture's flip puts it: its row counted from the bottom when
+    // upside down; left to right the line's pixels map onto themselves.
+    MoveToEx(dc, viewState.waveMarker[0].x, shownRow(viewState.waveMarker[0].y, viewState.clientRect),
+             nullptr);
+    LineTo(dc, viewState.waveMarker[1].x, shownRow(viewState.waveMarker[1].y, viewState.clientRect));
     SelectObject(dc, previous);
     DeleteObject(pen);
 }

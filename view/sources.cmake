@@ -13,6 +13,8 @@ list(APPEND CORE_SOURCES
   view/autoscroll.cpp
   view/scrolling.cpp
   view/contrast.cpp
+  view/words_per_minute.cpp
+  view/prompter.cpp
 )
 list(APPEND SHELL_SOURCES
   view/view_records_win.cpp
@@ -24,6 +26,8 @@ list(APPEND SHELL_SOURCES
   view/view_window_win.cpp
   view/char_widths_win.cpp
   view/text_out_win.cpp
+  view/mirror_win.cpp
+  view/prompter_paint_win.cpp
   view/painter_win.cpp
   view/font_layout_win.cpp
   view/position_win.cpp
@@ -33,5 +37,7 @@ list(APPEND SHELL_SOURCES
   view/fullscreen_win.cpp
   view/hyphenation_win.cpp
   view/speed_indicator_win.cpp
+  view/prompter_commands_win.cpp
   view/dpi_win.cpp
+  view/prompter_win.cpp
 )

@@ -5,8 +5,10 @@
 
 #include "base/app_state_win.h"
 #include "view/autoscroll.h"
+#include "view/busy_win.h"
 #include "view/dpi_win.h"
 #include "view/view_handles_win.h"
+#include "view/prompter_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -40,7 +42,7 @@ void paintIndicator(HWND window) {
     RECT face = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
     SetDCBrushColor(dc, kFace);
     FillRect(dc, &face, HBRUSH(brush));
-    char text[64];
+    char text[96];
     GetWindowTextA(window, text, sizeof text);
     HGDIOBJ previous = SelectObject(dc, recordOf(window)->font);
     SetBkMode(dc, TRANSPARENT);
@@ -127,14 +129,21 @@ SIZE indicatorSize(HWND indicator, const char* text) {
 
 }  // namespace
 
-void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out,
-                        size_t size) {
-    uint32_t step = clampSpeed(speed, scrollMode);
-    uint32_t period = tickPeriodFor(scrollMode, step, maxTimerPeriod);
-    if (period <= 1000)
-        snprintf(out, size, "Скорость %u · %u пикс./с", step, (2000 / period + 1) / 2);
-    else
-        snprintf(out, size, "Скорость %u · 1 пикс. за %u с", step, (period + 500) / 1000);
+void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size,
+                        const WordsShown& words) {
+    int n = 0;
+    if (words.held != 0) {
+        n = snprintf(out, size, "Темп %u сл./мин", words.held);
+    } else {
+        uint32_t step = clampSpeed(speed, scrollMode);
+        uint32_t period = tickPeriodFor(scrollMode, step, maxTimerPeriod);
+        if (period <= 1000)
+            n = snprintf(out, size, "Скорость %u · %u пикс./с", step, (2000 / period + 1) / 2);
+        else
+            n = snprintf(out, size, "Скорость %u · 1 пикс. за %u с", step, (period + 500) / 1000);
+    }
+    if (words.counted != 0 && n > 0 && size_t(n) < size)
+        snprintf(out + n, size - size_t(n), " · %u сл./мин", words.counted);
 }
 
 void showSpeedIndicator() {
@@ -143,8 +152,17 @@ void showSpeedIndicator() {
     HWND indicator = viewHandles.speedIndicator;
     IndicatorRecord& record = *recordOf(indicator);
     if (record.fontDpi != viewState.dpi) makeIndicatorFont(record);  // the view moved to another resolution
-    char text[64];
-    speedIndicatorText(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod, text, sizeof text);
+    WordsShown words;
+    if (prompterOptions.wordsPerMinute != 0 && effectiveScrollMode(viewState.scrollMode) == Smooth)
+        words.held = prompterOptions.wordsPerMinute;
+    if (viewState.autoscrollOn) {
+        claimBusy();
+        words.counted = shownWordsPerMinute(prompterRun.wordCount, GetTickCount());
+        releaseBusy();
+    }
+    char text[96];
+    speedIndicatorText(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod, text, sizeof text,
+                       words);
     SetWindowTextA(indicator, text);
     SIZE size = indicatorSize(indicator, text);
     RECT view = {};

@@ -17,7 +17,14 @@ constexpr UINT kSpeedIndicatorMs = 1500;
 // tick (or one pixel in so many seconds for a tick slower than a second), in Windows-1251. The pixels
 // are 96-dpi ones at every resolution, as the panel's rate counts them: a step names one reading
 // speed on every monitor, while the text moves dpi / 96 of the monitor's pixels a tick.
-void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size);
+// While a words-per-minute rate is held the step gives way to that rate ("Темп 150 сл./мин"); and
+// while autoscroll runs, the words per minute counted at the reading line follow.
+struct WordsShown {
+    uint32_t held = 0;     // the rate held, or 0
+    uint32_t counted = 0;  // the rate counted over the last ten seconds, or 0 for none
+};
+void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size,
+                        const WordsShown& words = WordsShown());
 
 // Shows the current speed, or refreshes it and starts its time again when it is showing.
 void showSpeedIndicator();

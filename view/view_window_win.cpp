@@ -5,6 +5,7 @@
 #include "view/autoscroll_win.h"
 #include "view/fullscreen_win.h"
 #include "view/painter_win.h"
+#include "view/prompter_commands_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -42,9 +43,24 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DROPFILES: return SendMessageA(appState.mainWindow, WM_DROPFILES, wParam, lParam);
     case WM_MOUSEMOVE:
         restartIdleTimer();
+        if (GetCapture() == window) placeReadingLine(pictureRow(short(HIWORD(lParam))));
         trackMenuStrip(short(HIWORD(lParam)));
         return 0;
-    case WM_LBUTTONDOWN: onViewClick(short(HIWORD(lParam))); return 0;
+    case WM_LBUTTONDOWN:
+        // A press on the reading line drags it; anywhere else it is a click.
+        if (onReadingLine(pictureRow(short(HIWORD(lParam))))) {
+            SetCapture(window);
+            restartIdleTimer();
+        } else {
+            onViewClick(short(HIWORD(lParam)));
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == window) ReleaseCapture();
+        return 0;
+    case WM_TIMER:
+        if (onCountdownTimer(wParam)) return 0;
+        break;
     case WM_CLOSE: DestroyWindow(window); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -15,6 +15,8 @@
 // paint_bench --smoke         a short run that only has to paint and step (the test suite's, so that
 //                             the benchmark cannot rot); it fails when no tick stepped or none was painted
 // paint_bench --widths        the advance widths of the benchmark font, as the table bench/ keeps
+// paint_bench --mirror        the run with the picture mirrored left to right and upside down (a
+//                             prompter's glass), with the reading line shown
 #include <windows.h>
 #include <commctrl.h>
 
@@ -32,6 +34,7 @@
 #include "support_win.h"
 #include "view/view_records_win.h"
 #include "view/painter_win.h"
+#include "view/prompter_win.h"
 #include "view/font_layout_win.h"
 #include "view/layout.h"
 
@@ -145,18 +148,20 @@ template <typename Before, typename Run> double medianMs(int repetitions, Before
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool smoke = false;
+    bool smoke = false, mirror = false;
     long wantWidth = 0, wantHeight = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--widths") == 0) return printWidths();
         if (strcmp(argv[i], "--smoke") == 0) {
             smoke = true;
+        } else if (strcmp(argv[i], "--mirror") == 0) {
+            mirror = true;
         } else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
                    sscanf(argv[i + 1], "%ldx%ld", &wantWidth, &wantHeight) == 2 && wantWidth > 0 &&
                    wantHeight > 0) {
             ++i;
         } else {
-            fprintf(stderr, "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] | --widths\n");
+            fprintf(stderr, "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] [--mirror] | --widths\n");
             return 2;
         }
     }
@@ -180,6 +185,11 @@ int main(int argc, char** argv) {
     setBenchFont(viewState.logFont);
     applyFont();
     installUnits(document);
+    if (mirror) {
+        prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 1;
+        prompterOptions.readingLine = kReadingLineShown;
+        InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    }
     pumpMessages(300);
     RECT client;
     GetClientRect(appState.viewWindow, &client);
@@ -207,7 +217,8 @@ int main(int argc, char** argv) {
     // as the timer's phase falls.
     double expected = std::floor(elapsed / kPeriodMs);
     double skipped = expected - double(stepped);
-    printf("screen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", screenWidth, screenHeight,
+    printf("%sscreen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", mirror ? "mirrored, " : "",
+           screenWidth, screenHeight,
            long(client.right), long(client.bottom), viewState.lineCount, viewState.lineHeight,
            viewState.tickPeriod);
     printf("ticks/s %.1f  paints/s %.1f  paint median %.2f ms  p95 %.2f ms  paint share %.1f %%  "

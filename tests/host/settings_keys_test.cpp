@@ -43,9 +43,9 @@ std::vector<std::string> keysOf(const std::string& text, const std::string& sect
 }
 
 const std::vector<std::string> kProfileKeys = {
-    "N",  "FN",  "FH",  "FW",  "FO", "FE",  "FWE", "FI",  "FU", "FS", "FC", "FOP", "FCP",
-    "FQ", "FPF", "FTC", "FNC", "A",  "SAP", "HAP", "WAP", "AO", "CS", "EM", "AFS", "AST",
-    "SS", "MS",  "SI",  "MW",  "WL", "WT",  "WR",  "WB",  "ML", "MT", "MR", "MB",  "HY"};
+    "N",   "FN", "FH",  "FW",  "FO",  "FE", "FWE", "FI", "FU",  "FS",  "FC", "FOP", "FCP", "FQ", "FPF", "FTC",
+    "FNC", "A",  "SAP", "HAP", "WAP", "AO", "CS",  "EM", "AFS", "AST", "SS", "MS",  "SI",  "MW", "WL",  "WT",
+    "WR",  "WB", "ML",  "MT",  "MR",  "MB", "HY",  "MH", "MV",  "RK",  "RL", "RLC", "WPM", "CD"};
 
 TEST(SettingsPasses, FontSizesBetweenPointsAndHeights) {
     EXPECT_EQ(pointsFromHeight(-18, 96), 14u);           // a character height is stored as positive points
@@ -323,6 +323,47 @@ TEST(SettingsPasses, DamagedValuesAreBroughtIntoRangeWhereRead) {
         EXPECT_EQ(std::vector<int32_t>({w.left, w.top, w.right, w.bottom}),
                   std::vector<int32_t>({c.window.left, c.window.top, c.window.right, c.window.bottom}))
             << c.keys;
+    }
+}
+
+// The prompter's keys: a file of an older version reads as the prompter switched off with the
+// band's own colour; values outside their ranges are brought into them; what is set is written back.
+TEST(SettingsPasses, PrompterKeys) {
+    {
+        File file("[H]\r\nCP=1\r\n\r\n[P1]\r\nFH=12\r\n");
+        Program p;
+        p.prompter.mirrorHorizontal = 1;
+        SettingsEffects effects;
+        ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+        EXPECT_EQ(p.prompter.mirrorHorizontal, 0);
+        EXPECT_EQ(p.prompter.readingLine, 0u);
+        EXPECT_EQ(p.prompter.readingLineColour, kReadingLineColour);
+        EXPECT_EQ(p.prompter.wordsPerMinute, 0u);
+        EXPECT_EQ(p.prompter.countdown, 0u);
+    }
+    {
+        File file("[H]\r\nCP=1\r\n\r\n[P1]\r\nMH=1\r\nMV=1\r\nRK=1\r\nRL=4000\r\nRLC=0\r\n"
+                  "WPM=20\r\nCD=99\r\n");
+        Program p;
+        SettingsEffects effects;
+        ASSERT_TRUE(loadSettings(file.io, p.scope, &effects));
+        EXPECT_EQ(p.prompter.mirrorHorizontal, 1);
+        EXPECT_EQ(p.prompter.mirrorVertical, 1);
+        EXPECT_EQ(p.prompter.remoteKeys, 1);
+        EXPECT_EQ(p.prompter.readingLine, 999u);
+        EXPECT_EQ(p.prompter.readingLineColour, 0u);  // black is a colour, not a missing key
+        EXPECT_EQ(p.prompter.wordsPerMinute, 60u);
+        EXPECT_EQ(p.prompter.countdown, 10u);
+
+        p.prompter.readingLine = 400;
+        p.prompter.wordsPerMinute = 185;
+        p.prompter.mirrorVertical = 0;
+        saveSettings(file.io, p.scope);
+        EXPECT_EQ(file.get("P1", "RL"), "400");
+        EXPECT_EQ(file.get("P1", "WPM"), "185");
+        EXPECT_EQ(file.get("P1", "MV"), "0");
+        EXPECT_EQ(file.get("P1", "MH"), "1");
+        EXPECT_EQ(file.get("P1", "CD"), "10");
     }
 }
 

@@ -52,7 +52,17 @@ std::vector<MenuItem> expectedMenu(int popup) {
                 {"&Properties...\tCtrl+P", CMD_PROPERTIES},
                 {nullptr, 0},
                 {"&Register file types", CMD_REGISTER_TYPES},
-                {"&Unregister file types", CMD_UNREGISTER_TYPES}};
+                {"&Unregister file types", CMD_UNREGISTER_TYPES},
+                {nullptr, 0},
+                {"&Mirror\tCtrl+H", CMD_MIRROR},
+                {"&Upside down\tCtrl+Shift+H", CMD_UPSIDE_DOWN},
+                {"&Reading line\tCtrl+R", CMD_READING_LINE},
+                {"Reading line &higher\tCtrl+Shift+Up", CMD_READING_LINE_HIGHER},
+                {"Reading line &lower\tCtrl+Shift+Down", CMD_READING_LINE_LOWER},
+                {"Reading line &colour...", CMD_READING_LINE_COLOUR},
+                {"Hold &words per minute\tCtrl+W", CMD_HOLD_WORDS_PER_MINUTE},
+                {"Remote &keys", CMD_REMOTE_KEYS},
+                {"Count&down before autoscroll", CMD_COUNTDOWN}};
     default: return {{"&About...", CMD_ABOUT}};
     }
 }

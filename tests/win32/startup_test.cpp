@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(Startup, AcceleratorTableHasTheFifteenEntriesInOrder) {
+TEST(Startup, AcceleratorTableHasItsEntriesInOrder) {
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDA_MAIN));
     ASSERT_NE(table, nullptr);
     ACCEL entries[32];
@@ -25,13 +25,30 @@ TEST(Startup, AcceleratorTableHasTheFifteenEntriesInOrder) {
         WORD command;
     };
     const Row expected[] = {
-        {'O', FCONTROL, 303},   {'O', 0, 303},          {'M', FCONTROL, 304},
-        {'M', 0, 304},          {'A', 0, 361},          {'S', 0, 362},
-        {'K', 0, 363},          {'U', 0, 364},          {'P', FCONTROL, 333},
-        {'P', 0, 333},          {'T', FCONTROL, 331},   {'T', 0, 331},
-        {VK_RETURN, FALT, 337}, {VK_UP, FCONTROL, 338}, {VK_DOWN, FCONTROL, 339},
+        {'O', FCONTROL, 303},
+        {'O', 0, 303},
+        {'M', FCONTROL, 304},
+        {'M', 0, 304},
+        {'A', 0, 361},
+        {'S', 0, 362},
+        {'K', 0, 363},
+        {'U', 0, 364},
+        {'P', FCONTROL, 333},
+        {'P', 0, 333},
+        {'T', FCONTROL, 331},
+        {'T', 0, 331},
+        {VK_RETURN, FALT, 337},
+        {VK_UP, FCONTROL, 338},
+        {VK_DOWN, FCONTROL, 339},
+        // The prompter's keys follow the fifteen of the first version.
+        {'H', FCONTROL, 370},
+        {'H', FCONTROL | FSHIFT, 371},
+        {'R', FCONTROL, 372},
+        {VK_UP, FCONTROL | FSHIFT, 373},
+        {VK_DOWN, FCONTROL | FSHIFT, 374},
+        {'W', FCONTROL, 376},
     };
-    ASSERT_EQ(count, 15);
+    ASSERT_EQ(count, int(sizeof expected / sizeof expected[0]));
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(entries[i].key, expected[i].key) << "row " << i;
         EXPECT_EQ(entries[i].fVirt & ~FNOINVERT, FVIRTKEY | expected[i].modifiers) << "row " << i;
@@ -107,7 +124,7 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     ASSERT_EQ(menu, appState.mainMenu);
     ASSERT_EQ(GetMenuItemCount(menu), 5);
     const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Help"};
-    const int itemCounts[] = {4, 4, 6, 10, 1};
+    const int itemCounts[] = {4, 4, 6, 20, 1};
     for (int i = 0; i < 5; ++i) {
         char text[64] = {};
         GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);

@@ -1,0 +1,20 @@
+#include "app/prompter_dialogs_win.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include "base/app_state_win.h"
+#include "view/prompter_commands_win.h"
+#include "view/prompter_win.h"
+
+void chooseReadingLineColour() {
+    COLORREF custom[16];
+    for (COLORREF& c : custom) c = RGB(255, 255, 255);
+    CHOOSECOLORA choice = {};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = appState.mainWindow;
+    choice.lpCustColors = custom;
+    choice.rgbResult = prompterOptions.readingLineColour;
+    choice.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (ChooseColorA(&choice)) setReadingLineColour(choice.rgbResult);
+}

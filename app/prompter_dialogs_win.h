@@ -1,0 +1,4 @@
+// The prompter's dialog: the reading line's colour, chosen with the system's colour dialog.
+#pragma once
+
+void chooseReadingLineColour();

@@ -1,0 +1,4 @@
+#include "view/prompter_win.h"
+
+PrompterOptions prompterOptions;
+PrompterRun prompterRun;
