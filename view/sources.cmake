@@ -11,6 +11,8 @@ list(APPEND CORE_SOURCES
   view/layout.cpp
   view/autoscroll.cpp
   view/scrolling.cpp
+  view/text_search.cpp
+  view/navigation.cpp
 )
 list(APPEND SHELL_SOURCES
   view/view_records_win.cpp
