@@ -13,9 +13,12 @@ struct SettingsRecords {
     DocumentState document;
     SettingsFields fields;
     SettingsCache cache;
+    Bookmarks bookmarks;
     SettingsScope scope;
 
-    SettingsRecords() { scope = {&view, &options, &recent, &placement, &document, &fields, 96, &cache}; }
+    SettingsRecords() {
+        scope = {&view, &options, &recent, &placement, &document, &fields, 96, &cache, &bookmarks};
+    }
     ~SettingsRecords() { releaseSettingsCache(cache); }
     SettingsRecords(const SettingsRecords&) = delete;
     SettingsRecords& operator=(const SettingsRecords&) = delete;

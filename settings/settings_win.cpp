@@ -19,6 +19,7 @@ Options options;
 RecentFiles recentFiles;
 SettingsFields settingsFields;
 SettingsStore settingsStore;
+Bookmarks documentBookmarks;
 
 namespace {
 
@@ -59,6 +60,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.fields = &settingsFields;
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsStore.cache;
+    scope.bookmarks = &documentBookmarks;
     return scope;
 }
 
