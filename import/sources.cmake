@@ -2,7 +2,10 @@
 # plain-text reflow, zip archives and EPUB books, office documents, Markdown and gzip.
 list(APPEND CORE_SOURCES
   import/archive.cpp
+  import/book_contents.cpp
+  import/chapter_lines.cpp
   import/codepages.cpp
+  import/contents.cpp
   import/cp1251.cpp
   import/declared_language.cpp
   import/display_conversion.cpp
