@@ -1,6 +1,9 @@
 #include "app/commands_win.h"
 
 #include "app/font_dialogs_win.h"
+#include "app/bookmarks_win.h"
+#include "app/find_win.h"
+#include "app/navigation_win.h"
 #include "app/open_document_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
@@ -29,6 +32,16 @@ void fullScreenOnOff(int) { toggleFullScreen(); }
 void editProperties(int) { propertiesCommand(); }
 void showAbout(int) { aboutCommand(); }
 void openRecent(int slot) { openRecentFile(uint32_t(slot)); }
+void find(int) { findCommand(); }
+void findAgain(int backward) { findAgainCommand(backward != 0); }
+void goTo(int) { goToCommand(); }
+void back(int) { goBackCommand(); }
+void forward(int) { goForwardCommand(); }
+void addBookmarkHere(int) { addBookmarkCommand(); }
+void listBookmarks(int) { bookmarksCommand(); }
+
+// Enabled while a document is shown (the banner has nothing to find or mark).
+bool documentShown(int) { return viewState.documentReady; }
 
 // The check marks: the encoding in force (ANSI before any document named one), and full screen.
 bool encodingInForce(int encoding) {
@@ -59,6 +72,8 @@ bool fullScreenOn(int) { return viewState.fullScreen; }
     CommandKey { KeyKind::Accelerator, FCONTROL, (key) }
 #define ALT_VK(key)                                                                                          \
     CommandKey { KeyKind::Accelerator, FALT, (key) }
+#define SHIFT_VK(key)                                                                                        \
+    CommandKey { KeyKind::Accelerator, FSHIFT, (key) }
 #define PRESS(key)                                                                                           \
     CommandKey { KeyKind::Press, 0, (key) }
 #define ITEM(number, text, handler, argument, enabled, checked, keys, button)                                \
@@ -81,6 +96,7 @@ const CommandRow kCommandRows[] = {
 #undef CTRL
 #undef CTRL_VK
 #undef ALT_VK
+#undef SHIFT_VK
 #undef PRESS
 #undef ITEM
 #undef RANGE

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/find_win.h"
+#include "app/navigation_win.h"
 #include "app/messages_win.h"
 #include "app/open_dialogs_win.h"
 #include "app/recent_menu_win.h"
@@ -30,6 +32,8 @@ void showOpenReport(const OpenReport& report) {
     tellOfUnsavedSettings();  // a move of the settings the open's save made
     switch (report.outcome) {
     case OpenOutcome::Opened:
+        clearHistory(positionHistory);
+        forgetFindMatch();
         setDocumentTitle(appState.shownPath);
         addRecentFile(appState.shownPath);
         return;

@@ -18,4 +18,7 @@ list(APPEND SHELL_SOURCES
   app/commands_win.cpp
   app/main_window_win.cpp
   app/keys_win.cpp
+  app/navigation_win.cpp
+  app/find_win.cpp
+  app/bookmarks_win.cpp
 )

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "app/ctl3d_win.h"
+#include "app/find_win.h"
 #include "app/main_window_win.h"
 #include "app/messages_win.h"
 #include "import/kept_path_win.h"
@@ -118,6 +119,7 @@ int runMessageLoop() {
         if (appState.accelerators && TranslateAcceleratorA(appState.mainWindow, appState.accelerators, &msg))
             continue;
         if (appState.panelWindow && IsDialogMessageA(appState.panelWindow, &msg)) continue;
+        if (findDialogWindow() && IsDialogMessageW(findDialogWindow(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
