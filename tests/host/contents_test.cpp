@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,10 @@ struct Loaded {
     std::vector<Chapter> chapters;
 };
 
-Loaded loadWithContents(const std::string& bytes, uint8_t format = TXT, bool fixed = false) {
+Loaded loadWithContents(const std::string& bytes, const char* name = "") {
     MemoryDocument m{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     DocumentState state;
-    state.documentFormat = format;
-    state.formatFixed = fixed;
+    std::strncpy(state.documentName, name, sizeof state.documentName - 1);
     Contents contents;
     state.contents = &contents;
     DocumentText text;
@@ -175,6 +175,29 @@ TEST(Contents, HtmlHeadings) {
     EXPECT_EQ(small.chapters[1].level, 2);
     EXPECT_EQ(small.chapters[2].title, "Three");
     EXPECT_EQ(small.chapters[2].level, 3);
+}
+
+TEST(Contents, OfficeAndMarkdownHeadings) {
+    // The headings the readers of DOCX, ODT and Markdown find are the contents' entries, the same
+    // chapters in each twin of one page.
+    const char* twins[] = {"docx/pandoc_debian-faq-ru_basic-defs.docx",
+                           "odt/pandoc_debian-faq-ru_basic-defs.odt",
+                           "md/pandoc_debian-faq-ru_basic-defs.md"};
+    std::vector<Chapter> first;
+    for (const char* path : twins) {
+        Loaded loaded = loadWithContents(readCorpus(path), std::strrchr(path, '/') + 1);
+        ASSERT_FALSE(loaded.chapters.empty()) << path;
+        for (const Chapter& c : loaded.chapters) EXPECT_EQ(c.text, c.title) << path;
+        if (first.empty()) {
+            first = loaded.chapters;
+            continue;
+        }
+        ASSERT_EQ(loaded.chapters.size(), first.size()) << path;
+        for (size_t i = 0; i < first.size(); i++) {
+            EXPECT_EQ(loaded.chapters[i].title, first[i].title) << path << " " << i;
+            EXPECT_EQ(loaded.chapters[i].level, first[i].level) << path << " " << i;
+        }
+    }
 }
 
 TEST(Contents, PlainTextChapterLines) {
