@@ -2,6 +2,7 @@
 
 #include "app/font_dialogs_win.h"
 #include "app/bookmarks_win.h"
+#include "app/contents_win.h"
 #include "app/find_win.h"
 #include "app/navigation_win.h"
 #include "app/open_document_win.h"
@@ -14,6 +15,7 @@
 #include "view/autoscroll_win.h"
 #include "view/font_layout_win.h"
 #include "view/fullscreen_win.h"
+#include "view/speed_indicator_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -39,6 +41,8 @@ void back(int) { goBackCommand(); }
 void forward(int) { goForwardCommand(); }
 void addBookmarkHere(int) { addBookmarkCommand(); }
 void listBookmarks(int) { bookmarksCommand(); }
+void contents(int) { contentsCommand(); }
+void whereAmI(int) { showSpeedIndicatorWith(true); }
 
 // Enabled while a document is shown (the banner has nothing to find or mark).
 bool documentShown(int) { return viewState.documentReady; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/contents_win.h"
 #include "app/find_win.h"
 #include "app/navigation_win.h"
 #include "app/messages_win.h"
@@ -34,6 +35,7 @@ void showOpenReport(const OpenReport& report) {
     case OpenOutcome::Opened:
         clearHistory(positionHistory);
         forgetFindMatch();
+        makeChapters();
         setDocumentTitle(appState.shownPath);
         addRecentFile(appState.shownPath);
         return;
@@ -145,6 +147,7 @@ namespace {
 // After a reload: the message when the file could not be read. (The menu's marks of what is now in
 // force are set when the menu next opens.)
 void showReload(bool reloaded) {
+    if (reloaded) makeChapters();
     if (!reloaded) showCannotOpen(appState.currentPath);
 }
 

@@ -21,4 +21,5 @@ list(APPEND SHELL_SOURCES
   app/navigation_win.cpp
   app/find_win.cpp
   app/bookmarks_win.cpp
+  app/contents_win.cpp
 )

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "import/contents_win.h"
 #include "import/display_text.h"
 #include "import/document_state_win.h"
 #include "import/kept_path_win.h"
@@ -50,9 +51,14 @@ bool loadIntoView(HANDLE file, LoadFailure& failure) {
     RawText loaded;
     failure = LoadOk;
     DocumentFile source = handleDocumentFile(&file);
-    if (!loadDocument(source, documentState, loaded, &failure)) return false;
+    beginContentsLoad(documentState);
+    bool ok = loadDocument(source, documentState, loaded, &failure);
+    endContentsLoad(documentState, ok);
+    if (!ok) return false;
+    // The contents' positions go through the display conversion with the text.
     DocumentText shown;
-    if (!makeDisplayText(loaded, documentState.documentEncoding, documentState.documentFormat, shown)) {
+    if (!makeDisplayText(loaded, documentState.documentEncoding, documentState.documentFormat, shown,
+                         documentContents.positions, documentContents.positionCount)) {
         failure = LoadNoMemory;
         return false;
     }

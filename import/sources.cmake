@@ -37,6 +37,7 @@ list(APPEND CORE_SOURCES
   import/zip.cpp
 )
 list(APPEND SHELL_SOURCES
+  import/contents_win.cpp
   import/document_state_win.cpp
   import/kept_path_win.cpp
   import/open_win.cpp

@@ -12,6 +12,7 @@ list(APPEND CORE_SOURCES
   view/autoscroll.cpp
   view/scrolling.cpp
   view/text_search.cpp
+  view/chapters.cpp
   view/navigation.cpp
 )
 list(APPEND SHELL_SOURCES
@@ -29,6 +30,7 @@ list(APPEND SHELL_SOURCES
   view/panel_win.cpp
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
+  view/reading_note_win.cpp
   view/speed_indicator_win.cpp
   view/dpi_win.cpp
 )

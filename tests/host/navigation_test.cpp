@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "view/chapters.h"
 #include "view/navigation.h"
 
 namespace {
@@ -113,6 +114,34 @@ TEST(TimeLeft, SpeedArithmetic) {
     EXPECT_EQ(std::u16string(out), u"1 \u0447 05 \u043C\u0438\u043D");
     formatDuration(UINT32_MAX, out);
     EXPECT_LT(std::u16string(out).size(), 16u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Chapters, TheChapterOfAnOffsetAndItsEnd) {
+    uint32_t starts[] = {10, 50, 90};
+    uint32_t titleAt[] = {0, 2, 4};
+    char16_t titles[] = u"A\0B\0C";
+    Chapters c;
+    c.starts = starts;
+    c.titleAt = titleAt;
+    c.titles = titles;
+    c.count = 3;
+    EXPECT_EQ(chapterIndexAt(c, 0), -1);
+    EXPECT_EQ(chapterIndexAt(c, 10), 0);
+    EXPECT_EQ(chapterIndexAt(c, 49), 0);
+    EXPECT_EQ(chapterIndexAt(c, 50), 1);
+    EXPECT_EQ(chapterIndexAt(c, 1000), 2);
+    EXPECT_EQ(chapterEnd(c, 0, 200), 50u);
+    EXPECT_EQ(chapterEnd(c, 2, 200), 200u);
+    EXPECT_EQ(chapterEnd(c, -1, 200), 10u);
+    EXPECT_EQ(std::u16string(chapterTitle(c, 1)), u"B");
+    EXPECT_EQ(std::u16string(chapterTitle(c, -1)), u"");
+    Chapters none;
+    EXPECT_EQ(chapterIndexAt(none, 5), -1);
+    EXPECT_EQ(chapterEnd(none, -1, 7), 7u);
 }
 
 }  // namespace

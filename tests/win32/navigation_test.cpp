@@ -11,12 +11,14 @@
 
 #include "app/find_win.h"
 #include "app/navigation_win.h"
+#include "import/contents_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
 #include "view/app_state_win.h"
 #include "view/font_layout_win.h"
 #include "view/line_table.h"
+#include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -174,6 +176,43 @@ TEST(Navigation, ABookmarkSurvivesACloseAndAReopen) {
     EXPECT_EQ(documentBookmarks.count, 0u);
     EXPECT_EQ(closeMainWindow(), 0);
     EXPECT_EQ(iniValue(readFile(folder.file("tevrano.ini")), "F1-1", "BK1"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
+    TempFolder folder;
+    copyCorpusFile("fb2/fbsample.fb2", folder, "sample.fb2");
+    ASSERT_NE(startMainWindow(folder.path, "sample.fb2"), nullptr);
+    setViewClientSize(700, 400);
+    ASSERT_EQ(documentContents.count, 20u);
+    // The fourth entry is the section "Рыба (1.I)" of the third level.
+    withDialog("Contents", CMD_CONTENTS + ACCELERATOR_OFFSET, [](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_CONTENTS_LIST);
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 20);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);  // the reading position is in the first
+        wchar_t line[128] = {};
+        SendMessageW(list, LB_GETTEXT, 3, LPARAM(line));
+        EXPECT_EQ(std::wstring(line), L"        Рыба (1.I)");
+        SendMessageW(list, LB_SETCURSEL, 3, 0);
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_NE(shownLine(viewState.firstLine).find("Рыба (1.I)"), std::string::npos)
+        << shownLine(viewState.firstLine);
+    // The chapter is named where the reader asks where he is, with the time left.
+    wchar_t note[320];
+    readingNote(true, note, 320);
+    std::wstring text = note;
+    EXPECT_EQ(text.find(L"Рыба (1.I) · "), 0u) << narrow(text);
+    EXPECT_NE(text.find(L"сл./мин"), std::wstring::npos);
+    EXPECT_NE(text.find(L"до конца главы"), std::wstring::npos);
+    EXPECT_NE(text.find(L"до конца текста"), std::wstring::npos);
+    // Back returns to the start.
+    command(CMD_BACK);
+    EXPECT_EQ(viewState.firstLine, 0u);
+    EXPECT_EQ(closeMainWindow(), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(Startup, AcceleratorTableHasTheFifteenEntriesInOrder) {
+TEST(Startup, AcceleratorTableHasItsEntriesInOrder) {
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDA_MAIN));
     ASSERT_NE(table, nullptr);
     ACCEL entries[32];
@@ -25,13 +25,33 @@ TEST(Startup, AcceleratorTableHasTheFifteenEntriesInOrder) {
         WORD command;
     };
     const Row expected[] = {
-        {'O', FCONTROL, 303},   {'O', 0, 303},          {'M', FCONTROL, 304},
-        {'M', 0, 304},          {'A', 0, 361},          {'S', 0, 362},
-        {'K', 0, 363},          {'U', 0, 364},          {'P', FCONTROL, 333},
-        {'P', 0, 333},          {'T', FCONTROL, 331},   {'T', 0, 331},
-        {VK_RETURN, FALT, 337}, {VK_UP, FCONTROL, 338}, {VK_DOWN, FCONTROL, 339},
+        {'O', FCONTROL, 303},
+        {'O', 0, 303},
+        {'M', FCONTROL, 304},
+        {'M', 0, 304},
+        {'A', 0, 361},
+        {'S', 0, 362},
+        {'K', 0, 363},
+        {'U', 0, 364},
+        {'P', FCONTROL, 333},
+        {'P', 0, 333},
+        {'T', FCONTROL, 331},
+        {'T', 0, 331},
+        {VK_RETURN, FALT, 337},
+        {VK_UP, FCONTROL, 338},
+        {VK_DOWN, FCONTROL, 339},
+        // The navigation's: find, find previous, go to, back, forward, bookmarks, contents, where am I.
+        {'F', FCONTROL, 341},
+        {VK_F3, FSHIFT, 343},
+        {'G', FCONTROL, 344},
+        {VK_LEFT, FALT, 345},
+        {VK_RIGHT, FALT, 346},
+        {'D', FCONTROL, 347},
+        {'B', FCONTROL, 348},
+        {'L', FCONTROL, 340},
+        {'I', FCONTROL, 349},
     };
-    ASSERT_EQ(count, 15);
+    ASSERT_EQ(count, int(sizeof expected / sizeof expected[0]));
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(entries[i].key, expected[i].key) << "row " << i;
         EXPECT_EQ(entries[i].fVirt & ~FNOINVERT, FVIRTKEY | expected[i].modifiers) << "row " << i;
@@ -105,10 +125,10 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
 
     HMENU menu = GetMenu(window);
     ASSERT_EQ(menu, appState.mainMenu);
-    ASSERT_EQ(GetMenuItemCount(menu), 5);
-    const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Help"};
-    const int itemCounts[] = {4, 4, 4, 7, 1};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(GetMenuItemCount(menu), 6);
+    const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Navigation", "&Help"};
+    const int itemCounts[] = {4, 4, 4, 7, 13, 1};
+    for (int i = 0; i < 6; ++i) {
         char text[64] = {};
         GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, titles[i]);
@@ -117,7 +137,7 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     MENUITEMINFOA help = {};
     help.cbSize = sizeof help;
     help.fMask = MIIM_FTYPE;
-    GetMenuItemInfoA(menu, 4, TRUE, &help);
+    GetMenuItemInfoA(menu, 5, TRUE, &help);
     EXPECT_TRUE(help.fType & MFT_RIGHTJUSTIFY) << "Help sits at the right end";
     EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 3), 6), UINT(CMD_PROPERTIES));
     MENUITEMINFOA separator = {};
