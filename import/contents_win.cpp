@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "import/codepages.h"
+#include "import/display_conversion.h"
 
 Contents documentContents;
 
@@ -32,7 +32,8 @@ void translateContents(const uint8_t* raw, uint32_t length, int32_t encoding, ui
         if (at - previous > largest) largest = at - previous;
         previous = at;
     }
-    auto* piece = static_cast<uint8_t*>(std::malloc(largest ? largest : 1));
+    // A piece of n bytes makes at most n units.
+    auto* piece = static_cast<char16_t*>(std::malloc(size_t(largest ? largest : 1) * sizeof(char16_t)));
     if (!piece) {
         clearContents(c);
         c.finished = true;
@@ -41,8 +42,7 @@ void translateContents(const uint8_t* raw, uint32_t length, int32_t encoding, ui
     uint32_t from = 0, shown = 0;
     for (uint32_t i = 0; i < c.positionCount; i++) {
         uint32_t at = c.positions[i] < length ? c.positions[i] : length;
-        std::memcpy(piece, raw + from, at - from);
-        shown += convertToDisplay(piece, at - from, encoding, documentFormat);
+        shown += convertToDisplay(raw + from, at - from, encoding, documentFormat, piece);
         from = at;
         c.positions[i] = shown;
     }

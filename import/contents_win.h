@@ -15,7 +15,7 @@ void beginContentsLoad(DocumentState& state);
 void endContentsLoad(DocumentState& state, bool loaded);
 
 // Rewrites the positions of documentContents, offsets into `raw`, to the offsets they get in its
-// display conversion (raw is not changed). Pieces between positions are converted on their own: a
-// position never falls inside a character or an entity, so they add up to the whole conversion.
-// Without memory for that, the contents are dropped.
+// display conversion to UTF-16 (import/display_conversion.h; raw is not changed). Pieces between positions
+// are converted on their own: a position never falls inside a character or an entity, so they add up to the
+// whole conversion. Without memory for that, the contents are dropped.
 void translateContents(const uint8_t* raw, uint32_t length, int32_t encoding, uint8_t documentFormat);

@@ -216,3 +216,31 @@ TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A book in UTF-8 with entities and a navigation: the entries' places, brought from the raw text to
+// the text on screen, are their chapters' first lines.
+TEST(Navigation, ABooksContentsLeadToTheirChapters) {
+    TempFolder folder;
+    copyCorpusFile("epub/moby-dick.epub", folder, "moby.epub");
+    ASSERT_NE(startMainWindow(folder.path, "moby.epub"), nullptr);
+    setViewClientSize(900, 400);
+    ASSERT_EQ(documentContents.count, 141u);
+    for (uint32_t entry : {4u, 60u, 139u}) {
+        withDialog("Contents", CMD_CONTENTS, [entry](HWND dialog) {
+            SendDlgItemMessageW(dialog, IDC_CONTENTS_LIST, LB_SETCURSEL, entry, 0);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        const ContentsEntry& e = documentContents.entries[entry];
+        wchar_t label[256] = {};
+        MultiByteToWideChar(CP_UTF8, 0, documentContents.labels + e.label, -1, label, 256);
+        EXPECT_NE(shownLine(viewState.firstLine).find(narrow(label)), std::string::npos)
+            << entry << ": " << shownLine(viewState.firstLine);
+        EXPECT_LE(lineStart(viewState.lineTable, viewState.firstLine),
+                  contentsStart(documentContents, entry));
+    }
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
+}  // namespace
