@@ -8,6 +8,7 @@
 #include "app/navigation_win.h"
 #include "import/cp1251.h"
 #include "view/app_state_win.h"
+#include "view/match_mark_win.h"
 #include "view/text_search.h"
 #include "view/view_records_win.h"
 
@@ -87,6 +88,7 @@ void searchFrom(bool backward) {
     matchLength = m.length;
     matchBlock = documentText.textBlock;
     jumpTo(m.start, JumpPlace::ReadingPosition);
+    markMatch(m.start, m.length);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 // otherwise as the last picture left it; anything else gets a full repaint through WM_PAINT.
 #include "view/painter_win.h"
 
+#include "view/match_mark_win.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -398,6 +400,7 @@ void paintView() {
         FillRect(dc, &bottom, brush);
     }
     drawRows(brush, textBand(client), false, viewState.firstLine, viewState.firstLineY);
+    paintMatchMark(dc);
     painted = currentView();
     releaseBusy();
     EndPaint(view, &paint);
@@ -426,6 +429,8 @@ void paintTicks() {
     // drawing reads, and the ones that step meanwhile ask for the next tick paint.
     releaseBusy();
     if (steps == 0) return;
+    // A marked match goes with the first step: the picture is drawn anew rather than moved with it.
+    if (dropMatchMarkForTick()) steps = kCannotMove;
     if (steps != kCannotMove && moveAndDrawNewRows(appState.viewDC, steps, now)) {
         painted = now;
     } else {

@@ -31,6 +31,7 @@ list(APPEND SHELL_SOURCES
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
   view/reading_note_win.cpp
+  view/match_mark_win.cpp
   view/speed_indicator_win.cpp
   view/dpi_win.cpp
 )

@@ -18,6 +18,7 @@
 #include "view/app_state_win.h"
 #include "view/font_layout_win.h"
 #include "view/line_table.h"
+#include "view/match_mark_win.h"
 #include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
@@ -60,6 +61,19 @@ TEST_F(Numbered, FindPutsTheLineAtTheReadingPositionAndF3GoesOn) {
     findInDialog(L"НОМЕР 25");
     EXPECT_EQ(readingLine(), 25u);
     EXPECT_EQ(shownLine(25), "Строка номер 25");
+    // The match's line is marked (inverted between the margins) until the text moves.
+    auto markedRow = [] {
+        ViewPicture picture = captureView();
+        int y = viewState.firstLineY + (25 - int(viewState.firstLine)) * int(viewState.lineHeight) +
+                int(viewState.lineHeight) / 2;
+        return picture.pixel(viewState.clientRect.right - viewState.marginRight - 3, y);
+    };
+    EXPECT_TRUE(matchMarkShown());
+    ASSERT_EQ(viewState.backColor, 0xFFFFFFu);
+    EXPECT_EQ(markedRow(), 0x000000u) << "the white after the line's words, inverted";
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(markedRow(), 0xFFFFFFu);
+    EXPECT_FALSE(matchMarkShown());
     command(CMD_FIND_NEXT);
     EXPECT_EQ(readingLine(), 250u);
     command(CMD_FIND_NEXT);
