@@ -11,6 +11,8 @@
 
 #include "app/find_win.h"
 #include "app/navigation_win.h"
+#include "app/startup_win.h"
+#include "import/document_state_win.h"
 #include "import/contents_win.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
@@ -91,6 +93,15 @@ TEST_F(Numbered, FindPutsTheLineAtTheReadingPositionAndF3GoesOn) {
     // Each match was a jump: Back returns to the one before.
     command(CMD_BACK);
     EXPECT_EQ(readingLine(), 259u);
+    // A letter typed into the dialog is the dialog's, not the main window's accelerator (A reloads
+    // the document as ANSI).
+    HWND edit = GetDlgItem(findDialogWindow(), edt1);
+    int32_t encoding = documentState.documentEncoding;
+    uint32_t shown = viewState.firstLine;
+    MSG typed = {edit, WM_KEYDOWN, 'A', 0, GetTickCount(), {}};
+    EXPECT_TRUE(takeMessage(typed));
+    EXPECT_EQ(documentState.documentEncoding, encoding);
+    EXPECT_EQ(viewState.firstLine, shown);
     SendMessageW(findDialogWindow(), WM_CLOSE, 0, 0);
     pumpUntil([] { return findDialogWindow() == nullptr; }, 2000);
 }
