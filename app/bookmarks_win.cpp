@@ -6,7 +6,7 @@
 #include "import/cp1251.h"
 #include "res/resource.h"
 #include "settings/settings_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/line_table.h"
 #include "view/text_search.h"
 #include "view/view_records_win.h"

@@ -11,7 +11,7 @@
 #include "import/contents_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/line_table.h"
 #include "view/reading_note_win.h"
 #include "view/view_records_win.h"

@@ -7,7 +7,7 @@
 
 #include "app/navigation_win.h"
 #include "import/cp1251.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/match_mark_win.h"
 #include "view/text_search.h"
 #include "view/view_records_win.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "res/resource.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
 #include "view/layout.h"

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/layout.h"
 #include "view/line_table.h"

@@ -17,7 +17,7 @@
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "support_win.h"
-#include "view/app_state_win.h"
+#include "base/app_state_win.h"
 #include "view/font_layout_win.h"
 #include "view/line_table.h"
 #include "view/match_mark_win.h"
