@@ -7,7 +7,9 @@
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "base/app_state_win.h"
+#include "view/layout.h"
 #include "view/line_table.h"
+#include "view/reading_note_win.h"
 #include "view/text_search.h"
 #include "view/view_records_win.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr uint32_t kNameWords = 8;
 constexpr uint32_t kNameUnits = 64;
+constexpr uint32_t kTitleUnits = 48;  // of the chapter's title at the name's head
 
 template <typename T> char16_t unitAt(T* text, uint32_t i) {
     if constexpr (sizeof(T) == 2) {
@@ -96,10 +99,25 @@ INT_PTR CALLBACK bookmarksProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 }  // namespace
 
 void bookmarkNameAt(uint32_t offset, char* out, uint32_t size) {
-    wchar_t name[kNameUnits + 1];
+    wchar_t name[kTitleUnits + 3 + kNameUnits + 1];
     uint32_t n = 0, words = 0;
     bool inWord = false;
-    for (uint32_t i = offset; i < documentText.textLength && n < kNameUnits; i++) {
+    // The chapter first (the one the line is in, counted from the line's last unit, as the view
+    // names it), then a dash.
+    if (viewState.lineCount) {
+        uint32_t line = lineForOffset(viewState.lineTable, offset);
+        uint32_t end = lineEnd(viewState.lineTable, line, documentText.textLength);
+        const char16_t* title =
+            chapterTitle(chapters, chapterIndexAt(chapters, end > offset ? end - 1 : offset));
+        while (*title && n < kTitleUnits) name[n++] = wchar_t(*title++);
+        if (n) {
+            name[n++] = L' ';
+            name[n++] = 0x2014;
+            name[n++] = L' ';
+        }
+    }
+    uint32_t limit = n + kNameUnits;
+    for (uint32_t i = offset; i < documentText.textLength && n < limit; i++) {
         char16_t c = unitAt(documentText.text, i);
         if (c == u'\r' || c == u'\n') break;
         bool word = !isSearchSpace(c);

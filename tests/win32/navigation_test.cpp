@@ -234,6 +234,12 @@ TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
     EXPECT_NE(text.find(L"сл./мин"), std::wstring::npos);
     EXPECT_NE(text.find(L"до конца главы"), std::wstring::npos);
     EXPECT_NE(text.find(L"до конца текста"), std::wstring::npos);
+    // A bookmark here is named by the chapter and the line's first words.
+    command(CMD_ADD_BOOKMARK);
+    ASSERT_EQ(documentBookmarks.count, 1u);
+    wchar_t name[kBookmarkNameSize];
+    MultiByteToWideChar(CP_UTF8, 0, documentBookmarks.items[0].name, -1, name, kBookmarkNameSize);
+    EXPECT_EQ(std::wstring(name), L"Рыба (1.I) — Рыба (1.I)") << narrow(name);
     // Back returns to the start.
     command(CMD_BACK);
     EXPECT_EQ(viewState.firstLine, 0u);
