@@ -3,6 +3,7 @@
 list(APPEND CORE_SOURCES
   import/archive.cpp
   import/book_contents.cpp
+  import/book_xml.cpp
   import/chapter_lines.cpp
   import/codepages.cpp
   import/contents.cpp
