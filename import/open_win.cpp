@@ -164,6 +164,9 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
     bool filterFixed = doc.formatFixed;
     uint8_t filterFormat = doc.documentFormat;
     uint32_t shownPosition = holdReadingPosition();
+    // The lookup reads the incoming document's bookmarks; a failed open keeps the shown one's.
+    static Bookmarks shownBookmarks;
+    shownBookmarks = documentBookmarks;
     loadSettingsPass(doc);
     setSpeedTrackbar();
     if (filterFixed && !doc.formatFixed) {
@@ -174,6 +177,7 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
     CloseHandle(file);
     if (!loaded) {
         refuse(report, shown);
+        documentBookmarks = shownBookmarks;
         releaseReadingPosition(&shownPosition);
         return report;
     }

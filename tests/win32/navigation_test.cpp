@@ -275,3 +275,37 @@ TEST(Navigation, ABooksContentsLeadToTheirChapters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Navigation, AFailedOpenKeepsTheShownDocumentsBookmarks) {
+    TempFolder folder;
+    copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "tutor.txt");
+    copyCorpusFile("fb2/fbsample.fb2", folder, "other.fb2");
+    // A zip archive that cannot be read: it opens, and its load fails.
+    writeFile(folder.file("broken.zip"), std::string("PK\x03\x04", 4) + std::string(200, 'x'));
+    ASSERT_NE(startMainWindow(folder.path, "other.fb2"), nullptr);
+    command(CMD_ADD_BOOKMARK);  // a bookmark of the other document, in its record
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
+    command(CMD_ADD_BOOKMARK);
+    dropFile(folder.file("tutor.txt"), 50);
+    ASSERT_STREQ(documentState.documentName, "tutor.txt");
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
+    command(CMD_ADD_BOOKMARK);
+    ASSERT_EQ(documentBookmarks.count, 1u);
+    uint32_t mine = documentBookmarks.items[0].offset;
+    {
+        MessageWatcher watcher;
+        dropFile(folder.file("broken.zip"), 50);
+        pumpUntil([&] { return !watcher.texts().empty(); }, 5000);
+    }
+    ASSERT_STREQ(documentState.documentName, "tutor.txt");
+    ASSERT_EQ(documentBookmarks.count, 1u) << "the shown document's, not the other's";
+    EXPECT_EQ(documentBookmarks.items[0].offset, mine);
+    EXPECT_EQ(closeMainWindow(), 0);
+    std::string ini = readFile(folder.file("tevrano.ini"));
+    EXPECT_EQ(iniValue(ini, "F1-2", "BK1"), std::to_string(mine) + "," + documentBookmarks.items[0].name);
+    EXPECT_NE(iniValue(ini, "F1-1", "BK2"), "");
+}
+
+}  // namespace
