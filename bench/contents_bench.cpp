@@ -30,7 +30,7 @@ void loadBook(benchmark::State& state, const std::string* file, bool gather) {
     for (auto _ : state) {
         DocumentState doc;
         if (gather) doc.contents = &contents;
-        DocumentText text;
+        RawText text;
         if (!loadDocument(memoryDocumentFile(memory), doc, text, nullptr)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(text.text);
         std::free(text.textBlock);

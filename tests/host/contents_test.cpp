@@ -30,7 +30,7 @@ Loaded loadWithContents(const std::string& bytes, const char* name = "") {
     std::strncpy(state.documentName, name, sizeof state.documentName - 1);
     Contents contents;
     state.contents = &contents;
-    DocumentText text;
+    RawText text;
     Loaded loaded;
     EXPECT_TRUE(loadDocument(memoryDocumentFile(m), state, text, nullptr));
     EXPECT_TRUE(contents.finished);
