@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "app/navigation_win.h"
-#include "import/cp1251.h"
 #include "base/app_state_win.h"
 #include "view/match_mark_win.h"
 #include "view/text_search.h"
@@ -26,35 +25,13 @@ bool patternReady = false;
 uint32_t matchStart = 0, matchLength = 0;
 const void* matchBlock = nullptr;  // the text block the match is in
 
-// The display text as UTF-16 units: the text itself where it is UTF-16 already, else a copy widened
-// from Windows-1251, kept while the same text is shown.
+// The display text as UTF-16 units.
 struct Units {
     const char16_t* units = nullptr;
     uint32_t length = 0;
 };
-char16_t* widened = nullptr;
-const void* widenedBlock = nullptr;
-uint32_t widenedLength = 0;
 
-template <typename T> Units unitsOf(T* text, uint32_t length) {
-    Units u;
-    if constexpr (sizeof(T) == 2) {
-        u.units = reinterpret_cast<const char16_t*>(text);
-        u.length = length;
-    } else {
-        if (widenedBlock != documentText.textBlock || widenedLength != length || !widened) {
-            std::free(widened);
-            widened = static_cast<char16_t*>(std::malloc(size_t(length ? length : 1) * sizeof(char16_t)));
-            widenedBlock = widened ? documentText.textBlock : nullptr;
-            widenedLength = widened ? length : 0;
-            for (uint32_t i = 0; widened && i < length; i++)
-                widened[i] = char16_t(kUnicodeOf1251.unit[uint8_t(text[i])]);
-        }
-        u.units = widened;
-        u.length = widened ? length : 0;
-    }
-    return u;
-}
+Units unitsOf(const char16_t* text, uint32_t length) { return {text, length}; }
 
 // "The text ... was not found." with the phrase, in the program's message box.
 void tellNotFound() {
