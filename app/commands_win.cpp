@@ -3,6 +3,10 @@
 #include "app/font_dialogs_win.h"
 #include "app/file_types_win.h"
 #include "app/messages_win.h"
+#include "app/bookmarks_win.h"
+#include "app/contents_win.h"
+#include "app/find_win.h"
+#include "app/navigation_win.h"
 #include "app/open_document_win.h"
 #include "app/prompter_dialogs_win.h"
 #include "import/document_state_win.h"
@@ -19,6 +23,7 @@
 #include "view/layout.h"
 #include "view/prompter_commands_win.h"
 #include "view/prompter_win.h"
+#include "view/speed_indicator_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -59,6 +64,18 @@ void readingLineColour(int) { chooseReadingLineColour(); }
 void heldRateOnOff(int) { toggleHeldRate(); }
 void remoteKeysOnOff(int) { toggleRemoteKeys(); }
 void countdownOnOff(int) { toggleCountdown(); }
+void find(int) { findCommand(); }
+void findAgain(int backward) { findAgainCommand(backward != 0); }
+void goTo(int) { goToCommand(); }
+void back(int) { goBackCommand(); }
+void forward(int) { goForwardCommand(); }
+void addBookmarkHere(int) { addBookmarkCommand(); }
+void listBookmarks(int) { bookmarksCommand(); }
+void contents(int) { contentsCommand(); }
+void whereAmI(int) { showSpeedIndicatorWith(true); }
+
+// Enabled while a document is shown (the banner has nothing to find or mark).
+bool documentShown(int) { return viewState.documentReady; }
 
 // The check marks: the encoding in force (ANSI before any document named one), full screen and
 // hyphenation.
@@ -102,6 +119,8 @@ bool countingDown(int) { return prompterOptions.countdown != 0; }
     CommandKey { KeyKind::Accelerator, FCONTROL | FSHIFT, WORD(#letter[0]) }
 #define CTRL_SHIFT_VK(key)                                                                                   \
     CommandKey { KeyKind::Accelerator, FCONTROL | FSHIFT, (key) }
+#define SHIFT_VK(key)                                                                                        \
+    CommandKey { KeyKind::Accelerator, FSHIFT, (key) }
 #define PRESS(key)                                                                                           \
     CommandKey { KeyKind::Press, 0, (key) }
 #define ITEM(number, text, handler, argument, enabled, checked, keys, button)                                \
@@ -126,6 +145,7 @@ const CommandRow kCommandRows[] = {
 #undef ALT_VK
 #undef CTRL_SHIFT
 #undef CTRL_SHIFT_VK
+#undef SHIFT_VK
 #undef PRESS
 #undef ITEM
 #undef RANGE

@@ -1,6 +1,7 @@
 #include "app/keys_win.h"
 
 #include "app/commands_win.h"
+#include "app/navigation_win.h"
 
 #include "base/app_state_win.h"
 #include "settings/settings_win.h"
@@ -15,8 +16,14 @@ LRESULT onKeyDown(WPARAM key) {
     case VK_PRIOR: scrollPageUp(); break;
     case VK_NEXT:
     case VK_SPACE: scrollPageDown(); break;
-    case VK_HOME: scrollHome(); break;
-    case VK_END: scrollEnd(); break;
+    case VK_HOME:
+        noteJumpFrom();
+        scrollHome();
+        break;
+    case VK_END:
+        noteJumpFrom();
+        scrollEnd();
+        break;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "app/commands_win.h"
 #include "app/ctl3d_win.h"
+#include "app/find_win.h"
 #include "app/keys_win.h"
 #include "app/messages_win.h"
 #include "app/open_document_win.h"
@@ -168,5 +169,6 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case kHideCursorMessage: return hideCursor();
     case kViewClickMessage: return onViewClick(wParam != 0);
     }
+    if (message != 0 && message == findDialogMessage()) return onFindDialogMessage(lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/contents_win.h"
+#include "app/find_win.h"
+#include "app/navigation_win.h"
 #include "app/messages_win.h"
 #include "app/open_dialogs_win.h"
 #include "app/recent_menu_win.h"
@@ -37,6 +40,9 @@ void showOpenReport(const OpenReport& report) {
     tellOfUnsavedSettings();  // a move of the settings the open's save made
     switch (report.outcome) {
     case OpenOutcome::Opened:
+        clearHistory(positionHistory);
+        forgetFindMatch();
+        makeChapters();
         setDocumentTitle(appState.shownPath);
         addRecentFile(appState.shownPath);
         addToShellRecentDocuments(appState.shownPath);
@@ -157,6 +163,7 @@ namespace {
 // After a reload: the message when the file could not be read. (The menu's marks of what is now in
 // force are set when the menu next opens.)
 void showReload(bool reloaded) {
+    if (reloaded) makeChapters();
     if (!reloaded) showCannotOpen(appState.currentPath);
 }
 

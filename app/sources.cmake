@@ -21,4 +21,8 @@ list(APPEND SHELL_SOURCES
   app/main_window_win.cpp
   app/keys_win.cpp
   app/prompter_dialogs_win.cpp
+  app/navigation_win.cpp
+  app/find_win.cpp
+  app/bookmarks_win.cpp
+  app/contents_win.cpp
 )

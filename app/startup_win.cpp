@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "app/ctl3d_win.h"
+#include "app/find_win.h"
 #include "app/main_window_win.h"
 #include "app/messages_win.h"
 #include "import/kept_path_win.h"
@@ -115,12 +116,18 @@ HWND createMainWindow() {
     return window;
 }
 
+bool takeMessage(MSG& msg) {
+    // The Find dialog's keys are its own: what is typed into it is no accelerator of the main window.
+    if (findDialogWindow() && IsDialogMessageW(findDialogWindow(), &msg)) return true;
+    if (appState.accelerators && TranslateAcceleratorA(appState.mainWindow, appState.accelerators, &msg))
+        return true;
+    return appState.panelWindow && IsDialogMessageA(appState.panelWindow, &msg);
+}
+
 int runMessageLoop() {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (appState.accelerators && TranslateAcceleratorA(appState.mainWindow, appState.accelerators, &msg))
-            continue;
-        if (appState.panelWindow && IsDialogMessageA(appState.panelWindow, &msg)) continue;
+        if (takeMessage(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -16,4 +16,7 @@ void initProgramPaths(HINSTANCE instance);
 HWND createMainWindow();
 
 // The message loop; returns the quit message's exit code.
+// What the message loop does with a message before it is dispatched: the Find dialog's, the
+// accelerators, the panel's dialog keys. True when the message was taken there.
+bool takeMessage(MSG& msg);
 int runMessageLoop();

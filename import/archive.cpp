@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ascii.h"
+#include "import/book_contents.h"
 #include "import/declared_language.h"
 #include "import/epub.h"
 #include "import/loader.h"
@@ -89,11 +90,11 @@ ZipStatus readPackage(const ZipArchive& zip, char* path, uint32_t& pathLength, M
 
 // Appends one spine document's text; a document without any text adds nothing, and every other one
 // but the last ends in a paragraph end, so that the next starts a new paragraph with its own indent.
-bool appendPart(const SpinePart& part, bool last, OutputBlock& out, uint8_t& lastBreak) {
+bool appendPart(const SpinePart& part, bool last, OutputBlock& out, uint8_t& lastBreak, Contents* contents) {
     uint32_t start = out.length;
     // A UTF-8 byte-order mark is no character of the text.
     uint32_t skip = part.size >= 3 && std::memcmp(part.bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    convertMarkup(part.bytes + skip, part.size - skip, out, lastBreak);
+    convertMarkup(part.bytes + skip, part.size - skip, out, lastBreak, contents);
     if (out.failed) return false;
     if (last) return true;
     uint32_t end = out.length;
@@ -117,12 +118,14 @@ struct Book {
     MemberBytes package;
     EpubSpine spine;
     SpineReader* reader = nullptr;
+    BookTargets targets;
     explicit Book(const ZipArchive& archive) : zip(archive) {}
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
     ~Book() {
         closeSpineReader(reader);
         releaseSpine(spine);
+        releaseBookTargets(targets);
     }
 };
 
@@ -147,7 +150,10 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, RawText& text, LoadFailu
     for (uint32_t i = 0; i < book.spine.count; ++i) {
         SpinePart part;
         ZipStatus status = takeSpinePart(*book.reader, i, part);
-        if (status == ZipOk && !appendPart(part, i + 1 == book.spine.count, out, state.markupLastBreak))
+        if (state.contents && status == ZipOk)
+            beginBookPart(*state.contents, i, out.length, part.bytes, part.size);
+        if (status == ZipOk &&
+            !appendPart(part, i + 1 == book.spine.count, out, state.markupLastBreak, state.contents))
             status = ZipNoMemory;
         if (status != ZipOk) {
             std::free(out.data);
@@ -155,6 +161,7 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, RawText& text, LoadFailu
             return false;
         }
     }
+    if (state.contents) finishBookContents(*state.contents, out.data, out.length);
     if (out.length == 0) {
         std::free(out.data);
         return loadEmptyText(state, text, failure);  // one empty line, as an empty file gives
@@ -210,6 +217,11 @@ bool loadBook(const ZipArchive& zip, const DocumentFile& file, DocumentState& st
         failure = spine == EpubNoMemory ? LoadNoMemory : LoadBadArchive;
         return false;
     }
+    // The navigation is read before the spine reader's helpers start: they read the archive's file
+    // under the reader's lock, which this read does not take.
+    if (state.contents)
+        readBookTargets(zip, book.package.bytes, book.package.size, book.packagePath, book.packagePathLength,
+                        book.spine, book.targets, *state.contents);
     book.reader = openSpineReader(zip, file, book.packagePath, book.packagePathLength, book.spine);
     if (!book.reader) {
         failure = LoadNoMemory;

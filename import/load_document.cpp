@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "import/archive.h"
+#include "import/contents.h"
 #include "import/gzip.h"
 #include "import/markdown.h"
 #include "import/zip.h"
@@ -49,7 +50,21 @@ bool loadGzip(const DocumentFile& file, DocumentState& state, RawText& text, Loa
 bool loadDocument(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                   HeadingList* headings) {
     if (headings) releaseHeadings(*headings);
-    if (startsWithLocalHeader(file)) return loadArchive(file, state, text, failure, headings);
-    if (startsWithGzip(file)) return loadGzip(file, state, text, failure, headings);
-    return loadNamed(file, state, text, failure, headings);
+    if (state.contents) clearContents(*state.contents);
+    // The headings the readers of office documents and Markdown find go into the contents too.
+    HeadingList gathered;
+    HeadingList* list = headings ? headings : state.contents ? &gathered : nullptr;
+    bool loaded = startsWithLocalHeader(file) ? loadArchive(file, state, text, failure, list)
+                  : startsWithGzip(file)      ? loadGzip(file, state, text, failure, list)
+                                              : loadNamed(file, state, text, failure, list);
+    if (state.contents) {
+        for (uint32_t i = 0; loaded && list && i < list->count; ++i) {
+            const HeadingEntry& h = list->entries[i];
+            addTextEntry(*state.contents, h.offset, h.offset + h.titleLength, h.level);
+        }
+        if (!loaded) clearContents(*state.contents);
+        finishContents(*state.contents);
+    }
+    releaseHeadings(gathered);
+    return loaded;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "import/codepages.h"
+#include "import/contents.h"
 #include "import/declared_language.h"
 #include "import/markdown.h"
 #include "import/markup.h"
@@ -52,13 +53,13 @@ bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& sta
     } else {
         uint8_t format = state.documentFormat;
         if (format == HTML || format == FB2) {
-            convertMarkup(raw, got, out, state.markupLastBreak);
+            convertMarkup(raw, got, out, state.markupLastBreak, state.contents);
         } else if (format == MD) {
             if (!convertMarkdown(raw, got, out, headings)) out.failed = true;
         } else if (format == DOCX || format == ODT || format == FB3) {
             if (!convertOfficeXml(format, raw, got, out, headings)) out.failed = true;
         } else {
-            reflowPlainText(raw, got, hints, out);
+            reflowPlainText(raw, got, hints, out, state.contents);
         }
     }
     std::free(raw);
@@ -146,6 +147,8 @@ bool loadText(const DocumentFile& file, TextMark mark, DocumentState& state, Raw
             } else if (!chosen) {
                 state.documentEncoding = guessEncoding(out.data, out.length);
             }
+            if (state.contents && state.documentFormat == TXT)
+                gatherChapterLines(out.data, out.length, state.documentEncoding, *state.contents);
             state.encodingChosen = false;
             text.text = out.data;
             text.textLength = out.length;

@@ -200,7 +200,8 @@ const char* findTag(const uint8_t* tagText, const char* list, uint32_t tagLength
     return nullptr;
 }
 
-uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, uint8_t& lastBreak) {
+uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, uint8_t& lastBreak,
+                       Contents* contents) {
     const uint8_t* end = input + length;
     const uint8_t* at = input;
     while (at < end && isWhite(*at)) ++at;
@@ -240,6 +241,7 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
         at = close + 1;
         // An element written self-closing (<script src="x"/>, <head/>) is empty.
         bool selfClosing = close[-1] == '/';
+        const uint8_t* tagOpen = open;
 
         uint8_t kind = kOther;
         bool endReached = false;
@@ -276,8 +278,10 @@ uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, 
         lastKind = kind;
         writeRun(run, open, out, lastBreak, spacing);
         if (endReached) break;
+        uint32_t before = out.length;
         breaksFor(kind, out, lastBreak, spacing);
         spacing.afterOther = kind == kOther;
+        if (contents) noteMarkupTag(*contents, tag, tagLength, tagOpen, close, out, before);
     }
     return out.length;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "import/contents.h"
 #include "import/output_block.h"
 
 // The tag lists, tried in this order; an entry with "/" is an end tag.
@@ -23,5 +24,7 @@ const char* findTag(const uint8_t* tagText, const char* list, uint32_t tagLength
 
 // Converts `length` bytes of markup, appending to `out`; returns out.length. `lastBreak` is the kind
 // of the breaks written last (0, 1 or 2); it carries over from one conversion to the next, so the
-// caller keeps it (DocumentState::markupLastBreak).
-uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, uint8_t& lastBreak);
+// caller keeps it (DocumentState::markupLastBreak). Sections' titles, headings and (in a book) the
+// anchors its navigation names are gathered into `contents` when it is given.
+uint32_t convertMarkup(const uint8_t* input, uint32_t length, OutputBlock& out, uint8_t& lastBreak,
+                       Contents* contents = nullptr);

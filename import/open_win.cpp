@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "import/contents_win.h"
 #include "import/display_text.h"
 #include "import/document_state_win.h"
 #include "import/kept_path_win.h"
@@ -51,9 +52,14 @@ bool loadIntoView(HANDLE file, LoadFailure& failure) {
     RawText loaded;
     failure = LoadOk;
     DocumentFile source = handleDocumentFile(&file);
-    if (!loadDocument(source, documentState, loaded, &failure)) return false;
+    beginContentsLoad(documentState);
+    bool ok = loadDocument(source, documentState, loaded, &failure);
+    endContentsLoad(documentState, ok);
+    if (!ok) return false;
+    // The contents' positions go through the display conversion with the text.
     DocumentText shown;
-    if (!makeDisplayText(loaded, documentState.documentEncoding, documentState.documentFormat, shown)) {
+    if (!makeDisplayText(loaded, documentState.documentEncoding, documentState.documentFormat, shown,
+                         documentContents.positions, documentContents.positionCount)) {
         failure = LoadNoMemory;
         return false;
     }
@@ -162,6 +168,9 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
     bool filterFixed = doc.formatFixed;
     uint8_t filterFormat = doc.documentFormat;
     uint32_t shownPosition = holdReadingPosition();
+    // The lookup reads the incoming document's bookmarks; a failed open keeps the shown one's.
+    static Bookmarks shownBookmarks;
+    shownBookmarks = documentBookmarks;
     loadSettingsPass(doc);
     setSpeedTrackbar();
     if (filterFixed && !doc.formatFixed) {
@@ -172,6 +181,7 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
     CloseHandle(file);
     if (!loaded) {
         refuse(report, shown);
+        documentBookmarks = shownBookmarks;
         releaseReadingPosition(&shownPosition);
         return report;
     }

@@ -102,10 +102,11 @@ TextLayoutHints computeLayoutHints(const uint8_t* sample, uint32_t length, uint3
     return hints;
 }
 
-uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHints& hints,
-                         OutputBlock& out) {
+uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHints& hints, OutputBlock& out,
+                         Contents* contents) {
     const uint8_t* end = raw + length;
     const uint8_t* at = raw;
+    bool afterEmpty = true;  // the line follows an empty line (or starts the text)
     while (!out.failed) {
         // One segment: up to the next tab, line end or the end of the text.
         const uint8_t* stop = segmentEnd(at, end);
@@ -113,6 +114,7 @@ uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHi
 
         if (stop < end && *stop == '\t') {
             if (!putTabbedSegment(out, at, segment)) break;
+            afterEmpty = false;
             at = stop + 1;
             continue;
         }
@@ -130,7 +132,9 @@ uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHi
         if (segment == 0) {
             paragraphEnd = true;
         } else {
+            uint32_t lineStart = out.length;
             if (!putRun(out, at, trimmed)) break;
+            if (contents && afterEmpty && nextEmpty) noteStandaloneLine(*contents, lineStart, out.length);
             paragraphEnd = nextEmpty || (hints.fixedWidth && trimmed < hints.dominantLength) ||
                            (!hints.indentedParagraphs && trimmed && endsSentence(at[trimmed - 1])) ||
                            (next < end && isIndent(*next));
@@ -141,6 +145,7 @@ uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHi
         } else {
             putByte(out, ' ');
         }
+        afterEmpty = segment == 0;
         at = next;
     }
     return out.length;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "import/contents.h"
 #include "import/output_block.h"
 
 struct TextLayoutHints {
@@ -25,5 +26,7 @@ struct TextLayoutHints {
 // memory for the line-length counts runs out, fixedWidth stays clear.
 TextLayoutHints computeLayoutHints(const uint8_t* sample, uint32_t length, uint32_t limit);
 
-// Appends the reflowed text to `out`; returns out.length.
-uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHints& hints, OutputBlock& out);
+// Appends the reflowed text to `out`; returns out.length. With `contents`, every line that stands
+// alone between empty lines is noted there as a candidate chapter line (gatherChapterLines decides).
+uint32_t reflowPlainText(const uint8_t* raw, uint32_t length, const TextLayoutHints& hints, OutputBlock& out,
+                         Contents* contents = nullptr);

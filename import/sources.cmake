@@ -2,7 +2,11 @@
 # plain-text reflow, zip archives and EPUB books, office documents, Markdown and gzip.
 list(APPEND CORE_SOURCES
   import/archive.cpp
+  import/book_contents.cpp
+  import/book_xml.cpp
+  import/chapter_lines.cpp
   import/codepages.cpp
+  import/contents.cpp
   import/cp1251.cpp
   import/declared_language.cpp
   import/display_conversion.cpp
@@ -34,6 +38,7 @@ list(APPEND CORE_SOURCES
   import/zip.cpp
 )
 list(APPEND SHELL_SOURCES
+  import/contents_win.cpp
   import/document_state_win.cpp
   import/kept_path_win.cpp
   import/open_win.cpp

@@ -20,7 +20,17 @@
 #define CMD_FULL_SCREEN 137
 #define CMD_INCREASE_FONT 138
 #define CMD_DECREASE_FONT 139
-#define CMD_HYPHENATION 140
+#define CMD_HYPHENATION 185
+#define CMD_CONTENTS 140
+#define CMD_FIND 141
+#define CMD_FIND_NEXT 142
+#define CMD_FIND_PREVIOUS 143
+#define CMD_GO_TO 144
+#define CMD_BACK 145
+#define CMD_FORWARD 146
+#define CMD_ADD_BOOKMARK 147
+#define CMD_BOOKMARKS 148
+#define CMD_WHERE_AM_I 149
 #define CMD_ENCODING_ANSI 161
 #define CMD_ENCODING_ASCII 162
 #define CMD_ENCODING_KOI8R 163
@@ -123,3 +133,15 @@
 // Format selection: the list position is the DocumentFormat value.
 #define IDD_FORMAT 580
 #define IDC_FORMAT_LIST 101
+
+// Go to, and the bookmarks.
+#define IDD_GO_TO 590
+#define IDC_GOTO_TEXT 101
+#define IDC_GOTO_LINE 102
+#define IDD_BOOKMARKS 591
+#define IDC_BOOKMARK_LIST 101
+#define IDC_BOOKMARK_NAME 102
+#define IDC_BOOKMARK_RENAME 103
+#define IDC_BOOKMARK_DELETE 104
+#define IDD_CONTENTS 592
+#define IDC_CONTENTS_LIST 101

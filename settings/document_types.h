@@ -7,6 +7,9 @@
 
 #include "base/path_size.h"
 
+// What the loader gathers of a document's chapters (import/contents.h).
+struct Contents;
+
 // The stored values of the first four are those of every older settings file; the readers added later
 // take the values after them.
 enum DocumentFormat : uint8_t { TXT = 0, HTML = 1, RTF = 2, FB2 = 3, DOCX = 4, ODT = 5, FB3 = 6, MD = 7 };
@@ -28,4 +31,5 @@ struct DocumentState {
     uint8_t markupLastBreak = 0;  // kind of the breaks the markup converter wrote last; kept across loads
     uint32_t filterIndex = 1;
     char declaredLanguage[kDeclaredLanguageSize] = {};  // the loaded document's own language tag, or empty
+    Contents* contents = nullptr;  // where a load gathers the contents; null: nothing is gathered
 };

@@ -130,6 +130,7 @@ void lookupDocumentRecord(const SettingsText& text, SettingsScope& s) {
     DocumentState& d = *s.document;
     uint32_t k =
         findDocumentRecord(text, s.fields->profileNumber, s.fields->recordCount, d.documentName, d.fileSize);
+    if (s.bookmarks) clearBookmarks(*s.bookmarks);
     if (k == 0) {
         if (s.fields->fileShown) {
             s.view->topLineOffset = 0;
@@ -144,6 +145,7 @@ void lookupDocumentRecord(const SettingsText& text, SettingsScope& s) {
     d.formatFixed = true;
     d.documentEncoding = int32_t(getNumber(text, section, "C"));
     d.encodingChosen = true;
+    if (s.bookmarks) readBookmarks(text, section, *s.bookmarks);
 }
 
 void readProfile(const SettingsText& text, SettingsScope& s, SettingsEffects* effects) {
@@ -367,6 +369,7 @@ void writeDocumentRecord(SettingsText& text, SettingsScope& s, uint32_t k) {
         setNumber(text, section, "P", s.view->topLineOffset);
         setNumber(text, section, "T", d.outgoingFormat);
         setNumber(text, section, "C", uint32_t(d.documentEncoding));
+        if (s.bookmarks) writeBookmarks(text, section, *s.bookmarks);
         if (fits) text.cache->records.stamp = text.stamp;
         return;
     }
@@ -379,6 +382,7 @@ void writeDocumentRecord(SettingsText& text, SettingsScope& s, uint32_t k) {
     setNumber(text, section, "P", s.view->topLineOffset);
     setNumber(text, section, "T", d.outgoingFormat);
     setNumber(text, section, "C", uint32_t(d.documentEncoding));
+    if (s.bookmarks) writeBookmarks(text, section, *s.bookmarks);
     if (!fits) return;
     DocumentRecordTable& table = text.cache->records;
     table.stamp = 0;

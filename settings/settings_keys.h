@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "settings/bookmarks.h"
 #include "settings/document_records.h"
 #include "settings/document_types.h"
 #include "settings/options.h"
@@ -35,6 +36,9 @@ struct SettingsScope {
     int32_t pixelsPerInch = 96;         // the view's dots per inch: font points and 96-dpi margins to pixels
     SettingsCache* cache = nullptr;  // what the passes keep between them; null: nothing, every lookup scans
     PrompterOptions* prompter = nullptr;  // MH, MV, RK, RL, RLC, WPM, CD; null: neither read nor written
+    // The bookmarks of the document shown: read with its record, written with it. Null: the BK keys
+    // are neither read nor written (the sibling import never has them).
+    Bookmarks* bookmarks = nullptr;
 };
 
 // What a load pass found in the settings file.

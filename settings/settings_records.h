@@ -14,10 +14,11 @@ struct SettingsRecords {
     SettingsFields fields;
     SettingsCache cache;
     PrompterOptions prompter;
+    Bookmarks bookmarks;
     SettingsScope scope;
 
     SettingsRecords() {
-        scope = {&view, &options, &recent, &placement, &document, &fields, 96, &cache, &prompter};
+        scope = {&view, &options, &recent, &placement, &document, &fields, 96, &cache, &prompter, &bookmarks};
     }
     ~SettingsRecords() { releaseSettingsCache(cache); }
     SettingsRecords(const SettingsRecords&) = delete;

@@ -21,6 +21,7 @@ Options options;
 RecentFiles recentFiles;
 SettingsFields settingsFields;
 SettingsStore settingsStore;
+Bookmarks documentBookmarks;
 
 namespace {
 
@@ -62,6 +63,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsStore.cache;
     scope.prompter = &prompterOptions;
+    scope.bookmarks = &documentBookmarks;
     return scope;
 }
 

@@ -4,6 +4,7 @@
 // name, format and encoding); the open command owns that record.
 #pragma once
 
+#include "settings/bookmarks.h"
 #include "settings/document_types.h"
 #include "settings/options.h"
 #include "settings/recent_files.h"
@@ -40,6 +41,8 @@ struct SettingsStore {
     void (*ioSeam)(SettingsFileIo& io) = nullptr;
 };
 extern SettingsStore settingsStore;
+// The bookmarks of the document shown, read and written with its record.
+extern Bookmarks documentBookmarks;
 
 // Creation handler: the settings file, else the sibling program's file, else the defaults. Applies
 // the window placement the settings give. False when neither file gave settings: the view's default

@@ -154,7 +154,10 @@ void addMadeRecord(MadeRecords& m, const SettingsText& text, uint32_t profileNum
     ++m.count;
 }
 
-void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, SettingsScope& s) {
+void writeRecords(const uint8_t* data, uint32_t size, SettingsText& text, SettingsScope& scope) {
+    // The sibling's records carry no bookmarks, and the program's own are no business of theirs.
+    SettingsScope s = scope;
+    s.bookmarks = nullptr;
     DocumentState& d = *s.document;
     SettingsFields& f = *s.fields;
     char profile[kNameSize];

@@ -7,6 +7,7 @@ list(APPEND CORE_SOURCES
   settings/memory_file.cpp
   settings/recent_files.cpp
   settings/document_records.cpp
+  settings/bookmarks.cpp
   settings/settings_keys.cpp
   settings/sibling_import.cpp
 )

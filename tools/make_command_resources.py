@@ -12,14 +12,14 @@ import re
 import sys
 
 KINDS = {"PLAIN": (False, None), "CTRL": (False, "CONTROL"), "CTRL_VK": (True, "CONTROL"),
-         "ALT_VK": (True, "ALT"), "CTRL_SHIFT": (False, "CONTROL, SHIFT"),
+         "ALT_VK": (True, "ALT"), "SHIFT_VK": (True, "SHIFT"), "CTRL_SHIFT": (False, "CONTROL, SHIFT"),
          "CTRL_SHIFT_VK": (True, "CONTROL, SHIFT"), "PRESS": (True, None)}
 KEY_NAMES = {"VK_UP": "Up", "VK_DOWN": "Down", "VK_LEFT": "Left", "VK_RIGHT": "Right", "VK_RETURN": "Enter",
              "VK_INSERT": "Insert", "VK_NUMPAD0": "Num 0", "VK_PRIOR": "PgUp", "VK_NEXT": "PgDn",
              "VK_HOME": "Home", "VK_END": "End", "VK_DELETE": "Del", "VK_BACK": "Backspace", "VK_TAB": "Tab",
              "VK_ESCAPE": "Esc", "VK_SPACE": "Space"}
 KEY_NAMES.update({f"VK_F{n}": f"F{n}" for n in range(1, 25)})
-MODIFIER_NAMES = {"CONTROL": "Ctrl+", "ALT": "Alt+", "CONTROL, SHIFT": "Ctrl+Shift+", None: ""}
+MODIFIER_NAMES = {"CONTROL": "Ctrl+", "ALT": "Alt+", "SHIFT": "Shift+", "CONTROL, SHIFT": "Ctrl+Shift+", None: ""}
 
 
 class TableError(Exception):

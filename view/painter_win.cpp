@@ -11,6 +11,8 @@
 // otherwise as the last picture left it; anything else gets a full repaint through WM_PAINT.
 #include "view/painter_win.h"
 
+#include "view/match_mark_win.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -475,6 +477,7 @@ void paintView() {
         fillRows(dc, bottom, brush);
     }
     drawRows(dc, brush, textBand(client), false, viewState.firstLine, viewState.firstLineY);
+    paintMatchMark(dc);
     RECT whole = {0, 0, client.right, client.bottom};
     if (prompterRun.countdownLeft) drawCountdown(dc, whole, prompterRun.countdownLeft);
     show(dc, whole);
@@ -506,6 +509,8 @@ void paintTicks() {
     // drawing reads, and the ones that step meanwhile ask for the next tick paint.
     releaseBusy();
     if (steps == 0) return;
+    // A marked match goes with the first step: the picture is drawn anew rather than moved with it.
+    if (dropMatchMarkForTick()) steps = kCannotMove;
     if (steps != kCannotMove && moveAndDrawNewRows(steps, now)) {
         painted = now;
     } else {

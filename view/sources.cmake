@@ -15,6 +15,9 @@ list(APPEND CORE_SOURCES
   view/contrast.cpp
   view/words_per_minute.cpp
   view/prompter.cpp
+  view/text_search.cpp
+  view/chapters.cpp
+  view/navigation.cpp
 )
 list(APPEND SHELL_SOURCES
   view/view_records_win.cpp
@@ -36,6 +39,8 @@ list(APPEND SHELL_SOURCES
   view/scrolling_win.cpp
   view/fullscreen_win.cpp
   view/hyphenation_win.cpp
+  view/reading_note_win.cpp
+  view/match_mark_win.cpp
   view/speed_indicator_win.cpp
   view/prompter_commands_win.cpp
   view/dpi_win.cpp

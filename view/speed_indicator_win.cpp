@@ -9,6 +9,7 @@
 #include "view/dpi_win.h"
 #include "view/view_handles_win.h"
 #include "view/prompter_win.h"
+#include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -31,6 +32,9 @@ IndicatorRecord* recordOf(HWND window) {
     return reinterpret_cast<IndicatorRecord*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
+// The second line: words per minute and the time left (view/reading_note_win.h), in UTF-16.
+wchar_t noteText[320] = {};
+
 void paintIndicator(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -47,7 +51,15 @@ void paintIndicator(HWND window) {
     HGDIOBJ previous = SelectObject(dc, recordOf(window)->font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kInk);
-    DrawTextA(dc, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (noteText[0]) {
+        // Two lines: the speed above, the note below, each centred in its half.
+        RECT upper = face, lower = face;
+        upper.bottom = lower.top = (face.top + face.bottom) / 2;
+        DrawTextA(dc, text, -1, &upper, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, noteText, -1, &lower, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    } else {
+        DrawTextA(dc, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
     SelectObject(dc, previous);
     EndPaint(window, &paint);
 }
@@ -122,6 +134,12 @@ SIZE indicatorSize(HWND indicator, const char* text) {
     HGDIOBJ previous = SelectObject(dc, recordOf(indicator)->font);
     SIZE extent = {};
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
+    if (noteText[0]) {
+        SIZE note = {};
+        GetTextExtentPoint32W(dc, noteText, lstrlenW(noteText), &note);
+        if (note.cx > extent.cx) extent.cx = note.cx;
+        extent.cy += note.cy;
+    }
     SelectObject(dc, previous);
     ReleaseDC(indicator, dc);
     return {extent.cx + 2 * viewPixels(kPaddingX), extent.cy + 2 * viewPixels(kPaddingY)};
@@ -146,7 +164,9 @@ void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPe
         snprintf(out + n, size - size_t(n), " · %u сл./мин", words.counted);
 }
 
-void showSpeedIndicator() {
+void showSpeedIndicator() { showSpeedIndicatorWith(false); }
+
+void showSpeedIndicatorWith(bool whereAmI) {
     if (IsIconic(appState.mainWindow)) return;  // nothing to show it over
     if (!viewHandles.speedIndicator && !createIndicator()) return;
     HWND indicator = viewHandles.speedIndicator;
@@ -163,6 +183,7 @@ void showSpeedIndicator() {
     char text[96];
     speedIndicatorText(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod, text, sizeof text,
                        words);
+    readingNote(whereAmI, noteText, sizeof noteText / sizeof noteText[0]);
     SetWindowTextA(indicator, text);
     SIZE size = indicatorSize(indicator, text);
     RECT view = {};

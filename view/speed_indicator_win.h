@@ -26,8 +26,11 @@ struct WordsShown {
 void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPeriod, char* out, size_t size,
                         const WordsShown& words = WordsShown());
 
-// Shows the current speed, or refreshes it and starts its time again when it is showing.
+// Shows the current speed, or refreshes it and starts its time again when it is showing; below it,
+// while a document is shown, words per minute and the time left at that speed.
 void showSpeedIndicator();
+// The same, with the chapter and the percentage before the time left ("where am I").
+void showSpeedIndicatorWith(bool whereAmI);
 // Takes it away now (as its time running out does); tests take it out of their pictures of the view.
 void hideSpeedIndicator();
 // The indicator window, or null before the first step.

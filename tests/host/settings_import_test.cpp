@@ -435,3 +435,20 @@ TEST(SiblingImport, ManyEntriesOfOneSizeDoNotHang) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SiblingImport, BookmarksAreNeitherWrittenNorRead) {
+    // Bookmarks held when the import runs (as a shown document's would be) go into none of the records
+    // it writes, and the import reads none into them.
+    Files files(buildCfg(sampleCfg()));
+    Program p;
+    addBookmark(p.bookmarks, 123, "kept");
+    SettingsEffects effects;
+    ASSERT_TRUE(importSiblingSettings(files.siblingIo, files.ownIo, p.scope, &effects));
+    EXPECT_EQ(files.ownText().find("BK"), std::string::npos);
+    EXPECT_EQ(p.bookmarks.count, 1u);
+    EXPECT_EQ(p.bookmarks.items[0].offset, 123u);
+}
+
+}  // namespace

@@ -63,12 +63,26 @@ std::vector<MenuItem> expectedMenu(int popup) {
                 {"Hold &words per minute\tCtrl+W", CMD_HOLD_WORDS_PER_MINUTE},
                 {"Remote &keys", CMD_REMOTE_KEYS},
                 {"Count&down before autoscroll", CMD_COUNTDOWN}};
+    case 4:
+        return {{"&Contents...\tCtrl+L", CMD_CONTENTS},
+                {"&Find...\tCtrl+F", CMD_FIND},
+                {"Find &next\tF3", CMD_FIND_NEXT},
+                {"Find &previous\tShift+F3", CMD_FIND_PREVIOUS},
+                {nullptr, 0},
+                {"&Go to...\tCtrl+G", CMD_GO_TO},
+                {"&Back\tAlt+Left", CMD_BACK},
+                {"F&orward\tAlt+Right", CMD_FORWARD},
+                {nullptr, 0},
+                {"&Add bookmark\tCtrl+D", CMD_ADD_BOOKMARK},
+                {"Boo&kmarks...\tCtrl+B", CMD_BOOKMARKS},
+                {nullptr, 0},
+                {"&Where am I\tCtrl+I", CMD_WHERE_AM_I}};
     default: return {{"&About...", CMD_ABOUT}};
     }
 }
 
 TEST_F(MainWindowTest, MenuItemsHaveTheirTextsAndCommands) {
-    for (int popup = 0; popup < 5; ++popup) {
+    for (int popup = 0; popup < 6; ++popup) {
         HMENU menu = GetSubMenu(appState.mainMenu, popup);
         std::vector<MenuItem> items = expectedMenu(popup);
         ASSERT_EQ(GetMenuItemCount(menu), int(items.size())) << "popup " << popup;

@@ -40,7 +40,17 @@ TEST(Startup, AcceleratorTableHasItsEntriesInOrder) {
         {VK_RETURN, FALT, 337},
         {VK_UP, FCONTROL, 338},
         {VK_DOWN, FCONTROL, 339},
-        // The prompter's keys follow the fifteen of the first version.
+        // The navigation's: find, find previous, go to, back, forward, bookmarks, contents, where am I.
+        {'F', FCONTROL, 341},
+        {VK_F3, FSHIFT, 343},
+        {'G', FCONTROL, 344},
+        {VK_LEFT, FALT, 345},
+        {VK_RIGHT, FALT, 346},
+        {'D', FCONTROL, 347},
+        {'B', FCONTROL, 348},
+        {'L', FCONTROL, 340},
+        {'I', FCONTROL, 349},
+        // Then the prompter's.
         {'H', FCONTROL, 370},
         {'H', FCONTROL | FSHIFT, 371},
         {'R', FCONTROL, 372},
@@ -122,10 +132,10 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
 
     HMENU menu = GetMenu(window);
     ASSERT_EQ(menu, appState.mainMenu);
-    ASSERT_EQ(GetMenuItemCount(menu), 5);
-    const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Help"};
-    const int itemCounts[] = {4, 4, 6, 20, 1};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(GetMenuItemCount(menu), 6);
+    const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Navigation", "&Help"};
+    const int itemCounts[] = {4, 4, 6, 20, 13, 1};
+    for (int i = 0; i < 6; ++i) {
         char text[64] = {};
         GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, titles[i]);
@@ -134,7 +144,7 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     MENUITEMINFOA help = {};
     help.cbSize = sizeof help;
     help.fMask = MIIM_FTYPE;
-    GetMenuItemInfoA(menu, 4, TRUE, &help);
+    GetMenuItemInfoA(menu, 5, TRUE, &help);
     EXPECT_TRUE(help.fType & MFT_RIGHTJUSTIFY) << "Help sits at the right end";
     EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 3), 6), UINT(CMD_PROPERTIES));
     EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 3), 8), UINT(CMD_REGISTER_TYPES));

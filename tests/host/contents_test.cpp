@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "import/book_contents.h"
+#include "import/contents.h"
+#include "import/load_document.h"
+#include "import/zip.h"
+#include "test_support.h"
+#include "../zip_writer.h"
+
+namespace {
+
+struct Chapter {
+    uint8_t level;
+    std::string title;  // the label, or the title's text with its line ends as "|"
+    std::string text;   // the raw text at the chapter's start, as long as the title
+};
+
+struct Loaded {
+    std::string raw;
+    std::vector<Chapter> chapters;
+};
+
+Loaded loadWithContents(const std::string& bytes, const char* name = "") {
+    MemoryDocument m{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    DocumentState state;
+    std::strncpy(state.documentName, name, sizeof state.documentName - 1);
+    Contents contents;
+    state.contents = &contents;
+    RawText text;
+    Loaded loaded;
+    EXPECT_TRUE(loadDocument(memoryDocumentFile(m), state, text, nullptr));
+    EXPECT_TRUE(contents.finished);
+    loaded.raw.assign(reinterpret_cast<const char*>(text.text), text.textLength);
+    for (uint32_t i = 0; i < contents.count; i++) {
+        const ContentsEntry& e = contents.entries[i];
+        uint32_t start = contentsStart(contents, i);
+        std::string title = e.label != kNoLabel
+                                ? std::string(contents.labels + e.label)
+                                : loaded.raw.substr(start, contentsTitleEnd(contents, i) - start);
+        for (char& c : title)
+            if (c == '\r' || c == '\n') c = '|';
+        loaded.chapters.push_back({e.level, title, loaded.raw.substr(start, title.size())});
+    }
+    std::free(text.textBlock);
+    releaseContents(contents);
+    return loaded;
+}
+
+TEST(Contents, FictionBookSections) {
+    Loaded book = loadWithContents(readCorpus("fb2/fbsample.fb2"));
+    // The sections of the main body with their nesting; the body of notes gives none.
+    const std::vector<std::pair<int, std::string>> first = {
+        {1, "\xD0\xA7\xD0\x90\xD0\xA1\xD0\xA2\xD0\xAC \xD0\x9F\xD0\x95\xD0\xA0\xD0\x92\xD0\x90\xD0\xAF"},
+        {2, "I"},
+        {2, "\xD0\xAD\xD1\x82\xD0\xBE \xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80 "
+            "\xD0\xB3\xD0\xBB\xD1\x83\xD0\xB1\xD0\xBE\xD0\xBA\xD0\xBE "
+            "\xD0\xB2\xD0\xBB\xD0\xBE\xD0\xB6\xD0\xB5\xD0\xBD\xD0\xBD\xD1\x8B\xD1\x85 "
+            "\xD1\x87\xD0\xB0\xD1\x81\xD1\x82\xD0\xB5\xD0\xB9"},
+        {3, "\xD0\xA0\xD1\x8B\xD0\xB1\xD0\xB0 (1.I)"},
+    };
+    ASSERT_EQ(book.chapters.size(), 20u);
+    for (size_t i = 0; i < first.size(); i++) {
+        EXPECT_EQ(book.chapters[i].level, first[i].first) << i;
+        EXPECT_EQ(book.chapters[i].title, first[i].second) << i;
+    }
+    std::string levels;
+    for (const Chapter& c : book.chapters) levels += char('0' + c.level);
+    EXPECT_EQ(levels.substr(0, 12), "122333344456");
+    for (const Chapter& c : book.chapters) EXPECT_EQ(c.text, c.title.substr(0, c.text.size()));
+    // Zipped, the same.
+    EXPECT_EQ(loadWithContents(readCorpus("zip/fbsample.fb2.zip")).chapters.size(), 20u);
+}
+
+TEST(Contents, BookNavigation) {
+    struct Case {
+        const char* path;
+        size_t count;
+        size_t probe;
+        uint8_t level;
+        const char* title;
+    } cases[] = {
+        {"epub/moby-dick.epub", 141, 4, 1, "Chapter 1. Loomings."},
+        {"epub/wasteland.epub", 6, 1, 1, "II. A GAME OF CHESS"},  // fragments of one document
+        {"epub/childrens-literature.epub", 22, 4, 4, "I. The Rabbi and the Diadem"},
+        {"epub/hefty-water.epub", 4, 2, 2, "The Source"},
+    };
+    for (const Case& c : cases) {
+        Loaded book = loadWithContents(readCorpus(c.path));
+        ASSERT_EQ(book.chapters.size(), c.count) << c.path;
+        EXPECT_EQ(book.chapters[c.probe].level, c.level) << c.path;
+        EXPECT_EQ(book.chapters[c.probe].title, c.title) << c.path;
+    }
+    // The targets are where their titles stand in the text (letter case and numbering aside).
+    Loaded moby = loadWithContents(readCorpus("epub/moby-dick.epub"));
+    for (size_t i = 4; i < moby.chapters.size() - 5; i++)
+        EXPECT_EQ(moby.chapters[i].text, moby.chapters[i].title) << i;
+    Loaded waste = loadWithContents(readCorpus("epub/wasteland.epub"));
+    for (const Chapter& c : waste.chapters) EXPECT_EQ(c.text, c.title);
+    uint32_t previous = 0;
+    for (const Chapter& c : waste.chapters) {
+        uint32_t at = uint32_t(waste.raw.find(c.title));
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
+}
+
+// The members of a zip archive, in order.
+std::vector<ZipMemberSpec> membersOf(const std::string& archive) {
+    std::vector<ZipMemberSpec> members;
+    MemoryDocument m{reinterpret_cast<const uint8_t*>(archive.data()), archive.size()};
+    DocumentFile file = memoryDocumentFile(m);  // the archive keeps its address
+    ZipArchive zip;
+    EXPECT_EQ(openZip(file, zip), ZipOk);
+    for (uint32_t i = 0; i < zip.count; i++) {
+        uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        EXPECT_EQ(readZipEntry(zip, i, 1u << 24, &bytes, &size), ZipOk);
+        ZipMemberSpec spec;
+        spec.name.assign(reinterpret_cast<const char*>(zip.entries[i].name), zip.entries[i].nameLength);
+        spec.bytes.assign(reinterpret_cast<const char*>(bytes), size);
+        spec.deflate = spec.name != "mimetype";
+        std::free(bytes);
+        members.push_back(spec);
+    }
+    closeZip(zip);
+    return members;
+}
+
+TEST(Contents, BookNcxWithoutNav) {
+    // The Russian book with the nav property taken off its manifest: the NCX is read instead.
+    std::vector<ZipMemberSpec> members = membersOf(readCorpus("epub/ru-debian-faq.pandoc.epub"));
+    for (ZipMemberSpec& m : members) {
+        size_t at = m.bytes.find(" properties=\"nav\"");
+        if (m.name.size() > 4 && m.name.substr(m.name.size() - 4) == ".opf" && at != std::string::npos)
+            m.bytes.erase(at, 17);
+    }
+    Loaded withNcx = loadWithContents(makeZip(members).bytes);
+    Loaded withNav = loadWithContents(readCorpus("epub/ru-debian-faq.pandoc.epub"));
+    // "Часто задаваемые вопросы о Debian GNU/Linux", the title page and the one chapter.
+    const std::string title =
+        "\xD0\xA7\xD0\xB0\xD1\x81\xD1\x82\xD0\xBE "
+        "\xD0\xB7\xD0\xB0\xD0\xB4\xD0\xB0\xD0\xB2\xD0\xB0\xD0\xB5\xD0\xBC\xD1\x8B\xD0\xB5 "
+        "\xD0\xB2\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81\xD1\x8B \xD0\xBE Debian GNU/Linux";
+    ASSERT_EQ(withNcx.chapters.size(), 2u);
+    EXPECT_EQ(withNcx.chapters[0].title, title);
+    EXPECT_EQ(withNcx.chapters[1].title, title);
+    // The chapter's fragment lands where the nav's does: on the heading with that id.
+    ASSERT_EQ(withNav.chapters.size(), 1u);
+    EXPECT_EQ(withNcx.chapters[1].text, withNav.chapters[0].text);
+    EXPECT_EQ(withNav.chapters[0].text, title);
+}
+
+TEST(Contents, HtmlHeadings) {
+    Loaded page = loadWithContents(readCorpus("html/maint-guide-ru_first.ru.html"));
+    ASSERT_EQ(page.chapters.size(), 9u);
+    EXPECT_EQ(page.chapters[0].level, 1);
+    EXPECT_EQ(page.chapters[0].title, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 2. "
+                                      "\xD0\x9F\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB5 "
+                                      "\xD1\x88\xD0\xB0\xD0\xB3\xD0\xB8");
+    for (size_t i = 1; i < page.chapters.size(); i++) {
+        EXPECT_EQ(page.chapters[i].level, 2) << i;
+        EXPECT_EQ(page.chapters[i].title.substr(0, 4), "2." + std::to_string(i) + ".") << i;
+    }
+    // h4 and deeper are no chapters; nor is a title inside the head.
+    Loaded small = loadWithContents(
+        "<html><head><title>T</title></head><body><h1>One</h1><p>a</p><h4>Four</h4><h2 id=x>Two</h2>"
+        "<h3>\r\n  </h3><h3>Three</h3></body></html>");
+    ASSERT_EQ(small.chapters.size(), 3u);
+    EXPECT_EQ(small.chapters[0].title, "One");
+    EXPECT_EQ(small.chapters[1].title, "Two");
+    EXPECT_EQ(small.chapters[1].level, 2);
+    EXPECT_EQ(small.chapters[2].title, "Three");
+    EXPECT_EQ(small.chapters[2].level, 3);
+}
+
+TEST(Contents, OfficeAndMarkdownHeadings) {
+    // The headings the readers of DOCX, ODT and Markdown find are the contents' entries, the same
+    // chapters in each twin of one page.
+    const char* twins[] = {"docx/pandoc_debian-faq-ru_basic-defs.docx",
+                           "odt/pandoc_debian-faq-ru_basic-defs.odt",
+                           "md/pandoc_debian-faq-ru_basic-defs.md"};
+    std::vector<Chapter> first;
+    for (const char* path : twins) {
+        Loaded loaded = loadWithContents(readCorpus(path), std::strrchr(path, '/') + 1);
+        ASSERT_FALSE(loaded.chapters.empty()) << path;
+        for (const Chapter& c : loaded.chapters) EXPECT_EQ(c.text, c.title) << path;
+        if (first.empty()) {
+            first = loaded.chapters;
+            continue;
+        }
+        ASSERT_EQ(loaded.chapters.size(), first.size()) << path;
+        for (size_t i = 0; i < first.size(); i++) {
+            EXPECT_EQ(loaded.chapters[i].title, first[i].title) << path << " " << i;
+            EXPECT_EQ(loaded.chapters[i].level, first[i].level) << path << " " << i;
+        }
+    }
+}
+
+TEST(Contents, PlainTextChapterLines) {
+    // Windows-1251: "Глава 1", "ГЛАВА II. Ночь", "Часть первая", and lines that only look like them.
+    const std::string glava = "\xC3\xEB\xE0\xE2\xE0", GLAVA = "\xC3\xCB\xC0\xC2\xC0";
+    const std::string chast = "\xD7\xE0\xF1\xF2\xFC \xEF\xE5\xF0\xE2\xE0\xFF";
+    std::string text = glava + " 1\r\n\r\nIt was a dark night and the wind blew from the sea.\r\n\r\n" +
+                       GLAVA + " II. \xCD\xEE\xF7\xFC\r\n\r\nMorning came.\r\n\r\n" + glava +
+                       " 3 says the book, and goes on for a while.\r\n\r\n" + chast +
+                       "\r\n\r\nThe end of it.\r\n" + glava + " 4\r\nglued to its paragraph.\r\n";
+    Loaded loaded = loadWithContents(text);
+    ASSERT_EQ(loaded.chapters.size(), 3u);
+    EXPECT_EQ(loaded.chapters[0].title, glava + " 1");
+    EXPECT_EQ(loaded.chapters[1].title, GLAVA + " II. \xCD\xEE\xF7\xFC");
+    EXPECT_EQ(loaded.chapters[2].title, chast);
+    // English in UTF-8, Roman numerals.
+    Loaded english = loadWithContents("CHAPTER I\n\nCall me Ishmael.\n\nCHAPTER II\n\nThe Carpet-Bag.\n\n"
+                                      "Chapter 3: The Spouter-Inn\n\nText.\n");
+    ASSERT_EQ(english.chapters.size(), 3u);
+    EXPECT_EQ(english.chapters[2].title, "Chapter 3: The Spouter-Inn");
+    // One alone is no contents, and a text without any gives none.
+    EXPECT_TRUE(loadWithContents("Chapter 1\n\nOnly this.\n").chapters.empty());
+    EXPECT_TRUE(loadWithContents(readCorpus("txt/vimtutor.ru.utf-8.txt")).chapters.empty());
+    EXPECT_TRUE(loadWithContents(readCorpus("txt/fortunes-ru_love.cp1251.crlf.txt")).chapters.empty());
+    EXPECT_TRUE(loadWithContents(readCorpus("odd/empty.txt")).chapters.empty());
+}
+
+TEST(Contents, ChapterOfAPosition) {
+    Contents c;
+    addTextEntry(c, 100, 110, 1);
+    addTextEntry(c, 100, 105, 2);  // a part and its first chapter at one place
+    addTextEntry(c, 500, 510, 2);
+    addLabelEntry(c, 300, "label", 5, 1);  // out of text order, as a navigation may be
+    ASSERT_TRUE(finishContents(c));
+    EXPECT_EQ(chapterAt(c, 50), -1);
+    EXPECT_EQ(chapterAt(c, 100), 1);
+    EXPECT_EQ(chapterAt(c, 299), 1);
+    EXPECT_EQ(chapterAt(c, 300), 3);
+    EXPECT_EQ(chapterAt(c, 9999), 2);
+    EXPECT_EQ(nextChapterStart(c, 100, 1000), 300u);
+    EXPECT_EQ(nextChapterStart(c, 500, 1000), 1000u);
+    EXPECT_STREQ(c.labels + c.entries[3].label, "label");
+    // The positions are ascending and distinct, ready for the display conversion.
+    for (uint32_t i = 1; i < c.positionCount; i++) EXPECT_LT(c.positions[i - 1], c.positions[i]);
+    clearContents(c);
+    EXPECT_EQ(chapterAt(c, 100), -1);
+    releaseContents(c);
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// Finding one's place under Wine: the Find dialog and F3, the message when nothing is found, go to,
+// back and forward, and a bookmark kept through a close and a reopen.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <string>
+
+#include "app/find_win.h"
+#include "app/navigation_win.h"
+#include "app/startup_win.h"
+#include "import/document_state_win.h"
+#include "import/contents_win.h"
+#include "res/resource.h"
+#include "settings/settings_win.h"
+#include "support_win.h"
+#include "base/app_state_win.h"
+#include "view/font_layout_win.h"
+#include "view/line_table.h"
+#include "view/match_mark_win.h"
+#include "view/reading_note_win.h"
+#include "view/view_records_win.h"
+
+namespace {
+
+void command(WPARAM number) { SendMessageA(appState.mainWindow, WM_COMMAND, number, 0); }
+
+uint32_t topLine() { return viewState.firstLine; }
+
+// The line the reading position (a third of the view down) shows.
+uint32_t readingLine() { return viewState.firstLine + viewState.visibleLines / 3; }
+
+// 400 numbered lines in a view of about twelve rows.
+struct Numbered : MainWindowTest {
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        viewState.logFont.height = -16;
+        applyFont();
+        int h = int(viewState.lineHeight);
+        setViewClientSize(600, viewState.marginTop + viewState.marginBottom + 12 * h + h / 2);
+        installText(numberedLines(400));
+        ASSERT_EQ(viewState.lineCount, 400u);
+        ASSERT_GE(viewState.visibleLines, 9u);
+    }
+};
+
+// Types the phrase into the open Find dialog and presses its Find Next button.
+void findInDialog(const wchar_t* phrase) {
+    HWND dialog = findDialogWindow();
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, edt1, phrase);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+    pumpMessages(20);
+}
+
+TEST_F(Numbered, FindPutsTheLineAtTheReadingPositionAndF3GoesOn) {
+    command(CMD_FIND);
+    ASSERT_TRUE(pumpUntil([] { return findDialogWindow() != nullptr; }, 5000));
+    // "номер 25" stands in line 25, then in lines 250 to 259.
+    findInDialog(L"НОМЕР 25");
+    EXPECT_EQ(readingLine(), 25u);
+    EXPECT_EQ(shownLine(25), "Строка номер 25");
+    // The match's line is marked (inverted between the margins) until the text moves.
+    auto markedRow = [] {
+        ViewPicture picture = captureView();
+        int y = viewState.firstLineY + (25 - int(viewState.firstLine)) * int(viewState.lineHeight) +
+                int(viewState.lineHeight) / 2;
+        return picture.pixel(viewState.clientRect.right - viewState.marginRight - 3, y);
+    };
+    EXPECT_TRUE(matchMarkShown());
+    ASSERT_EQ(viewState.backColor, 0xFFFFFFu);
+    EXPECT_EQ(markedRow(), 0x000000u) << "the white after the line's words, inverted";
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(markedRow(), 0xFFFFFFu);
+    EXPECT_FALSE(matchMarkShown());
+    command(CMD_FIND_NEXT);
+    EXPECT_EQ(readingLine(), 250u);
+    command(CMD_FIND_NEXT);
+    EXPECT_EQ(readingLine(), 251u);
+    command(CMD_FIND_PREVIOUS);
+    EXPECT_EQ(readingLine(), 250u);
+    // F3 itself, as the key press reaches the main window.
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_F3, 0);
+    EXPECT_EQ(readingLine(), 251u);
+    // Past the last match the search goes round to the first.
+    for (int i = 0; i < 8; ++i) command(CMD_FIND_NEXT);
+    EXPECT_EQ(readingLine(), 259u);
+    command(CMD_FIND_NEXT);
+    EXPECT_EQ(readingLine(), 25u);
+    // Each match was a jump: Back returns to the one before.
+    command(CMD_BACK);
+    EXPECT_EQ(readingLine(), 259u);
+    // A letter typed into the dialog is the dialog's, not the main window's accelerator (A reloads
+    // the document as ANSI).
+    HWND edit = GetDlgItem(findDialogWindow(), edt1);
+    int32_t encoding = documentState.documentEncoding;
+    uint32_t shown = viewState.firstLine;
+    MSG typed = {edit, WM_KEYDOWN, 'A', 0, GetTickCount(), {}};
+    EXPECT_TRUE(takeMessage(typed));
+    EXPECT_EQ(documentState.documentEncoding, encoding);
+    EXPECT_EQ(viewState.firstLine, shown);
+    SendMessageW(findDialogWindow(), WM_CLOSE, 0, 0);
+    pumpUntil([] { return findDialogWindow() == nullptr; }, 2000);
+}
+
+TEST_F(Numbered, NoMatchTellsTheTextAndKeepsThePosition) {
+    uint32_t before = topLine();
+    MessageWatcher watcher;
+    command(CMD_FIND);
+    ASSERT_TRUE(pumpUntil([] { return findDialogWindow() != nullptr; }, 5000));
+    findInDialog(L"нет такого");
+    ASSERT_TRUE(pumpUntil([&] { return !watcher.texts().empty(); }, 5000));
+    EXPECT_NE(watcher.texts()[0].find("нет такого"), std::string::npos) << watcher.texts()[0];
+    EXPECT_EQ(topLine(), before);
+    SendMessageW(findDialogWindow(), WM_CLOSE, 0, 0);
+    pumpUntil([] { return findDialogWindow() == nullptr; }, 2000);
+}
+
+TEST_F(Numbered, GoToFiftyGoesToTheMiddleAndAltLeftReturns) {
+    ASSERT_EQ(topLine(), 0u);
+    withDialog("Go to", CMD_GO_TO, [](HWND dialog) {
+        SetDlgItemTextW(dialog, IDC_GOTO_TEXT, L"50");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    uint32_t offset = lineStart(viewState.lineTable, topLine());
+    uint32_t half = documentText.textLength / 2;
+    EXPECT_LE(offset, half);
+    EXPECT_GT(lineEnd(viewState.lineTable, topLine(), documentText.textLength), half);
+    uint32_t middle = topLine();
+    // Alt+Left is an accelerator: its command comes with the accelerator number.
+    command(CMD_BACK + ACCELERATOR_OFFSET);
+    EXPECT_EQ(topLine(), 0u);
+    command(CMD_FORWARD);
+    EXPECT_EQ(topLine(), middle);
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_BACK, 0);  // Backspace goes back too
+    EXPECT_EQ(topLine(), 0u);
+    // A line number, and input the dialog refuses (it stays open until Cancel).
+    withDialog("Go to", CMD_GO_TO, [](HWND dialog) {
+        SetDlgItemTextW(dialog, IDC_GOTO_TEXT, L"300");
+        CheckDlgButton(dialog, IDC_GOTO_LINE, BST_CHECKED);
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(topLine(), 299u);
+    withDialog("Go to", CMD_GO_TO, [](HWND dialog) {
+        SetDlgItemTextW(dialog, IDC_GOTO_TEXT, L"150");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(IsWindow(dialog));
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(topLine(), 299u);
+    // Home is a jump too.
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(topLine(), 0u);
+    command(CMD_BACK);
+    EXPECT_EQ(topLine(), 299u);
+}
+
+TEST(Navigation, ABookmarkSurvivesACloseAndAReopen) {
+    TempFolder folder;
+    copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "tutor.txt");
+    ASSERT_NE(startMainWindow(folder.path, "tutor.txt"), nullptr);
+    setViewClientSize(600, 300);
+    ASSERT_GT(viewState.lineCount, 100u);
+    for (int i = 0; i < 5; ++i) SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
+    uint32_t marked = lineStart(viewState.lineTable, viewState.firstLine);
+    command(CMD_ADD_BOOKMARK + ACCELERATOR_OFFSET);
+    ASSERT_EQ(documentBookmarks.count, 1u);
+    EXPECT_EQ(documentBookmarks.items[0].offset, marked);
+    std::string name = documentBookmarks.items[0].name;
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(closeMainWindow(), 0);
+    std::string ini = readFile(folder.file("tevrano.ini"));
+    EXPECT_EQ(iniValue(ini, "F1-1", "BK1"), std::to_string(marked) + "," + name);
+
+    ASSERT_NE(startMainWindow(folder.path, "tutor.txt"), nullptr);
+    setViewClientSize(600, 300);
+    ASSERT_EQ(documentBookmarks.count, 1u);
+    EXPECT_EQ(documentBookmarks.items[0].offset, marked);
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_HOME, 0);
+    withDialog("Bookmarks", CMD_BOOKMARKS, [](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_BOOKMARK_LIST, LB_GETCOUNT, 0, 0), 1);
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(lineStart(viewState.lineTable, viewState.firstLine), marked);
+    // Renamed and deleted from the list.
+    withDialog("Bookmarks", CMD_BOOKMARKS, [](HWND dialog) {
+        SetDlgItemTextW(dialog, IDC_BOOKMARK_NAME, L"Закладка");
+        SendMessageW(dialog, WM_COMMAND, IDC_BOOKMARK_RENAME, 0);
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_STREQ(documentBookmarks.items[0].name,
+                 "\xD0\x97\xD0\xB0\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xBA\xD0\xB0");
+    withDialog("Bookmarks", CMD_BOOKMARKS, [](HWND dialog) {
+        SendMessageW(dialog, WM_COMMAND, IDC_BOOKMARK_DELETE, 0);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_BOOKMARK_LIST, LB_GETCOUNT, 0, 0), 0);
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(documentBookmarks.count, 0u);
+    EXPECT_EQ(closeMainWindow(), 0);
+    EXPECT_EQ(iniValue(readFile(folder.file("tevrano.ini")), "F1-1", "BK1"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
+    TempFolder folder;
+    copyCorpusFile("fb2/fbsample.fb2", folder, "sample.fb2");
+    ASSERT_NE(startMainWindow(folder.path, "sample.fb2"), nullptr);
+    setViewClientSize(700, 400);
+    ASSERT_EQ(documentContents.count, 20u);
+    // The fourth entry is the section "Рыба (1.I)" of the third level.
+    withDialog("Contents", CMD_CONTENTS + ACCELERATOR_OFFSET, [](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_CONTENTS_LIST);
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 20);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);  // the reading position is in the first
+        wchar_t line[128] = {};
+        SendMessageW(list, LB_GETTEXT, 3, LPARAM(line));
+        EXPECT_EQ(std::wstring(line), L"        Рыба (1.I)");
+        SendMessageW(list, LB_SETCURSEL, 3, 0);
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_NE(shownLine(viewState.firstLine).find("Рыба (1.I)"), std::string::npos)
+        << shownLine(viewState.firstLine);
+    // The chapter is named where the reader asks where he is, with the time left.
+    wchar_t note[320];
+    readingNote(true, note, 320);
+    std::wstring text = note;
+    EXPECT_EQ(text.find(L"Рыба (1.I) · "), 0u) << narrow(text);
+    EXPECT_NE(text.find(L"сл./мин"), std::wstring::npos);
+    EXPECT_NE(text.find(L"до конца главы"), std::wstring::npos);
+    EXPECT_NE(text.find(L"до конца текста"), std::wstring::npos);
+    // A bookmark here is named by the chapter and the line's first words.
+    command(CMD_ADD_BOOKMARK);
+    ASSERT_EQ(documentBookmarks.count, 1u);
+    wchar_t name[kBookmarkNameSize];
+    MultiByteToWideChar(CP_UTF8, 0, documentBookmarks.items[0].name, -1, name, kBookmarkNameSize);
+    EXPECT_EQ(std::wstring(name), L"Рыба (1.I) — Рыба (1.I)") << narrow(name);
+    // Back returns to the start.
+    command(CMD_BACK);
+    EXPECT_EQ(viewState.firstLine, 0u);
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A book in UTF-8 with entities and a navigation: the entries' places, brought from the raw text to
+// the text on screen, are their chapters' first lines.
+TEST(Navigation, ABooksContentsLeadToTheirChapters) {
+    TempFolder folder;
+    copyCorpusFile("epub/moby-dick.epub", folder, "moby.epub");
+    ASSERT_NE(startMainWindow(folder.path, "moby.epub"), nullptr);
+    setViewClientSize(900, 400);
+    ASSERT_EQ(documentContents.count, 141u);
+    for (uint32_t entry : {4u, 60u, 139u}) {
+        withDialog("Contents", CMD_CONTENTS, [entry](HWND dialog) {
+            SendDlgItemMessageW(dialog, IDC_CONTENTS_LIST, LB_SETCURSEL, entry, 0);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        const ContentsEntry& e = documentContents.entries[entry];
+        wchar_t label[256] = {};
+        MultiByteToWideChar(CP_UTF8, 0, documentContents.labels + e.label, -1, label, 256);
+        EXPECT_NE(shownLine(viewState.firstLine).find(narrow(label)), std::string::npos)
+            << entry << ": " << shownLine(viewState.firstLine);
+        EXPECT_LE(lineStart(viewState.lineTable, viewState.firstLine),
+                  contentsStart(documentContents, entry));
+    }
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, AFailedOpenKeepsTheShownDocumentsBookmarks) {
+    TempFolder folder;
+    copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "tutor.txt");
+    copyCorpusFile("fb2/fbsample.fb2", folder, "other.fb2");
+    // A zip archive that cannot be read: it opens, and its load fails.
+    writeFile(folder.file("broken.zip"), std::string("PK\x03\x04", 4) + std::string(200, 'x'));
+    ASSERT_NE(startMainWindow(folder.path, "other.fb2"), nullptr);
+    command(CMD_ADD_BOOKMARK);  // a bookmark of the other document, in its record
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
+    command(CMD_ADD_BOOKMARK);
+    dropFile(folder.file("tutor.txt"), 50);
+    ASSERT_STREQ(documentState.documentName, "tutor.txt");
+    SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
+    command(CMD_ADD_BOOKMARK);
+    ASSERT_EQ(documentBookmarks.count, 1u);
+    uint32_t mine = documentBookmarks.items[0].offset;
+    {
+        MessageWatcher watcher;
+        dropFile(folder.file("broken.zip"), 50);
+        pumpUntil([&] { return !watcher.texts().empty(); }, 5000);
+    }
+    ASSERT_STREQ(documentState.documentName, "tutor.txt");
+    ASSERT_EQ(documentBookmarks.count, 1u) << "the shown document's, not the other's";
+    EXPECT_EQ(documentBookmarks.items[0].offset, mine);
+    EXPECT_EQ(closeMainWindow(), 0);
+    std::string ini = readFile(folder.file("tevrano.ini"));
+    EXPECT_EQ(iniValue(ini, "F1-2", "BK1"), std::to_string(mine) + "," + documentBookmarks.items[0].name);
+    EXPECT_NE(iniValue(ini, "F1-1", "BK2"), "");
+}
+
+}  // namespace

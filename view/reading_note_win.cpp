@@ -1,0 +1,106 @@
+#include "view/reading_note_win.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "base/app_state_win.h"
+#include "view/autoscroll.h"
+#include "view/layout.h"
+#include "view/line_table.h"
+#include "view/navigation.h"
+#include "view/view_records_win.h"
+
+Chapters chapters;
+
+namespace {
+
+// The offset chapters are looked up by: the last of the top line, so that a chapter whose title
+// begins after the line's indent counts from its line on.
+uint32_t topLineLast() {
+    uint32_t first = viewState.firstLine;
+    uint32_t start = lineStart(viewState.lineTable, first);
+    uint32_t end = lineEnd(viewState.lineTable, first, documentText.textLength);
+    return end > start ? end - 1 : start;
+}
+
+template <typename T> uint32_t wordsIn(T* text, uint32_t from, uint32_t to) {
+    if constexpr (sizeof(T) == 2) {
+        return countWords(reinterpret_cast<const char16_t*>(text) + from, to - from);
+    } else {
+        // A Windows-1251 text: its letters are the bytes from C0 up, A8 and B8 (yo), and the ASCII
+        // letters and digits.
+        uint32_t words = 0;
+        bool inWord = false;
+        for (uint32_t i = from; i < to; i++) {
+            uint8_t c = uint8_t(text[i]);
+            bool word = c >= 0xC0 || c == 0xA8 || c == 0xB8 || (c >= '0' && c <= '9') ||
+                        ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+            if (word && !inWord) words++;
+            inWord = word;
+        }
+        return words;
+    }
+}
+
+void append(wchar_t* out, size_t size, const wchar_t* piece) {
+    size_t n = wcslen(out);
+    while (*piece && n + 1 < size) out[n++] = *piece++;
+    out[n] = 0;
+}
+
+void appendDuration(wchar_t* out, size_t size, uint32_t seconds) {
+    char16_t d[16];
+    formatDuration(seconds, d);
+    wchar_t w[16];
+    for (int i = 0; i < 16; i++) w[i] = wchar_t(d[i]);
+    append(out, size, w);
+}
+
+}  // namespace
+
+const char16_t* currentChapterTitle() {
+    if (!viewState.documentReady || viewState.lineCount == 0) return chapterTitle(chapters, -1);
+    return chapterTitle(chapters, chapterIndexAt(chapters, topLineLast()));
+}
+
+void readingNote(bool whereAmI, wchar_t* out, size_t size) {
+    out[0] = 0;
+    if (!viewState.documentReady || viewState.lineCount == 0 || size == 0) return;
+    uint32_t first = viewState.firstLine;
+    uint32_t top = lineStart(viewState.lineTable, first);
+    int32_t chapter = chapterIndexAt(chapters, topLineLast());
+    if (whereAmI) {
+        const char16_t* title = chapterTitle(chapters, chapter);
+        if (*title) {
+            append(out, size, reinterpret_cast<const wchar_t*>(title));
+            append(out, size, L" · ");
+        }
+        uint32_t percent =
+            documentText.textLength ? uint32_t(uint64_t(top) * 100 / documentText.textLength) : 0;
+        wchar_t number[16];
+        swprintf(number, 16, L"%u%%", percent);
+        append(out, size, number);
+        append(out, size, L" · ");
+    }
+    uint32_t period = tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
+    uint32_t last = first + viewState.visibleLines;
+    if (last > viewState.lineCount) last = viewState.lineCount;
+    uint32_t words =
+        wordsIn(documentText.text, top, lineEnd(viewState.lineTable, last - 1, documentText.textLength));
+    uint32_t wpm = wordsPerMinute(words, last - first, viewState.lineHeight, period, viewState.dpi);
+    wchar_t number[24];
+    swprintf(number, 24, L"%u сл./мин", wpm);
+    append(out, size, number);
+    // The lines from the top one to the chapter's end and to the text's end, at the present speed.
+    uint32_t chapterLine =
+        lineForOffset(viewState.lineTable, chapterEnd(chapters, chapter, documentText.textLength));
+    uint64_t toChapter = uint64_t(chapterLine > first ? chapterLine - first : 0) * viewState.lineHeight;
+    uint64_t toEnd = uint64_t(viewState.lineCount - first) * viewState.lineHeight;
+    if (chapters.count && chapter >= 0 && chapterLine < viewState.lineCount) {
+        append(out, size, L" · до конца главы ");
+        appendDuration(out, size, secondsForPixels(toChapter, period, viewState.dpi));
+    }
+    append(out, size, L" · до конца текста ");
+    appendDuration(out, size, secondsForPixels(toEnd, period, viewState.dpi));
+}
