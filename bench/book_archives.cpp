@@ -76,7 +76,7 @@ BookArchives makeBookArchives() {
     a.html = html;
     makeDocx(html, a);
     size_t bodyStart = html.find("<body>\n") + 7, bodyEnd = html.rfind("</body>");
-    std::vector<ZipMemberSpec> members = {{"mimetype", "application/epub+zip", false}};
+    std::vector<ZipMemberToWrite> members = {{"mimetype", "application/epub+zip", false}};
     std::string manifest, spine;
     for (size_t at = bodyStart, n = 0; at < bodyEnd; ++n) {
         size_t next = html.find("<h2>", at + 1);

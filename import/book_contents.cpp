@@ -1,5 +1,7 @@
 #include "import/book_contents.h"
 
+#include "base/grow_array.h"
+
 #include "import/book_xml.h"
 
 #include <algorithm>
@@ -13,20 +15,8 @@ using namespace book_xml;
 // The largest navigation document read, as the package document.
 constexpr uint32_t kMaxNavigationSize = 16u << 20;
 
-template <typename T> bool grow(T*& array, uint32_t& capacity, uint64_t needed, uint32_t first) {
-    if (needed <= capacity) return true;
-    uint64_t grown = capacity ? uint64_t(capacity) * 2 : first;
-    while (grown < needed) grown *= 2;
-    if (grown * sizeof(T) > UINT32_MAX) return false;
-    void* p = std::realloc(array, size_t(grown) * sizeof(T));
-    if (!p) return false;
-    array = static_cast<T*>(p);
-    capacity = uint32_t(grown);
-    return true;
-}
-
 bool putText(BookTargets& t, const char* bytes, uint32_t length) {
-    if (!grow(t.text, t.textCapacity, uint64_t(t.textLength) + length, 4096)) return false;
+    if (!growArray(t.text, t.textCapacity, uint64_t(t.textLength) + length, 4096)) return false;
     std::memcpy(t.text + t.textLength, bytes, length);
     t.textLength += length;
     return true;
@@ -131,7 +121,7 @@ bool resolveSpine(const char* packagePath, uint32_t packagePathLength, const Epu
         if (!resolveHref(packagePath, packagePathLength, spine.parts[i].href, spine.parts[i].hrefLength, path,
                          sizeof path, &n))
             n = 0;
-        if (!grow(paths.text, capacity, uint64_t(length) + n + 1, 4096)) return false;
+        if (!growArray(paths.text, capacity, uint64_t(length) + n + 1, 4096)) return false;
         std::memcpy(paths.text + length, path, n);
         length += n;
     }
@@ -186,7 +176,7 @@ bool addTarget(Parse& parse, const uint8_t* href, uint32_t hrefLength, uint32_t 
         target.fragmentLength = hrefLength - pathLength - 1;
         if (!putText(t, reinterpret_cast<const char*>(hash + 1), target.fragmentLength)) return false;
     }
-    if (!grow(t.targets, t.capacity, uint64_t(t.count) + 1, 64)) return false;
+    if (!growArray(t.targets, t.capacity, uint64_t(t.count) + 1, 64)) return false;
     t.targets[t.count++] = target;
     return t.count < kMaxContentsEntries;
 }

@@ -1,26 +1,16 @@
 #include "import/contents.h"
 
+#include "base/grow_array.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-template <typename T> bool grow(T*& array, uint32_t& capacity, uint64_t needed, uint32_t first) {
-    if (needed <= capacity) return true;
-    uint64_t grown = capacity ? uint64_t(capacity) * 2 : first;
-    while (grown < needed) grown *= 2;
-    if (grown * sizeof(T) > UINT32_MAX) return false;
-    void* p = std::realloc(array, size_t(grown) * sizeof(T));
-    if (!p) return false;
-    array = static_cast<T*>(p);
-    capacity = uint32_t(grown);
-    return true;
-}
-
 bool addEntry(Contents& c, const ContentsEntry& e) {
     if (c.finished || c.count >= kMaxContentsEntries ||
-        !grow(c.entries, c.capacity, uint64_t(c.count) + 1, 64))
+        !growArray(c.entries, c.capacity, uint64_t(c.count) + 1, 64))
         return false;
     c.entries[c.count++] = e;
     return true;
@@ -76,8 +66,8 @@ bool addAnchor(ContentsAnchors& a, const uint8_t* at, uint32_t target) {
     if (a.count == a.capacity) {
         uint32_t capacity = a.capacity ? a.capacity * 2 : 16;
         uint32_t c1 = a.capacity, c2 = a.capacity, c3 = a.capacity;
-        if (!grow(a.at, c1, capacity, 16) || !grow(a.target, c2, capacity, 16) ||
-            !grow(a.offset, c3, capacity, 16))
+        if (!growArray(a.at, c1, capacity, 16) || !growArray(a.target, c2, capacity, 16) ||
+            !growArray(a.offset, c3, capacity, 16))
             return false;
         a.capacity = capacity;
     }
@@ -107,7 +97,7 @@ bool addTextEntry(Contents& c, uint32_t start, uint32_t titleEnd, uint8_t level)
 }
 
 bool addLabelEntry(Contents& c, uint32_t start, const char* label, uint32_t length, uint8_t level) {
-    if (!grow(c.labels, c.labelsCapacity, uint64_t(c.labelsLength) + length + 1, 4096)) return false;
+    if (!growArray(c.labels, c.labelsCapacity, uint64_t(c.labelsLength) + length + 1, 4096)) return false;
     ContentsEntry e;
     e.start = e.titleEnd = start;
     e.label = c.labelsLength;
@@ -129,7 +119,7 @@ bool finishContents(Contents& c) {
         c.finished = true;
         return true;
     }
-    if (!grow(c.positions, capacity, uint64_t(c.count) * 2, 2)) {
+    if (!growArray(c.positions, capacity, uint64_t(c.count) * 2, 2)) {
         c.count = 0;  // no memory: no contents rather than a wrong one
         c.finished = true;
         return false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct ZipMemberSpec {
+struct ZipMemberToWrite {
     std::string name;
     std::string bytes;
     bool deflate = true;
@@ -139,9 +139,9 @@ inline ZipImage makeRawZip(const std::vector<ZipRawMember>& members) {
     return image;
 }
 
-inline ZipImage makeZip(const std::vector<ZipMemberSpec>& members) {
+inline ZipImage makeZip(const std::vector<ZipMemberToWrite>& members) {
     std::vector<ZipRawMember> raw;
-    for (const ZipMemberSpec& m : members) {
+    for (const ZipMemberToWrite& m : members) {
         ZipRawMember r;
         r.name = m.name;
         r.method = m.deflate ? 8 : 0;

@@ -218,9 +218,8 @@ int main(int argc, char** argv) {
     double expected = std::floor(elapsed / kPeriodMs);
     double skipped = expected - double(stepped);
     printf("%sscreen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", mirror ? "mirrored, " : "",
-           screenWidth, screenHeight,
-           long(client.right), long(client.bottom), viewState.lineCount, viewState.lineHeight,
-           viewState.tickPeriod);
+           screenWidth, screenHeight, long(client.right), long(client.bottom), viewState.lineCount,
+           viewState.lineHeight, viewState.tickPeriod);
     printf("ticks/s %.1f  paints/s %.1f  paint median %.2f ms  p95 %.2f ms  paint share %.1f %%  "
            "skipped %.0f of %.0f\n",
            double(stepped) * 1000.0 / elapsed, double(paints.size()) * 1000.0 / elapsed,

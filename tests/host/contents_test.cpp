@@ -109,8 +109,8 @@ TEST(Contents, BookNavigation) {
 }
 
 // The members of a zip archive, in order.
-std::vector<ZipMemberSpec> membersOf(const std::string& archive) {
-    std::vector<ZipMemberSpec> members;
+std::vector<ZipMemberToWrite> membersOf(const std::string& archive) {
+    std::vector<ZipMemberToWrite> members;
     MemoryDocument m{reinterpret_cast<const uint8_t*>(archive.data()), archive.size()};
     DocumentFile file = memoryDocumentFile(m);  // the archive keeps its address
     ZipArchive zip;
@@ -119,12 +119,12 @@ std::vector<ZipMemberSpec> membersOf(const std::string& archive) {
         uint8_t* bytes = nullptr;
         uint32_t size = 0;
         EXPECT_EQ(readZipEntry(zip, i, 1u << 24, &bytes, &size), ZipOk);
-        ZipMemberSpec spec;
-        spec.name.assign(reinterpret_cast<const char*>(zip.entries[i].name), zip.entries[i].nameLength);
-        spec.bytes.assign(reinterpret_cast<const char*>(bytes), size);
-        spec.deflate = spec.name != "mimetype";
+        ZipMemberToWrite member;
+        member.name.assign(reinterpret_cast<const char*>(zip.entries[i].name), zip.entries[i].nameLength);
+        member.bytes.assign(reinterpret_cast<const char*>(bytes), size);
+        member.deflate = member.name != "mimetype";
         std::free(bytes);
-        members.push_back(spec);
+        members.push_back(member);
     }
     closeZip(zip);
     return members;
@@ -132,8 +132,8 @@ std::vector<ZipMemberSpec> membersOf(const std::string& archive) {
 
 TEST(Contents, BookNcxWithoutNav) {
     // The Russian book with the nav property taken off its manifest: the NCX is read instead.
-    std::vector<ZipMemberSpec> members = membersOf(readCorpus("epub/ru-debian-faq.pandoc.epub"));
-    for (ZipMemberSpec& m : members) {
+    std::vector<ZipMemberToWrite> members = membersOf(readCorpus("epub/ru-debian-faq.pandoc.epub"));
+    for (ZipMemberToWrite& m : members) {
         size_t at = m.bytes.find(" properties=\"nav\"");
         if (m.name.size() > 4 && m.name.substr(m.name.size() - 4) == ".opf" && at != std::string::npos)
             m.bytes.erase(at, 17);

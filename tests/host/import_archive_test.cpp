@@ -95,7 +95,7 @@ TEST(ZippedDocument, TheDocumentMemberIsChosenByItsName) {
         {{"folder/", "README", "LICENSE"}, "README"},
     };
     for (const Case& c : cases) {
-        std::vector<ZipMemberSpec> members;
+        std::vector<ZipMemberToWrite> members;
         for (const std::string& name : c.names)
             members.push_back({name, name.back() == '/' ? std::string() : "text of " + name});
         DocumentState state;
@@ -155,7 +155,7 @@ std::string xhtml(const std::string& body) {
 // A book in OPS/: three chapters in a spine whose order differs from the manifest's, one of them
 // behind a relative path with an escape, one with a byte-order mark, a cover kept out of the reading
 // order, an image in the spine.
-std::vector<ZipMemberSpec> sampleBook() {
+std::vector<ZipMemberToWrite> sampleBook() {
     const std::string package =
         "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/>"
         "<manifest>\n"
@@ -203,7 +203,7 @@ TEST(Epub, SpineDocumentsInOrderEachAParagraph) {
 }
 
 TEST(Epub, ABookWithoutTheMimetypeIsKnownByItsContainer) {
-    std::vector<ZipMemberSpec> book = sampleBook();
+    std::vector<ZipMemberToWrite> book = sampleBook();
     book.erase(book.begin());
     DocumentState state;
     Loaded r = load(makeZip(book).bytes, state);
@@ -294,14 +294,14 @@ TEST(Archive, RefusalsLeaveTheStateAsItWas) {
     bombMember.size = uint32_t(bomb.size);
 
     auto bookWithout = [](const char* name) {
-        std::vector<ZipMemberSpec> book;
-        for (const ZipMemberSpec& m : sampleBook())
+        std::vector<ZipMemberToWrite> book;
+        for (const ZipMemberToWrite& m : sampleBook())
             if (m.name != name) book.push_back(m);
         return makeZip(book).bytes;
     };
     auto bookWith = [](const char* name, const std::string& bytes) {
-        std::vector<ZipMemberSpec> book = sampleBook();
-        for (ZipMemberSpec& m : book)
+        std::vector<ZipMemberToWrite> book = sampleBook();
+        for (ZipMemberToWrite& m : book)
             if (m.name == name) m.bytes = bytes;
         return makeZip(book).bytes;
     };
@@ -354,7 +354,7 @@ TEST(Epub, TheTextBlockIsSizedByTheTextNotByThePictures) {
     std::string picture(8u << 20, '\0');
     uint32_t seed = 1;
     for (char& c : picture) c = char((seed = seed * 1103515245u + 12345u) >> 24);
-    std::vector<ZipMemberSpec> book = sampleBook();
+    std::vector<ZipMemberToWrite> book = sampleBook();
     book.push_back({"OPS/images/big.png", picture, false});
     std::string bytes = makeZip(book).bytes;
     MemoryDocument memory = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
@@ -384,7 +384,8 @@ size_t heapInUse() {
 // sixteen chapters of 2 MB, too large to be read ahead, are read in turn into one block.
 TEST(Epub, TheSpineReaderHoldsOneLargeDocumentAtATime) {
     std::string manifest, spineRefs;
-    std::vector<ZipMemberSpec> members = {{"META-INF/container.xml", epubContainer("p.opf")}, {"p.opf", ""}};
+    std::vector<ZipMemberToWrite> members = {{"META-INF/container.xml", epubContainer("p.opf")},
+                                             {"p.opf", ""}};
     for (int i = 0; i < 16; ++i) {
         std::string id = "c" + std::to_string(i);
         manifest +=
@@ -428,11 +429,11 @@ TEST(Epub, TheSpineReaderHoldsOneLargeDocumentAtATime) {
 }
 
 // A book of numbered chapters, in the spine in order; `change` may alter its members first.
-ZipImage numberedBook(int chapters, void (*change)(std::vector<ZipMemberSpec>&) = nullptr) {
+ZipImage numberedBook(int chapters, void (*change)(std::vector<ZipMemberToWrite>&) = nullptr) {
     std::string manifest, spine;
-    std::vector<ZipMemberSpec> book = {{"mimetype", "application/epub+zip", false},
-                                       {"META-INF/container.xml", epubContainer("book.opf")},
-                                       {"book.opf", ""}};
+    std::vector<ZipMemberToWrite> book = {{"mimetype", "application/epub+zip", false},
+                                          {"META-INF/container.xml", epubContainer("book.opf")},
+                                          {"book.opf", ""}};
     for (int i = 0; i < chapters; ++i) {
         std::string id = "c" + std::to_string(i);
         manifest +=
@@ -539,14 +540,14 @@ TEST(Epub, HelperThreadsChangeNothing) {
         {"many chapters as plain text", numberedBook(300).bytes, LoadOk, true},
         {"a chapter of 2 MB among them",
          numberedBook(300,
-                      [](std::vector<ZipMemberSpec>& b) {
+                      [](std::vector<ZipMemberToWrite>& b) {
                           b[3 + 40].bytes = xhtml("<p>" + std::string(2u << 20, 'w') + "</p>");
                       })
              .bytes,
          LoadOk},
         {"a bad CRC in the middle", badCrc.bytes, LoadBadArchive},
         {"a chapter missing",
-         numberedBook(300, [](std::vector<ZipMemberSpec>& b) { b.erase(b.begin() + 3 + 200); }).bytes,
+         numberedBook(300, [](std::vector<ZipMemberToWrite>& b) { b.erase(b.begin() + 3 + 200); }).bytes,
          LoadBadArchive},
     };
     expectSameWithAnyHelpers(cases, sizeof cases / sizeof cases[0]);
@@ -575,15 +576,15 @@ TEST(Epub, HelperThreadsKeepTheBudget) {
 TEST(Epub, PackagePathsAreReadAsHrefs) {
     for (const char* written :
          {"OPS/package.opf", "OPS/./package.opf", "./OPS/package.opf", "OP%53/package.opf"}) {
-        std::vector<ZipMemberSpec> book = sampleBook();
+        std::vector<ZipMemberToWrite> book = sampleBook();
         book[1].bytes = epubContainer(written);
         DocumentState state;
         Loaded r = load(makeZip(book).bytes, state);
         ASSERT_TRUE(r.ok) << written << ": " << r.failure;
         EXPECT_NE(r.display.find("First chapter."), std::string::npos) << written;
     }
-    std::vector<ZipMemberSpec> spaced = sampleBook();
-    for (ZipMemberSpec& member : spaced)
+    std::vector<ZipMemberToWrite> spaced = sampleBook();
+    for (ZipMemberToWrite& member : spaced)
         if (member.name.rfind("OPS/", 0) == 0) member.name = "My Book/" + member.name.substr(4);
     spaced[1].bytes = epubContainer("My%20Book/package.opf");
     DocumentState state;

@@ -182,8 +182,8 @@ TEST(Gzip, ShowsWhatTheInflatedFileShows) {
     }
 }
 
-std::string docx(const std::string& body, const std::vector<ZipMemberSpec>& more = {}) {
-    std::vector<ZipMemberSpec> members = {
+std::string docx(const std::string& body, const std::vector<ZipMemberToWrite>& more = {}) {
+    std::vector<ZipMemberToWrite> members = {
         {"[Content_Types].xml", "<Types/>"},
         {"word/document.xml",
          "<?xml version=\"1.0\"?><w:document xmlns:w=\"x\"><w:body>" + body + "</w:body></w:document>"},

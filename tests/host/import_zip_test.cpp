@@ -57,13 +57,13 @@ std::string sampleText() {
 
 TEST(ZipReader, StoredDeflatedAndDescribedMembers) {
     const std::string text = sampleText();
-    ZipMemberSpec stored{"stored.txt", text, false};
-    ZipMemberSpec deflated{"deflated.txt", text};
-    ZipMemberSpec described{"described.txt", text, true, true, true};
-    ZipMemberSpec bare{"bare-descriptor.txt", text, true, true, false};
-    ZipMemberSpec storedDescribed{"stored-described.txt", text, false, true, true};
-    ZipMemberSpec empty{"empty.txt", "", true};
-    ZipMemberSpec folder{"folder/", "", false};
+    ZipMemberToWrite stored{"stored.txt", text, false};
+    ZipMemberToWrite deflated{"deflated.txt", text};
+    ZipMemberToWrite described{"described.txt", text, true, true, true};
+    ZipMemberToWrite bare{"bare-descriptor.txt", text, true, true, false};
+    ZipMemberToWrite storedDescribed{"stored-described.txt", text, false, true, true};
+    ZipMemberToWrite empty{"empty.txt", "", true};
+    ZipMemberToWrite folder{"folder/", "", false};
     ZipImage image = makeZip({stored, deflated, described, bare, storedDescribed, empty, folder});
     OpenedZip z(image.bytes);
     ASSERT_EQ(z.status, ZipOk);
