@@ -21,25 +21,26 @@ configure_trees() {
 }
 
 xvfb_pid=""
-# Starts Xvfb on the first free display from :90 and exports DISPLAY; its screen is 1920x1080 unless
-# a size (WIDTHxHEIGHT) is given.
+# Starts Xvfb on a free display and exports DISPLAY; its screen is 1920x1080 unless a size
+# (WIDTHxHEIGHT) is given. Xvfb picks the display itself (-displayfd), under its own lock files, so
+# runs started side by side never share one.
 start_xvfb() {
-  local n screen=${1:-1920x1080}
-  for n in $(seq 90 160); do
-    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-    Xvfb :$n -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      [ -e /tmp/.X11-unix/X$n ] && break
-      kill -0 $xvfb_pid 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 $xvfb_pid 2>/dev/null && [ -e /tmp/.X11-unix/X$n ]; then
-      export DISPLAY=:$n
-      return 0
-    fi
+  local screen=${1:-1920x1080} number_file n=""
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$number_file")
+    [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+    kill -0 $xvfb_pid 2>/dev/null || break
+    sleep 0.1
   done
-  echo "no free display for Xvfb" >&2
+  rm -f "$number_file"
+  if [ -n "$n" ] && kill -0 $xvfb_pid 2>/dev/null; then
+    export DISPLAY=:$n
+    return 0
+  fi
+  echo "Xvfb did not start" >&2
   return 1
 }
 
