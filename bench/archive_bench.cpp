@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/book_archives.h"
+#include "import/containers/spine_reader.h"
+#include "import/containers/zip.h"
 #include "import/load_document.h"
-#include "import/spine_reader.h"
-#include "import/zip.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "import/epub.h"
+#include "import/containers/epub.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
+#include "import/containers/spine_reader.h"
 #include "import/display_text.h"
 #include "import/load_document.h"
-#include "import/spine_reader.h"
 #include "import/rtf_text.h"
 #include "import/utf16.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "import/zip.h"
+#include "import/containers/zip.h"
 
 namespace {
 

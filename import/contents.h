@@ -33,7 +33,7 @@ struct MarkupGathering {
 
 // The elements of the document being converted that a book's navigation points at (`#fragment`
 // ids): where their ids stand in the document's bytes, in order, and the raw offset each element
-// gets in the text, once met (UINT32_MAX until then). import/book_contents.h fills and reads them.
+// gets in the text, once met (UINT32_MAX until then). import/containers/book_contents.h fills and reads them.
 struct ContentsAnchors {
     const uint8_t** at = nullptr;
     uint32_t* target = nullptr;  // the navigation target each answers

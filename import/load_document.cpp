@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "import/archive.h"
+#include "import/containers/archive.h"
+#include "import/containers/gzip.h"
+#include "import/containers/zip.h"
 #include "import/contents.h"
-#include "import/gzip.h"
 #include "import/markdown.h"
-#include "import/zip.h"
 
 namespace {
 

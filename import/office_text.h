@@ -1,6 +1,7 @@
 // The office readers over one XML part: a DOCX's main part (without its styles and notes), an ODT's
 // content.xml and an FB3 book's body, read as FictionBook paragraphs with XML's entities decoded. The
-// loader calls them for a format chosen for a plain file; import/office for the parts of an archive.
+// loader calls them for a format chosen for a plain file; import/containers/office for the parts of an
+// archive.
 #pragma once
 
 #include <cstdint>

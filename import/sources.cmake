@@ -1,9 +1,6 @@
 # Document import: open command, loader and format detection, code pages, markup, entities, RTF,
-# plain-text reflow, zip archives and EPUB books, office documents, Markdown and gzip.
+# plain-text reflow, the office XML readers and Markdown (the containers are import/containers/).
 list(APPEND CORE_SOURCES
-  import/archive.cpp
-  import/book_contents.cpp
-  import/book_xml.cpp
   import/chapter_lines.cpp
   import/codepages.cpp
   import/contents.cpp
@@ -13,29 +10,23 @@ list(APPEND CORE_SOURCES
   import/display_text.cpp
   import/docx_text.cpp
   import/entities.cpp
-  import/epub.cpp
   import/format_detection.cpp
-  import/gzip.cpp
   import/headings.cpp
   import/load_document.cpp
   import/loader.cpp
   import/markdown.cpp
   import/markup.cpp
   import/odt_text.cpp
-  import/office.cpp
   import/office_text.cpp
   import/output_block.cpp
   import/paragraphs.cpp
-  import/read_ahead.cpp
   import/reflow.cpp
   import/rtf_codepages.cpp
   import/rtf_fonts.cpp
   import/rtf_reader.cpp
   import/rtf_text.cpp
-  import/spine_reader.cpp
   import/utf16.cpp
   import/xml_scan.cpp
-  import/zip.cpp
 )
 list(APPEND SHELL_SOURCES
   import/contents_win.cpp

@@ -7,6 +7,10 @@ files (the symbols one object uses that another defines, read with nm). A cycle 
 as the set of modules or folders that reach each other. With --check the exit status is 1 when any cycle
 exists. It needs no network and nothing beyond Python and binutils.
 
+A nested folder (import/containers) is one layer inside its parent folder: the parent's own modules and
+the nested folder taken as one node have no cycle, so each of the parent's modules sits wholly below or
+wholly above it. Towards the other folders it counts as part of its parent.
+
     tools/layers.py                       # the include graph of the sources
     tools/layers.py --objects build/win32 # and the call graph of a built tree (all of it, and the core's)
     tools/layers.py --check ...           # fail on any cycle
@@ -18,7 +22,7 @@ import re
 import subprocess
 import sys
 
-FOLDERS = ("app", "import", "settings", "view", "base")
+FOLDERS = ("app", "import", "import/containers", "settings", "view", "base")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 NM_LINE = re.compile(r"^\s*(?:[0-9a-fA-F]+\s+)?([A-Za-z])\s+(.+)$")
 
@@ -29,7 +33,27 @@ def module_of(path):
 
 
 def folder_of(module):
+    """The folder a module is in: import/loader is in import, import/containers/zip in import/containers."""
+    return module.rsplit("/", 1)[0] if "/" in module else ""
+
+
+def top_folder_of(module):
     return module.split("/", 1)[0]
+
+
+def unit_in(module, folder):
+    """What a module is within `folder`: itself when it is one of the folder's own modules, the nested
+    folder when it is inside one (import/containers for import/containers/zip in import), else None."""
+    own = folder_of(module)
+    if own == folder:
+        return module
+    if own.startswith(folder + "/"):
+        return folder + "/" + own[len(folder) + 1:].split("/", 1)[0]
+    return None
+
+
+def nested_folders():
+    return [folder for folder in FOLDERS if "/" in folder]
 
 
 def sources(top):
@@ -147,13 +171,38 @@ def strongly_connected(graph):
 
 
 def folder_graph(graph):
+    """The graph among the top folders (a nested folder counts as part of its parent)."""
     folders = {}
     for node, targets in graph.items():
-        folders.setdefault(folder_of(node), set())
+        folders.setdefault(top_folder_of(node), set())
         for target in targets:
-            if folder_of(target) != folder_of(node):
-                folders[folder_of(node)].add(folder_of(target))
+            if top_folder_of(target) != top_folder_of(node):
+                folders[top_folder_of(node)].add(top_folder_of(target))
     return folders
+
+
+def units_graph(graph, folder):
+    """The graph inside `folder` among its own modules and its nested folders, each nested folder one
+    node."""
+    units = {}
+    for node, targets in graph.items():
+        unit = unit_in(node, folder)
+        if unit is None:
+            continue
+        units.setdefault(unit, set())
+        for target in targets:
+            other = unit_in(target, folder)
+            if other is not None and other != unit:
+                units[unit].add(other)
+    return units
+
+
+def print_edges(graph, cycle, place):
+    for node, targets in sorted(graph.items()):
+        for target in sorted(targets):
+            a, b = place(node), place(target)
+            if a in cycle and b in cycle and a != b:
+                print(f"    {node} -> {target}")
 
 
 def core_of(graph):
@@ -164,43 +213,43 @@ def core_of(graph):
 
 def report(title, graph):
     cycles = strongly_connected(graph)
-    folder_cycles = strongly_connected(folder_graph(graph))
+    folder_cycles = [(cycle, top_folder_of) for cycle in strongly_connected(folder_graph(graph))]
+    for parent in sorted({nested.rsplit("/", 1)[0] for nested in nested_folders()}):
+        place = lambda module, parent=parent: unit_in(module, parent)  # noqa: E731
+        folder_cycles += [(cycle, place) for cycle in strongly_connected(units_graph(graph, parent))]
     print(f"{title}: {len(graph)} modules, {len(cycles)} module cycles, {len(folder_cycles)} folder cycles")
     for cycle in cycles:
         print("  modules: " + " <-> ".join(cycle))
-    for cycle in folder_cycles:
+    for cycle, place in folder_cycles:
         print("  folders: " + " <-> ".join(cycle))
-        for node, targets in sorted(graph.items()):
-            for target in sorted(targets):
-                if folder_of(node) in cycle and folder_of(target) in cycle and folder_of(node) != folder_of(target):
-                    print(f"    {node} -> {target}")
+        print_edges(graph, cycle, place)
     return len(cycles) + len(folder_cycles)
 
 
-def levels(graph):
-    """Each module's layer within its folder: 0 when it uses no other module of its folder, else one above
-    the highest it uses. Only meaningful for a graph without cycles."""
+def levels(graph, folder):
+    """Each unit's layer within `folder` (its own modules, and each nested folder as one): 0 when it uses
+    no other unit of the folder, else one above the highest it uses. Only meaningful without cycles."""
+    units = units_graph(graph, folder)
     level = {}
 
     def of(node, seen=()):
         if node in level:
             return level[node]
-        inner = [t for t in graph.get(node, ()) if folder_of(t) == folder_of(node) and t not in seen]
+        inner = [t for t in units.get(node, ()) if t not in seen]
         level[node] = 1 + max((of(t, seen + (node,)) for t in inner), default=-1)
         return level[node]
 
-    for node in graph:
+    for node in units:
         of(node)
     return level
 
 
 def print_levels(graph):
-    level = levels(graph)
     for folder in FOLDERS:
         print(f"{folder}:")
-        members = sorted(m for m in level if folder_of(m) == folder)
-        for n in range(max((level[m] for m in members), default=-1) + 1):
-            row = [m.split("/", 1)[1] for m in members if level[m] == n]
+        level = levels(graph, folder)
+        for n in range(max(level.values(), default=-1) + 1):
+            row = sorted(m[len(folder) + 1:] + ("/" if m in FOLDERS else "") for m in level if level[m] == n)
             print(f"  {n}: " + " ".join(row))
 
 

@@ -33,15 +33,15 @@
 #include <thread>
 #include <vector>
 
-#include "bench/bench_inputs.h"
 #include "app/open_document_win.h"
 #include "app/single_instance_win.h"
+#include "base/app_state_win.h"
+#include "bench/bench_inputs.h"
 #include "bench/book_archives.h"
+#include "import/containers/spine_reader.h"
 #include "import/load_document.h"
 #include "import/open_win.h"
-#include "import/spine_reader.h"
 #include "support_win.h"
-#include "base/app_state_win.h"
 
 namespace {
 

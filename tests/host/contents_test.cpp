@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "import/book_contents.h"
+#include "../zip_writer.h"
+#include "import/containers/book_contents.h"
+#include "import/containers/zip.h"
 #include "import/contents.h"
 #include "import/load_document.h"
-#include "import/zip.h"
 #include "test_support.h"
-#include "../zip_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Documents in zip archives and EPUB books, through the loader as the open command calls it.
-#include "import/archive.h"
+#include "import/containers/archive.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "../zip_writer.h"
 #include "import/codepages.h"
-#include "import/epub.h"
+#include "import/containers/epub.h"
+#include "import/containers/spine_reader.h"
 #include "import/load_document.h"
-#include "import/spine_reader.h"
 #include "test_support.h"
 
 namespace {

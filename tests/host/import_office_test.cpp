@@ -12,12 +12,12 @@
 
 #include "../zip_writer.h"
 #include "import/codepages.h"
+#include "import/containers/gzip.h"
+#include "import/containers/office.h"
+#include "import/containers/zip.h"
 #include "import/docx_text.h"
-#include "import/gzip.h"
 #include "import/load_document.h"
 #include "import/markdown.h"
-#include "import/office.h"
-#include "import/zip.h"
 #include "test_support.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "../zip_writer.h"
-#include "base/app_state_win.h"
 #include "app/messages_win.h"
+#include "base/app_state_win.h"
+#include "import/containers/zip.h"
 #include "import/document_state_win.h"
-#include "import/zip.h"
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/view_records_win.h"

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "import/containers/zip.h"
 #include "import/headings.h"
 #include "import/loader.h"
-#include "import/zip.h"
 
 enum OfficeKind : uint8_t { NotOffice = 0, OfficeDocx, OfficeOdt, OfficeFb3 };
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "import/containers/zip.h"
 #include "import/loader.h"
-#include "import/zip.h"
 
 // True when the file starts with gzip's magic bytes 1F 8B and the deflate method 8.
 bool startsWithGzip(const DocumentFile& file);

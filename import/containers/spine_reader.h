@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "import/epub.h"
+#include "import/containers/epub.h"
+#include "import/containers/zip.h"
 #include "import/loader.h"
-#include "import/zip.h"
 
 // A book's spine documents may inflate to kMaxMemberSize together. Each counts as the larger of what
 // it gives and its compressed bytes, and as this size at the least, so that a spine naming one empty

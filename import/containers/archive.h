@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "import/containers/zip.h"
 #include "import/headings.h"
 #include "import/loader.h"
-#include "import/zip.h"
 
 // The largest container or package document a book may have.
 constexpr uint32_t kMaxPackageSize = 16u << 20;
@@ -24,6 +24,7 @@ bool isEpub(const ZipArchive& zip);
 
 // loadDocument for a file that starts with a zip local header. On success state.fileSize is the
 // archive's size, so the record and the title are the archive's.
-// An office document or FB3 book (import/office.h) is read by its own reader, which may give headings.
+// An office document or FB3 book (import/containers/office.h) is read by its own reader, which may give
+// headings.
 bool loadArchive(const DocumentFile& file, DocumentState& state, RawText& text, LoadFailure* failure,
                  HeadingList* headings = nullptr);

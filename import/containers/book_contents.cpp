@@ -1,8 +1,8 @@
-#include "import/book_contents.h"
+#include "import/containers/book_contents.h"
 
 #include "base/grow_array.h"
 
-#include "import/book_xml.h"
+#include "import/containers/book_xml.h"
 
 #include <algorithm>
 #include <cstdlib>

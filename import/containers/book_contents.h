@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "import/containers/epub.h"
+#include "import/containers/zip.h"
 #include "import/contents.h"
-#include "import/epub.h"
-#include "import/zip.h"
 
 struct BookTarget {
     uint32_t part = 0;                          // spine index; UINT32_MAX: the target names no spine document

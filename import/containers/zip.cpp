@@ -1,4 +1,4 @@
-#include "import/zip.h"
+#include "import/containers/zip.h"
 
 #include <zlib.h>
 

@@ -1,18 +1,18 @@
-#include "import/archive.h"
+#include "import/containers/archive.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "base/ascii.h"
-#include "import/book_contents.h"
+#include "import/containers/book_contents.h"
+#include "import/containers/epub.h"
+#include "import/containers/office.h"
+#include "import/containers/read_ahead.h"
+#include "import/containers/spine_reader.h"
 #include "import/declared_language.h"
-#include "import/epub.h"
 #include "import/loader.h"
 #include "import/markup.h"
-#include "import/office.h"
 #include "import/output_block.h"
-#include "import/read_ahead.h"
-#include "import/spine_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "import/spine_reader.h"
+#include "import/containers/spine_reader.h"
 
 #include <pthread.h>
 
@@ -9,7 +9,7 @@
 #include <new>
 #include <thread>
 
-#include "import/read_ahead.h"
+#include "import/containers/read_ahead.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "import/read_ahead.h"
+#include "import/containers/read_ahead.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "import/office.h"
+#include "import/containers/office.h"
 
 #include <pthread.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "import/epub.h"
+#include "import/containers/epub.h"
 #include "import/docx_text.h"
 #include "import/office_text.h"
 #include "import/xml_scan.h"

@@ -1,4 +1,4 @@
-#include "import/gzip.h"
+#include "import/containers/gzip.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "import/book_xml.h"
+#include "import/containers/book_xml.h"
 
 #include <cstring>
 

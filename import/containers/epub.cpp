@@ -1,4 +1,4 @@
-#include "import/epub.h"
+#include "import/containers/epub.h"
 
 #include <algorithm>
 #include <cstdlib>
