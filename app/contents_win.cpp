@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "base/app_state_win.h"
 #include "view/line_table.h"
+#include "view/position_win.h"
 #include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
@@ -105,7 +106,9 @@ void contentsCommand() {
     DialogBoxParamW(appState.instance, MAKEINTRESOURCEW(IDD_CONTENTS), appState.mainWindow, contentsProc, 0);
 }
 
-void makeChapters() {
+namespace {
+
+void gatherChapters() {
     releaseChapters(chapters);
     uint32_t count = documentContents.finished ? documentContents.count : 0;
     if (count == 0) return;
@@ -138,4 +141,11 @@ void makeChapters() {
     }
     chapters.count = n;
     std::free(order);
+}
+
+}  // namespace
+
+void makeChapters() {
+    gatherChapters();
+    showPosition();  // the chapter's title beside the percentage
 }

@@ -6,5 +6,6 @@
 
 void contentsCommand();
 
-// The view's chapters (view/reading_note_win.h) from the document's contents and its display text.
+// The view's chapters (view/reading_note_win.h) from the document's contents and its display text,
+// and the position field with the chapter's title.
 void makeChapters();

@@ -45,7 +45,7 @@ void createChildren(HWND window) {
     appState.viewDC = GetDC(appState.viewWindow);
     appState.panelWindow = nullptr;
     appState.panelWindow =
-        CreateDialogParamA(appState.instance, MAKEINTRESOURCEA(IDD_PANEL), window, panelProcedure, 0);
+        CreateDialogParamW(appState.instance, MAKEINTRESOURCEW(IDD_PANEL), window, panelProcedure, 0);
     appState.scrollBar = CreateWindowExA(
         0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, client.right - viewPixels(kScrollBarWidth),
         0, client.right, client.bottom, window, HMENU(kScrollBarId), appState.instance, nullptr);

@@ -7,7 +7,8 @@
 // The scroll bar: range 0 .. lineCount, the given page, position firstLine.
 void setScrollBar(UINT page);
 
-// The position field: the percentage of the text before the top line.
+// The position field: the percentage of the text before the top line, then ("37% · Глава 3") the
+// title of the chapter the top line is in, when the document's contents name one.
 void showPosition();
 
 // Invalidates the view, sets the scroll bar (page visibleLines) and the position field.

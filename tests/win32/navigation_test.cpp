@@ -20,7 +20,9 @@
 #include "base/app_state_win.h"
 #include "view/font_layout_win.h"
 #include "view/line_table.h"
+#include "view/busy_win.h"
 #include "view/match_mark_win.h"
+#include "view/position_win.h"
 #include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
@@ -29,6 +31,12 @@ namespace {
 void command(WPARAM number) { SendMessageA(appState.mainWindow, WM_COMMAND, number, 0); }
 
 uint32_t topLine() { return viewState.firstLine; }
+
+std::wstring positionField() {
+    wchar_t text[200] = {};
+    GetDlgItemTextW(appState.panelWindow, IDC_PANEL_POSITION, text, 200);
+    return text;
+}
 
 // The line the reading position (a third of the view down) shows.
 uint32_t readingLine() { return viewState.firstLine + viewState.visibleLines / 3; }
@@ -104,6 +112,34 @@ TEST_F(Numbered, FindPutsTheLineAtTheReadingPositionAndF3GoesOn) {
     EXPECT_EQ(viewState.firstLine, shown);
     SendMessageW(findDialogWindow(), WM_CLOSE, 0, 0);
     pumpUntil([] { return findDialogWindow() == nullptr; }, 2000);
+}
+
+TEST_F(Numbered, PositionFieldNamesTheChapterInAnyAlphabet) {
+    // One chapter from line 200, titled in Greek, which no ANSI code page of ours spells.
+    static const char16_t kTitle[] = u"Κεφάλαιο 2";
+    releaseChapters(chapters);
+    chapters.starts = static_cast<uint32_t*>(malloc(sizeof(uint32_t)));
+    chapters.titleAt = static_cast<uint32_t*>(calloc(1, sizeof(uint32_t)));
+    chapters.titles = static_cast<char16_t*>(malloc(sizeof kTitle));
+    ASSERT_TRUE(chapters.starts && chapters.titleAt && chapters.titles);
+    memcpy(chapters.titles, kTitle, sizeof kTitle);
+    chapters.starts[0] = lineStart(viewState.lineTable, 200);
+    chapters.count = 1;
+    for (uint32_t line : {199u, 200u, 250u}) {
+        claimBusy();
+        viewState.firstLine = line;
+        releaseBusy();
+        refreshPosition();
+        std::wstring field = positionField();
+        size_t named = field.find(L"% · Κεφάλαιο 2");
+        if (line < 200)
+            EXPECT_EQ(named, std::wstring::npos) << narrow(field);
+        else
+            EXPECT_TRUE(named != std::wstring::npos && named + 14 == field.size()) << line << narrow(field);
+    }
+    releaseChapters(chapters);
+    refreshPosition();
+    EXPECT_EQ(positionField().find(L"·"), std::wstring::npos) << narrow(positionField());
 }
 
 TEST_F(Numbered, NoMatchTellsTheTextAndKeepsThePosition) {
@@ -210,9 +246,11 @@ namespace {
 TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
     TempFolder folder;
     copyCorpusFile("fb2/fbsample.fb2", folder, "sample.fb2");
+    copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "tutor.txt");
     ASSERT_NE(startMainWindow(folder.path, "sample.fb2"), nullptr);
     setViewClientSize(700, 400);
     ASSERT_EQ(documentContents.count, 20u);
+    EXPECT_EQ(positionField(), L"0%") << "the book's first lines come before its first chapter";
     // The fourth entry is the section "Рыба (1.I)" of the third level.
     withDialog("Contents", CMD_CONTENTS + ACCELERATOR_OFFSET, [](HWND dialog) {
         HWND list = GetDlgItem(dialog, IDC_CONTENTS_LIST);
@@ -226,6 +264,14 @@ TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
     });
     EXPECT_NE(shownLine(viewState.firstLine).find("Рыба (1.I)"), std::string::npos)
         << shownLine(viewState.firstLine);
+    // The position field names the chapter beside the percentage, also at once after an open that
+    // comes back to it.
+    auto fieldNamesFish = [] {
+        std::wstring field = positionField();
+        size_t named = field.find(L"% · Рыба (1.I)");
+        return named != std::wstring::npos && named + 14 == field.size();
+    };
+    EXPECT_TRUE(fieldNamesFish()) << narrow(positionField());
     // The chapter is named where the reader asks where he is, with the time left.
     wchar_t note[320];
     readingNote(true, note, 320);
@@ -240,9 +286,19 @@ TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
     wchar_t name[kBookmarkNameSize];
     MultiByteToWideChar(CP_UTF8, 0, documentBookmarks.items[0].name, -1, name, kBookmarkNameSize);
     EXPECT_EQ(std::wstring(name), L"Рыба (1.I) — Рыба (1.I)") << narrow(name);
-    // Back returns to the start.
+    // Back returns to the start, and the field follows.
     command(CMD_BACK);
     EXPECT_EQ(viewState.firstLine, 0u);
+    EXPECT_EQ(positionField(), L"0%");
+    // Back to the fish through another document that has no contents.
+    command(CMD_FORWARD);
+    uint32_t fish = viewState.firstLine;
+    dropFile(folder.file("tutor.txt"), 50);
+    ASSERT_STREQ(documentState.documentName, "tutor.txt");
+    EXPECT_EQ(positionField(), L"0%");
+    dropFile(folder.file("sample.fb2"), 50);
+    ASSERT_EQ(viewState.firstLine, fish);
+    EXPECT_TRUE(fieldNamesFish()) << narrow(positionField());
     EXPECT_EQ(closeMainWindow(), 0);
 }
 
