@@ -14,15 +14,13 @@
 #include "view/match_mark_win.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 
 #include "res/resource.h"
 #include "base/app_state_win.h"
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
-#include "view/hyphenation_win.h"
-#include "view/justify.h"
+#include "view/justified_line_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/mirror_win.h"
@@ -30,7 +28,6 @@
 #include "view/prompter_win.h"
 #include "view/view_handles_win.h"
 #include "view/text_out_win.h"
-#include "view/unit_rules.h"
 #include "view/view_records_win.h"
 #include "view/window_colours_win.h"
 
@@ -61,10 +58,8 @@ struct PaintedView {
 };
 
 // The parts of the painter's own record (PainterRecord, below).
-struct PaintScratch;
 struct EnteringLine;
 PaintedView& paintedView();
-PaintScratch& paintScratch();
 EnteringLine& enteringLine();
 PaintedView currentView() {
     PaintedView v;
@@ -133,53 +128,11 @@ uint32_t ticksSincePainted(const PaintedView& now) {
     return kCannotMove;
 }
 
-// The painter's own working record: the advances of the line being drawn, kept from line to line and
-// grown when a longer line comes.
-struct PaintScratch {
-    int32_t* advances = nullptr;  // one entry per unit of the line being drawn
-    uint32_t capacity = 0;        // entries in advances
-};
-bool reserveAdvances(uint32_t count) {
-    PaintScratch& scratch = paintScratch();
-    if (count <= scratch.capacity) return true;
-    uint32_t capacity = count < 1024 ? 1024 : count;
-    if (capacity > SIZE_MAX / sizeof(int32_t)) return false;
-    auto* grown = static_cast<int32_t*>(malloc(capacity * sizeof(int32_t)));
-    if (!grown) return false;
-    free(scratch.advances);
-    scratch.advances = grown;
-    scratch.capacity = capacity;
-    return true;
-}
-
-// One line justified: its units and how many of them are drawn, with their advances in
-// scratch.advances, and whether it ends with a hyphen: its soft hyphen shown as one, or one added after
-// its last unit (a line hyphenated inside a word, view/hyphen_break.h).
-struct JustifiedLine {
-    const char16_t* units;
-    uint32_t length;
-    bool showsHyphen;
-    bool addsHyphen;
-};
-
-// The line start .. end, as drawLine describes it, justified. A line that ends its paragraph (its CR LF)
-// or the text (lastLine) keeps its natural widths.
+// The advances of the line being drawn, kept from line to line in the painter's record and grown when
+// a longer line comes.
+LineAdvances& paintScratch();
 JustifiedLine justified(uint32_t start, uint32_t end, bool lastLine) {
-    PaintScratch& scratch = paintScratch();
-    const char16_t* line = documentText.text + start;
-    uint32_t length = end - start;
-    bool natural = lastLine;
-    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
-        length -= 2;
-        natural = true;
-    }
-    if (!reserveAdvances(length)) length = scratch.capacity;
-    // A line that ends inside a word is justified to the width less its hyphen's.
-    bool adds =
-        !natural && viewHyphenation.on && endsInsideWord(documentText.text, documentText.textLength, end);
-    int32_t width = textWidth(viewState) - (adds ? unitWidth(charWidths, kHyphenMinus) : 0);
-    justifyLine(line, length, natural, charWidths, width, scratch.advances);
-    return JustifiedLine{line, length, lineShowsHyphen(line, length, natural), adds};
+    return justifyShownLine(paintScratch(), start, end, lastLine);
 }
 
 // The part of `rows` (a part of the text band) that the line at y covers.
@@ -192,7 +145,7 @@ RECT lineClip(int32_t y, const RECT& rows) {
 // Draws the justified line with its opaque background at y, clipped to `clip`; in the picture (not in
 // the entering line's bitmap) over the reading line's tint where its band lies.
 void drawJustified(HDC dc, const JustifiedLine& line, int32_t y, const RECT& clip, bool inPicture = true) {
-    PaintScratch& scratch = paintScratch();
+    LineAdvances& scratch = paintScratch();
     if (inPicture)
         drawBandedUnits(dc, viewState.marginLeft, y, clip, line.units, line.length, scratch.advances,
                         line.showsHyphen);
@@ -232,7 +185,7 @@ struct EnteringLine {
 // with it (releasePainter, at its WM_DESTROY); viewHandles.painter names it while the view lives.
 struct PainterRecord {
     PaintedView painted;
-    PaintScratch scratch;
+    LineAdvances scratch;
     EnteringLine entering;
     MirrorCanvas mirror;
     std::atomic<bool> tickPaintAsked{false};
@@ -242,7 +195,7 @@ namespace {
 
 PainterRecord& painter() { return *viewHandles.painter.load(); }
 PaintedView& paintedView() { return painter().painted; }
-PaintScratch& paintScratch() { return painter().scratch; }
+LineAdvances& paintScratch() { return painter().scratch; }
 EnteringLine& enteringLine() { return painter().entering; }
 void releaseEnteringLine() {
     EnteringLine& entering = enteringLine();
@@ -435,7 +388,7 @@ void releasePainter() {
     PainterRecord* record = viewHandles.painter.load();
     if (!record) return;
     releaseEnteringLine();
-    free(record->scratch.advances);
+    releaseLineAdvances(record->scratch);
     releaseMirror(record->mirror);
     releaseLineUnits();
     viewHandles.painter.store(nullptr);
@@ -477,7 +430,7 @@ void paintView() {
         fillRows(dc, bottom, brush);
     }
     drawRows(dc, brush, textBand(client), false, viewState.firstLine, viewState.firstLineY);
-    paintMatchMark(dc);
+    paintMatchMark(dc, paintScratch());
     RECT whole = {0, 0, client.right, client.bottom};
     if (prompterRun.countdownLeft) drawCountdown(dc, whole, prompterRun.countdownLeft);
     show(dc, whole);

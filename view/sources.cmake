@@ -31,6 +31,7 @@ list(APPEND SHELL_SOURCES
   view/text_out_win.cpp
   view/mirror_win.cpp
   view/prompter_paint_win.cpp
+  view/justified_line_win.cpp
   view/painter_win.cpp
   view/font_layout_win.cpp
   view/position_win.cpp

@@ -7,6 +7,9 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <algorithm>
+#include <climits>
+#include <ostream>
 #include <string>
 
 #include "app/find_win.h"
@@ -23,6 +26,7 @@
 #include "view/busy_win.h"
 #include "view/match_mark_win.h"
 #include "view/position_win.h"
+#include "view/prompter_win.h"
 #include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
@@ -55,6 +59,34 @@ struct Numbered : MainWindowTest {
     }
 };
 
+// Where two pictures differ, when they differ by one box of inverted pixels: its edges; else the
+// edges of where they differ, marked as not inverted (right of -1).
+struct MarkedBox {
+    int left, top, right, bottom;
+    bool operator==(const MarkedBox& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const MarkedBox& b) {
+    return out << b.left << "," << b.top << " .. " << b.right << "," << b.bottom;
+}
+MarkedBox markedBox(const ViewPicture& marked, const ViewPicture& plain) {
+    MarkedBox box = {INT_MAX, INT_MAX, -1, -1};
+    long differing = 0;
+    bool inverted = true;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            uint32_t a = marked.pixel(x, y), b = plain.pixel(x, y);
+            if (a == b) continue;
+            ++differing;
+            inverted = inverted && ((a ^ b) & 0xFFFFFF) == 0xFFFFFF;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
+        }
+    if (!inverted || differing != long(box.right - box.left) * (box.bottom - box.top)) box.right = -1;
+    return box;
+}
+
 // Types the phrase into the open Find dialog and presses its Find Next button.
 void findInDialog(const wchar_t* phrase) {
     HWND dialog = findDialogWindow();
@@ -71,18 +103,34 @@ TEST_F(Numbered, FindPutsTheLineAtTheReadingPositionAndF3GoesOn) {
     findInDialog(L"НОМЕР 25");
     EXPECT_EQ(readingLine(), 25u);
     EXPECT_EQ(shownLine(25), "Строка номер 25");
-    // The match's line is marked (inverted between the margins) until the text moves.
-    auto markedRow = [] {
-        ViewPicture picture = captureView();
-        int y = viewState.firstLineY + (25 - int(viewState.firstLine)) * int(viewState.lineHeight) +
-                int(viewState.lineHeight) / 2;
-        return picture.pixel(viewState.clientRect.right - viewState.marginRight - 3, y);
-    };
+    // The match is marked, its characters inverted and nothing else, until the text moves.
     EXPECT_TRUE(matchMarkShown());
-    ASSERT_EQ(viewState.backColor, 0xFFFFFFu);
-    EXPECT_EQ(markedRow(), 0x000000u) << "the white after the line's words, inverted";
+    ViewPicture marked = captureView();
+    uint32_t matchStart = lineStart(viewState.lineTable, 25) + 7;  // after "Строка "
+    dropMatchMark();
+    ViewPicture plain = captureView();
+    // The line ends its paragraph, so its characters have their natural widths.
+    SIZE before = {}, match = {};
+    GetTextExtentPoint32W(appState.viewDC, L"Строка ", 7, &before);
+    GetTextExtentPoint32W(appState.viewDC, L"номер 25", 8, &match);
+    int y = viewState.firstLineY + (25 - int(viewState.firstLine)) * int(viewState.lineHeight);
+    MarkedBox expected = {viewState.marginLeft + before.cx, y, viewState.marginLeft + before.cx + match.cx,
+                          y + int(viewState.lineHeight)};
+    EXPECT_EQ(markedBox(marked, plain), expected);
+    // Mirrored, the mark is where the mirror shows the match.
+    prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 1;
+    plain = captureView();
+    markMatch(matchStart, 8);
+    marked = captureView();
+    int width = viewState.clientRect.right, height = viewState.clientRect.bottom;
+    EXPECT_EQ(markedBox(marked, plain), (MarkedBox{width - expected.right, height - expected.bottom,
+                                                   width - expected.left, height - expected.top}));
+    prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 0;
+    markMatch(matchStart, 8);
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    UpdateWindow(appState.viewWindow);
     SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_DOWN, 0);
-    EXPECT_EQ(markedRow(), 0xFFFFFFu);
+    UpdateWindow(appState.viewWindow);
     EXPECT_FALSE(matchMarkShown());
     command(CMD_FIND_NEXT);
     EXPECT_EQ(readingLine(), 250u);

@@ -1,0 +1,48 @@
+#include "view/justified_line_win.h"
+
+#include <cstdlib>
+
+#include "view/hyphen_break.h"
+#include "view/hyphenation_win.h"
+#include "view/justify.h"
+#include "view/layout.h"
+#include "view/unit_rules.h"
+#include "view/view_records_win.h"
+
+namespace {
+
+bool reserveAdvances(LineAdvances& scratch, uint32_t count) {
+    if (count <= scratch.capacity) return true;
+    uint32_t capacity = count < 1024 ? 1024 : count;
+    if (capacity > SIZE_MAX / sizeof(int32_t)) return false;
+    auto* grown = static_cast<int32_t*>(malloc(capacity * sizeof(int32_t)));
+    if (!grown) return false;
+    free(scratch.advances);
+    scratch.advances = grown;
+    scratch.capacity = capacity;
+    return true;
+}
+
+}  // namespace
+
+JustifiedLine justifyShownLine(LineAdvances& scratch, uint32_t start, uint32_t end, bool lastLine) {
+    const char16_t* line = documentText.text + start;
+    uint32_t length = end - start;
+    bool natural = lastLine;
+    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+        length -= 2;
+        natural = true;
+    }
+    if (!reserveAdvances(scratch, length)) length = scratch.capacity;
+    // A line that ends inside a word is justified to the width less its hyphen's.
+    bool adds =
+        !natural && viewHyphenation.on && endsInsideWord(documentText.text, documentText.textLength, end);
+    int32_t width = textWidth(viewState) - (adds ? unitWidth(charWidths, kHyphenMinus) : 0);
+    justifyLine(line, length, natural, charWidths, width, scratch.advances);
+    return JustifiedLine{line, length, lineShowsHyphen(line, length, natural), adds};
+}
+
+void releaseLineAdvances(LineAdvances& scratch) {
+    free(scratch.advances);
+    scratch = LineAdvances();
+}
