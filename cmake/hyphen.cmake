@@ -6,7 +6,10 @@
 # beside it, as the reference) and turns its pattern reads to memory.
 #
 # The patterns come from Debian's hyphen-* packages at build time: tools/make_patterns.py compresses
-# them with zlib into a source file of the build tree, in the order of HyphenLanguage.
+# them with zlib into a source file of the build tree, in the order of HyphenLanguage. The Russian and
+# Ukrainian files are TeX's patterns as they stand, which libhyphen's matcher reads only in part (at each
+# letter it takes the longest pattern ending there alone): the script writes them in libhyphen's form
+# first (--tex-form).
 set(HYPHEN_FETCH_DIR ${CMAKE_BINARY_DIR}/_deps/hyphen)
 file(GLOB HYPHEN_SOURCE_DIR LIST_DIRECTORIES true ${HYPHEN_FETCH_DIR}/hyphen-*/hyphen.c)
 if(NOT HYPHEN_SOURCE_DIR)
@@ -42,7 +45,9 @@ foreach(f ${HYPHEN_PATTERN_FILES})
 endforeach()
 set(HYPHEN_PATTERNS_SOURCE ${CMAKE_BINARY_DIR}/generated/hyphen_patterns.cpp)
 add_custom_command(OUTPUT ${HYPHEN_PATTERNS_SOURCE}
-  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_patterns.py ${HYPHEN_PATTERNS_SOURCE} ${HYPHEN_PATTERN_FILES}
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_patterns.py ${HYPHEN_PATTERNS_SOURCE}
+    --tex-form /usr/share/hyphen/hyph_ru_RU.dic --tex-form /usr/share/hyphen/hyph_uk_UA.dic
+    /usr/share/hyphen/hyph_en_US.dic /usr/share/hyphen/hyph_de_DE.dic /usr/share/hyphen/hyph_fr.dic
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_patterns.py ${HYPHEN_PATTERN_FILES}
   COMMENT "Compressing the hyphenation patterns"
   VERBATIM)

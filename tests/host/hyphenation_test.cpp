@@ -1,13 +1,16 @@
-// The hyphenator against Debian's own libhyphen reading Debian's pattern files: every word of the
-// corpus's documents gets the same points from the program's patterns (unpacked from inside it, the
-// word folded and spelled in the patterns' character set by the program) as from the reference (the
-// word folded by glibc and spelled by iconv).
+// The hyphenator against a reference reading Debian's pattern files: every word of the corpus's
+// documents gets the same points from the program's patterns (unpacked from inside it, the word folded
+// and spelled in the patterns' character set by the program) as from the reference (the word folded by
+// glibc and spelled by iconv). The reference is Debian's own libhyphen for the files written for it
+// (English, German, French) and a plain reading of TeX's patterns for the files that are TeX's patterns
+// as they stand (Russian, Ukrainian), which libhyphen itself reads only in part.
 #include <gtest/gtest.h>
 #include <hyphen.h>
 #include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -28,6 +31,7 @@ const char* const kPatternFiles[kHyphenLanguageCount] = {
     "/usr/share/hyphen/hyph_de_DE.dic",
     "/usr/share/hyphen/hyph_fr.dic",
 };
+bool texForm(HyphenLanguage language) { return language == kRussian || language == kUkrainian; }
 
 std::string convert(const char* to, const char* from, const std::string& bytes, bool* ok) {
     iconv_t cd = iconv_open(to, from);
@@ -56,13 +60,113 @@ std::u16string utf16Of(const std::string& bytes, const char* encoding) {
     return text;
 }
 
-// Debian's libhyphen on its own pattern files, as a reader would call it on a word.
+// TeX's reading of a file of patterns as it stands, the way its hyphenation was made: every pattern
+// that matches inside the word (with a dot at each end) counts, the highest digit between two letters
+// wins and an odd one is a break; a word of the \hyphenation block breaks at its hyphens alone. Two
+// letters at least stay on each side.
+struct TexPatterns {
+    std::map<std::u16string, std::vector<int>> patterns;  // letters -> digits, one more than letters
+    std::map<std::u16string, std::string> exceptions;     // word -> marks
+
+    explicit TexPatterns(const char* path) {
+        std::string file = readFile(path);
+        size_t firstLine = file.find('\n');
+        std::string charset = file.substr(0, firstLine);
+        std::u16string text = utf16Of(file.substr(firstLine + 1), charset.c_str());
+        bool inExceptions = false;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == u'%') {  // a comment, to the line's end
+                while (i < text.size() && text[i] != u'\n') ++i;
+                continue;
+            }
+            if (text[i] <= u' ') {
+                ++i;
+                continue;
+            }
+            size_t start = i;
+            while (i < text.size() && text[i] > u' ' && text[i] != u'%') ++i;
+            std::u16string token = text.substr(start, i - start);
+            if (token == u"\\hyphenation{") {
+                inExceptions = true;
+            } else if (token == u"}") {
+                inExceptions = false;
+            } else if (inExceptions) {
+                addException(token);
+            } else {
+                addPattern(token);
+            }
+        }
+    }
+
+    void addPattern(const std::u16string& token) {
+        std::u16string letters;
+        std::vector<int> digits(1, 0);
+        for (char16_t c : token) {
+            if (c >= u'0' && c <= u'9') {
+                digits.back() = c - u'0';
+            } else {
+                letters += c;
+                digits.push_back(0);
+            }
+        }
+        patterns[letters] = digits;
+    }
+
+    void addException(const std::u16string& token) {
+        std::u16string word;
+        std::string marks;
+        for (char16_t c : token) {
+            if (c == u'-') {
+                marks.back() = '1';
+            } else {
+                word += c;
+                marks += '0';
+            }
+        }
+        exceptions[word] = marks;
+    }
+
+    std::string marks(const std::u16string& word) const {
+        size_t n = word.size();
+        std::string out(n, '0');
+        auto exception = exceptions.find(word);
+        if (exception != exceptions.end()) {
+            out = exception->second;
+        } else {
+            std::u16string dotted = u"." + word + u".";
+            std::vector<int> values(dotted.size() + 1, 0);
+            for (size_t start = 0; start < dotted.size(); ++start) {
+                for (size_t length = 1; start + length <= dotted.size(); ++length) {
+                    auto pattern = patterns.find(dotted.substr(start, length));
+                    if (pattern == patterns.end()) continue;
+                    for (size_t k = 0; k < pattern->second.size(); ++k)
+                        values[start + k] = std::max(values[start + k], pattern->second[k]);
+                }
+            }
+            // values[k] lies before dotted[k]: a break after the word's letter i is values[i + 2].
+            for (size_t i = 0; i + 1 < n; ++i) out[i] = values[i + 2] % 2 ? '1' : '0';
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 1 < 2 || n - (i + 1) < 2) out[i] = '0';
+        }
+        return out;
+    }
+};
+
+// Debian's libhyphen on its own pattern files, as a reader would call it on a word; TeX's reading of
+// the files in TeX's form.
 struct Reference {
     HyphenDict* dictionaries[kHyphenLanguageCount] = {};
+    std::map<HyphenLanguage, TexPatterns> tex;
     locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
 
     Reference() {
-        for (int i = 1; i < kHyphenLanguageCount; ++i) dictionaries[i] = hnj_hyphen_load(kPatternFiles[i]);
+        for (int i = 1; i < kHyphenLanguageCount; ++i) {
+            auto language = static_cast<HyphenLanguage>(i);
+            dictionaries[i] = hnj_hyphen_load(kPatternFiles[i]);
+            if (texForm(language)) tex.emplace(language, TexPatterns(kPatternFiles[i]));
+        }
     }
     ~Reference() {
         for (HyphenDict* d : dictionaries) {
@@ -83,6 +187,7 @@ struct Reference {
         bool ok = false;
         std::string spelled = convert(dictionary->cset, "UTF-16LE", units, &ok);
         if (!ok) return "";
+        if (texForm(language)) return tex.at(language).marks(utf16Of(units, "UTF-16LE"));
         std::vector<char> hyphens(spelled.size() + 5);
         char** rep = nullptr;
         int* pos = nullptr;
@@ -252,6 +357,11 @@ TEST(Hyphenation, KnownPointsAndRefusals) {
         {kEnglish, "cat", "000", false},                 // too short to break
         {kEnglish, "ab\xD0\xB1\xD0\xB2", "0000", true},  // UTF-8 patterns spell any letter
         {kRussian, "abcdef", "000000", true},            // KOI8-R spells ASCII: no pattern matches
+        // Points that need every pattern matching at a letter, not the longest alone, and words of
+        // the patterns' exceptions: the second breaks at its hyphen only, the third nowhere.
+        {kRussian, "\xD0\xBC\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE", "010100", true},  // молоко
+        {kRussian, "\xD1\x82\xD0\xB0\xD0\xBA\xD0\xB6\xD0\xB5", "00100", true},           // также
+        {kRussian, "\xD0\xB1\xD0\xB5\xD0\xB7\xD0\xB4\xD0\xBD", "00000", true},           // бездн
         {kRussian, "\xD0\xB0\xD0\xB1\xC3\xA9\xD0\xB2", "0000", false},  // no e acute in KOI8-R
         {kNoHyphenation, "hyphenation", "00000000000", false},
     };
