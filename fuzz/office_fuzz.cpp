@@ -1,8 +1,8 @@
 // The office readers over any bytes: the first byte picks the reader (DOCX, ODT or FB3), the rest up
 // to the first zero byte is the main XML part; for DOCX the next parts (after further zero bytes) are
 // the styles and the footnotes. The text and its headings keep the readers' promises (reader_checks.h),
-// and a DOCX read while its bytes still come (a few at a time, as many as the second byte says) gives
-// the text of the part read whole.
+// a DOCX read while its bytes still come (a few at a time, as many as the second byte says) gives the
+// text of the part read whole, and an ODT or FB3 read for its headings the text of one read without.
 #include <cstring>
 
 #include "fuzz/reader_checks.h"
@@ -85,11 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         releaseDocxStyles(known);
     } else {
         ok = convertOfficeXml(kind == 1 ? ODT : FB3, main, mainSize, out, &headings);
+        // Gathering the headings changes nothing of the text.
+        OutputBlock plain;
+        if (!openOutput(plain, 64)) std::abort();
+        FUZZ_CHECK(convertOfficeXml(kind == 1 ? ODT : FB3, main, mainSize, plain, nullptr));
+        FUZZ_CHECK(plain.length == out.length && std::memcmp(plain.data, out.data, out.length) == 0);
+        std::free(plain.data);
     }
     FUZZ_CHECK(ok && !out.failed);
     bool utf8 = wholeUtf8(main, mainSize) && wholeUtf8(notes, notesSize);
     checkParagraphs(out.data, out.length, headings, utf8 && kind != 2);
-    if (kind == 2) FUZZ_CHECK(headings.count == 0);
     releaseHeadings(headings);
     std::free(out.data);
     std::free(main);

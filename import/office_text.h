@@ -10,5 +10,7 @@
 #include "import/output_block.h"
 
 // Appends the text of `xml` read as `format` (DOCX, ODT or FB3) to `out`; false when memory ran out.
+// The headings found go into `headings` when given: a DOCX's and an ODT's headings, an FB3 book's
+// sections' titles.
 bool convertOfficeXml(uint8_t format, const uint8_t* xml, uint32_t length, OutputBlock& out,
                       HeadingList* headings);

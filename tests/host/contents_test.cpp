@@ -73,6 +73,31 @@ TEST(Contents, FictionBookSections) {
     for (const Chapter& c : book.chapters) EXPECT_EQ(c.text, c.title.substr(0, c.text.size()));
     // Zipped, the same.
     EXPECT_EQ(loadWithContents(readCorpus("zip/fbsample.fb2.zip")).chapters.size(), 20u);
+    // The main body as an FB3 book's body: the same chapters, each by its title's first line.
+    std::string fb2 = readCorpus("fb2/fbsample.fb2");
+    size_t open = fb2.find("<body>"), close = fb2.find("</body>", open);
+    ASSERT_NE(close, std::string::npos);
+    std::string fb3 =
+        makeZip({{"[Content_Types].xml", "<Types/>"},
+                 {"_rels/.rels", "<Relationships><Relationship Id=\"r0\" Type=\"http://www.fictionbook.org/"
+                                 "FictionBook3/relationships/Book\" Target=\"/fb3/description.xml\"/>"
+                                 "</Relationships>"},
+                 {"fb3/description.xml", "<fb3-description/>"},
+                 {"fb3/_rels/description.xml.rels",
+                  "<Relationships><Relationship Id=\"r1\" Type=\"http://www.fictionbook.org/FictionBook3/"
+                  "relationships/body\" Target=\"body.xml\"/></Relationships>"},
+                 {"fb3/body.xml", "<?xml version=\"1.0\"?><fb3-body>" +
+                                      fb2.substr(open + 6, close - open - 6) + "</fb3-body>"}})
+            .bytes;
+    Loaded third = loadWithContents(fb3);
+    ASSERT_EQ(third.chapters.size(), book.chapters.size());
+    for (size_t i = 0; i < book.chapters.size(); i++) {
+        std::string line = book.chapters[i].title.substr(0, book.chapters[i].title.find('|'));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        EXPECT_EQ(third.chapters[i].title, line) << i;
+        EXPECT_EQ(third.chapters[i].text, line) << i;
+        EXPECT_EQ(third.chapters[i].level, book.chapters[i].level) << i;
+    }
 }
 
 TEST(Contents, BookNavigation) {

@@ -305,8 +305,21 @@ TEST(OfficeDocuments, ReadersTakeWhatAReaderSees) {
     EXPECT_EQ(state.documentFormat, DOCX);
     EXPECT_EQ(load(cases[6].file, state).headings.size(), 0u);
     EXPECT_EQ(state.documentFormat, ODT);
-    EXPECT_EQ(load(cases[9].file, state).text.size(), std::strlen(cases[9].text));
+    EXPECT_EQ(load(cases[9].file, state).headings, (std::vector<std::pair<int, std::string>>{{1, "Head"}}));
     EXPECT_EQ(state.documentFormat, FB3);
+
+    // An FB3 book's sections' titles are its headings, as an FB2 book's are its chapters: by level, each
+    // by its first line with its entities decoded, none from the notes or a section without a title.
+    Loaded book =
+        load(fb3("<section><title><p>Part &amp; &#x416;</p><p>Sub</p></title><section><p>x</p>"
+                 "</section><section><title><p>Chapter &lt;1&gt;</p></title><p>One &amp; two</p>"
+                 "</section></section><section><title><p> Last </p></title></section>"
+                 "<notes><title><p>Notes</p></title><notebody id=\"n1\"><p>N</p></notebody></notes>"),
+             state);
+    const std::vector<std::pair<int, std::string>> sections = {
+        {1, "Part & \xD0\x96"}, {2, "Chapter <1>"}, {1, "Last"}};
+    EXPECT_EQ(book.headings, sections);
+    EXPECT_NE(book.text.find("    One & two\r\n"), std::string::npos) << book.text;
 }
 
 struct MarkdownCase {
