@@ -89,18 +89,29 @@ uint32_t symbolOf(const XmlTag& tag) {
     return code >= 0xF000 && code <= 0xF0FF ? 0 : code;
 }
 
-// "[N]", the mark of note number N.
-void putNoteMark(ParagraphWriter& w, uint32_t number) {
-    char mark[16];
+// "[N]", the mark of note number N; an endnote's in lower-case Roman numerals ("[iv]"), as Word numbers
+// them unless told otherwise, so that a footnote and an endnote never share a mark.
+void putNoteMark(ParagraphWriter& w, uint32_t number, bool endnote) {
+    char mark[24];
     uint32_t n = 0;
-    char digits[12];
-    uint32_t d = 0;
-    do {
-        digits[d++] = char('0' + number % 10);
-        number /= 10;
-    } while (number);
     mark[n++] = '[';
-    while (d) mark[n++] = digits[--d];
+    if (endnote && number < 4000) {
+        static const char* const kRoman[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
+                                             "xl", "x",  "ix", "v",  "iv", "i"};
+        static const uint16_t kValue[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+        for (uint32_t k = 0; k < 13; ++k) {
+            for (; number >= kValue[k]; number -= kValue[k])
+                for (const char* c = kRoman[k]; *c; ++c) mark[n++] = *c;
+        }
+    } else {
+        char digits[12];
+        uint32_t d = 0;
+        do {
+            digits[d++] = char('0' + number % 10);
+            number /= 10;
+        } while (number);
+        while (d) mark[n++] = digits[--d];
+    }
     mark[n++] = ']';
     putParagraphText(w, reinterpret_cast<const uint8_t*>(mark), n);
 }
@@ -191,7 +202,7 @@ void noteReference(BodyState& s, const XmlTag& tag, NoteIds* notes, ParagraphWri
     if (!notes || !showing(s)) return;
     uint32_t id = xmlNumberAttribute(tag, "w:id", UINT32_MAX);
     if (id == UINT32_MAX || !notes->add(id)) return;
-    putNoteMark(w, notes->count);
+    putNoteMark(w, notes->count, notes == s.endnotes);
 }
 
 // One start or empty-element tag of the body.
@@ -343,7 +354,7 @@ bool convertNotes(const uint8_t* xml, uint32_t length, const char* noteName, con
     for (uint32_t k = 0; k < ids.count && !w.out->failed; ++k) {
         for (uint32_t i = 0; i < notes.count; ++i) {
             if (notes.spans[i].id != ids.ids[k]) continue;
-            putNoteMark(w, k + 1);
+            putNoteMark(w, k + 1, std::strcmp(noteName, "w:endnote") == 0);
             putParagraphText(w, reinterpret_cast<const uint8_t*>(" "), 1);
             BodyState s = {&styles, nullptr, nullptr};
             convertBody(notes.spans[i].start, uint32_t(notes.spans[i].end - notes.spans[i].start), s, w);

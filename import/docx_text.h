@@ -33,8 +33,8 @@ struct DocxNotes {
 };
 
 // The document's body, then its footnotes and endnotes in the order of their references, each one
-// starting with its number in brackets, as the reference in the text shows it. False when memory ran
-// out.
+// starting with its number in brackets, as the reference in the text shows it: a footnote's in digits,
+// an endnote's in lower-case Roman numerals. False when memory ran out.
 bool convertDocx(const uint8_t* xml, uint32_t length, const DocxStyles& styles, const DocxNotes& notes,
                  ParagraphWriter& w);
 

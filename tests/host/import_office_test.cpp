@@ -230,6 +230,10 @@ TEST(OfficeDocuments, ReadersTakeWhatAReaderSees) {
         "</w:footnote><w:footnote w:id=\"7\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>Seven.</w:t></w:r>"
         "</w:p></w:footnote><w:footnote w:id=\"3\"><w:p><w:r><w:t>Three.</w:t></w:r></w:p></w:footnote>"
         "</w:footnotes>";
+    const std::string endnotes =
+        "<w:endnotes><w:endnote w:id=\"5\"><w:p><w:r><w:t>Five.</w:t></w:r></w:p></w:endnote><w:endnote "
+        "w:id=\"2\"><w:p><w:r><w:t>Two.</w:t></w:r></w:p></w:endnote><w:endnote w:id=\"8\"><w:p><w:r><w:t>"
+        "Eight.</w:t></w:r></w:p></w:endnote><w:endnote w:id=\"9\"><w:p/></w:endnote></w:endnotes>";
     const ReaderCase cases[] = {
         {"runs, tab, break, entities",
          docx("<w:p><w:r><w:t xml:space=\"preserve\">One &amp; </w:t></w:r><w:r><w:t>two</w:t><w:tab/>"
@@ -289,6 +293,13 @@ TEST(OfficeDocuments, ReadersTakeWhatAReaderSees) {
         {"FB3: the body by the relations, read as FictionBook paragraphs",
          fb3("<section><title><p>Head</p></title><p>One &amp; &#x416;</p><p>Two</p></section>"),
          "    \r\n    \r\n    Head\r\n    \r\n    One & \xD0\x96\r\n    Two\r\n    "},
+        {"endnotes after the footnotes, in Roman numerals, each in the order of its references",
+         docx("<w:p><w:r><w:t>See</w:t></w:r><w:r><w:endnoteReference w:id=\"2\"/><w:footnoteReference "
+              "w:id=\"7\"/><w:endnoteReference w:id=\"5\"/><w:endnoteReference w:id=\"8\"/>"
+              "<w:endnoteReference w:id=\"9\"/></w:r></w:p>",
+              {{"word/endnotes.xml", endnotes}, {"word/footnotes.xml", footnotes}}),
+         "    See[i][1][ii][iii][iv]\r\n    [1] Seven.\r\n    [i] Two.\r\n    [ii] Five.\r\n    [iii] "
+         "Eight.\r\n    [iv]\r\n"},
     };
     for (const ReaderCase& c : cases) {
         DocumentState state;

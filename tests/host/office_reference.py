@@ -121,7 +121,7 @@ class Docx:
                 kind = "footnote" if tag == W + "footnoteReference" else "endnote"
                 if self.notes is not None:
                     self.notes[kind].append(c.get(W + "id"))
-                    self.out.put("[%d]" % len(self.notes[kind]))
+                    self.out.put("[%s]" % note_number(kind, len(self.notes[kind])))
             elif tag == W + "p":
                 self.paragraph(c, in_row)
             elif tag == W + "tbl":
@@ -154,6 +154,19 @@ class Docx:
         self.out.end()
 
 
+def note_number(kind, n):
+    """A footnote's number as Word shows it by default, in digits; an endnote's in lower-case Roman."""
+    if kind == "footnote":
+        return str(n)
+    roman = ""
+    for value, letters in ((1000, "m"), (900, "cm"), (500, "d"), (400, "cd"), (100, "c"), (90, "xc"),
+                           (50, "l"), (40, "xl"), (10, "x"), (9, "ix"), (5, "v"), (4, "iv"), (1, "i")):
+        while n >= value:
+            roman += letters
+            n -= value
+    return roman
+
+
 def docx(path):
     z = zipfile.ZipFile(path)
     d = Docx(z)
@@ -167,7 +180,7 @@ def docx(path):
         found = {n.get(W + "id"): n for n in ET.fromstring(z.read(part)).iter(W + kind)}
         for k, nid in enumerate(notes[kind], 1):
             if nid in found:
-                d.out.put("[%d] " % k)
+                d.out.put("[%s] " % note_number(kind, k))
                 d.blocks(found[nid])
     return d.out
 
