@@ -156,27 +156,47 @@ TEST(OfficeDocuments, RealFilesGiveTheTextAndHeadingsOfAnIndependentReading) {
     }
 }
 
+std::string gzipOf(const std::string& bytes) {
+    z_stream z = {};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(bytes.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 // The same text zipped, gzipped or not at all shows the same.
 TEST(Gzip, ShowsWhatTheInflatedFileShows) {
-    const char* const pairs[][3] = {
-        {"gz/vimtutor.ru.cp1251.crlf.txt.gz", "txt/vimtutor.ru.cp1251.crlf.txt", "vimtutor.txt.gz"},
-        {"gz/fbsample.fb2.gz", "fb2/fbsample.fb2", "fbsample.fb2.gz"},
-        {"gz/zstd-README.md.gz", nullptr, "README.md.gz"},
+    const char* const html = "html/debian-faq-ru_basic-defs.ru.cp1251.html";
+    const struct {
+        std::string packed;
+        const char* plain;  // the corpus file inflated, or null for Markdown
+        const char* name;
+    } pairs[] = {
+        {readCorpus("gz/vimtutor.ru.cp1251.crlf.txt.gz"), "txt/vimtutor.ru.cp1251.crlf.txt",
+         "vimtutor.txt.gz"},
+        {readCorpus("gz/fbsample.fb2.gz"), "fb2/fbsample.fb2", "fbsample.fb2.gz"},
+        {gzipOf(readCorpus(html)), html, "faq.html.gz"},
+        {readCorpus("gz/zstd-README.md.gz"), nullptr, "README.md.gz"},
     };
     for (const auto& pair : pairs) {
-        std::string packed = readCorpus(pair[0]);
         DocumentState zipped, plain;
-        Loaded a = loadNamed(packed, pair[2], zipped);
-        ASSERT_TRUE(a.ok) << pair[0];
-        EXPECT_EQ(zipped.fileSize, packed.size());
-        if (pair[1]) {
-            Loaded b = load(readCorpus(pair[1]), plain);
+        Loaded a = loadNamed(pair.packed, pair.name, zipped);
+        ASSERT_TRUE(a.ok) << pair.name;
+        EXPECT_EQ(zipped.fileSize, pair.packed.size());
+        if (pair.plain) {
+            Loaded b = load(readCorpus(pair.plain), plain);
             ASSERT_TRUE(b.ok);
-            EXPECT_EQ(a.text, b.text) << pair[0];
-            EXPECT_EQ(zipped.documentFormat, plain.documentFormat);
-            EXPECT_EQ(zipped.documentEncoding, plain.documentEncoding);
+            EXPECT_EQ(a.text, b.text) << pair.name;
+            EXPECT_EQ(zipped.documentFormat, plain.documentFormat) << pair.name;
+            EXPECT_EQ(zipped.documentEncoding, plain.documentEncoding) << pair.name;
         } else {
-            EXPECT_EQ(zipped.documentFormat, MD) << pair[0];
+            EXPECT_EQ(zipped.documentFormat, MD) << pair.name;
             EXPECT_FALSE(a.headings.empty());
         }
     }
@@ -416,20 +436,6 @@ struct Refusal {
     std::string bytes;
     LoadFailure failure;
 };
-
-std::string gzipOf(const std::string& bytes) {
-    z_stream z = {};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, uLong(bytes.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Every damaged or hostile file of these formats is refused with the state as it was.
 TEST(OfficeDocuments, DamagedAndHostileFilesAreRefused) {

@@ -1,15 +1,17 @@
 // Office documents, FictionBook 3 books, Markdown and gzip files in the real program: each opens from
 // the command line, a drop and the open dialog's books entry with its title and text, Select format
-// lists the formats, a reopen returns to the stored line, and damaged files end in message 3 with the
-// shown document kept.
+// lists the formats, a reopen returns to the stored line, and damaged files end in message 3 (a zip
+// bomb in message 7) with the shown document kept.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../zip_writer.h"
+#include "app/messages_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "support_win.h"
@@ -31,9 +33,12 @@ struct Office : ::testing::Test {
 std::string title() { return windowText(appState.mainWindow); }
 std::string documentString() { return documentBytes(); }
 
+const char kFb3Body[] =
+    "<section><title><p>\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0</p></title><p>Text &amp; more</p></section>";
+
 // A FictionBook 3 book as its packages are laid out: the relations name the description, whose own
 // relations name the body.
-std::string fb3Book(const char* bodyTarget = "body.xml") {
+std::string fb3Book(const char* bodyTarget = "body.xml", const std::string& body = kFb3Body) {
     return makeZip(
                {{"[Content_Types].xml", "<Types/>"},
                 {"_rels/.rels", "<Relationships><Relationship Id=\"r0\" Type=\"http://www.fictionbook.org/"
@@ -44,9 +49,8 @@ std::string fb3Book(const char* bodyTarget = "body.xml") {
                  "<Relationships><Relationship Id=\"r1\" Type=\"http://www.fictionbook.org/FictionBook3/"
                  "relationships/body\" Target=\"" +
                      std::string(bodyTarget) + "\"/></Relationships>"},
-                {"fb3/body.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><fb3-body><section><title><p>"
-                                 "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0</p></title><p>Text &amp; more</p>"
-                                 "</section></fb3-body>"}})
+                {"fb3/body.xml",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><fb3-body>" + body + "</fb3-body>"}})
         .bytes;
 }
 
@@ -115,24 +119,41 @@ TEST_F(Office, EachFormatOpensFromTheCommandLineADropAndTheDialog) {
 }
 
 TEST_F(Office, AReopenReturnsToTheStoredLine) {
-    std::string docx = copyCorpusFile("docx/pandoc_fbsample.docx", folder, "sample.docx");
-    std::string markdown = copyCorpusFile("md/pandoc-README.md", folder, "README.md");
-    start("sample.docx");
-    ASSERT_GT(viewState.lineCount, 60u);
-    for (const std::string& path : {docx, markdown}) {
+    std::string chapters;
+    for (int i = 1; i <= 40; ++i) {
+        chapters += "<section><title><p>Chapter " + std::to_string(i) + "</p></title><p>Its text, " +
+                    std::to_string(i) + ".</p></section>";
+    }
+    writeFile(folder.file("long.fb3"), fb3Book("body.xml", chapters));
+    const struct {
+        std::string path;
+        uint8_t format;
+    } files[] = {
+        {copyCorpusFile("docx/pandoc_fbsample.docx", folder, "sample.docx"), DOCX},
+        {copyCorpusFile("odt/pandoc_fbsample.odt", folder, "sample.odt"), ODT},
+        {folder.file("long.fb3"), FB3},
+        {copyCorpusFile("md/pandoc-README.md", folder, "README.md"), MD},
+        {copyCorpusFile("gz/fbsample.fb2.gz", folder, "sample.fb2.gz"), FB2},
+    };
+    start();
+    const size_t count = sizeof files / sizeof files[0];
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& path = files[i].path;
         dropFile(path, 50);
+        ASSERT_GT(viewState.lineCount, 60u) << path;
         uint32_t offset = lineStart(viewState.lineTable, 30);
         viewState.topLineOffset = offset;
-        dropFile(path == docx ? markdown : docx, 50);
+        dropFile(files[(i + 1) % count].path, 50);
         std::string ini = readFile(folder.file("tevrano.ini"));
         // The record keeps the format's own number and the text's UTF-8.
-        std::string format = path == docx ? "T=4" : "T=7";
+        std::string format = "T=" + std::to_string(files[i].format);
         EXPECT_NE(ini.find("P=" + std::to_string(offset) + "\r\n" + format + "\r\nC=3"), std::string::npos)
+            << path << "\n"
             << ini;
         dropFile(path, 50);
         EXPECT_EQ(viewState.topLineOffset, offset) << path;
         EXPECT_EQ(viewState.firstLine, 30u) << path;
-        EXPECT_EQ(documentState.documentFormat, path == docx ? DOCX : MD);
+        EXPECT_EQ(documentState.documentFormat, files[i].format) << path;
     }
 }
 
@@ -193,14 +214,30 @@ TEST_F(Office, DamagedFilesShowMessageThreeAndKeepTheDocument) {
     writeFile(folder.file("truncated.fb2.gz"), gz.substr(0, gz.size() - 20));
     writeFile(folder.file("lost-body.fb3"), fb3Book("none.xml"));
 
-    for (const char* name :
-         {"truncated.docx", "truncated.odt", "bomb.docx", "truncated.fb2.gz", "lost-body.fb3"}) {
+    // Message 3, or message 7 for a document part beyond the member's limit (a zip bomb), as for any
+    // archive.
+    const struct {
+        const char* name;
+        UINT message;
+    } cases[] = {{"truncated.docx", kMessageCannotOpen},
+                 {"truncated.odt", kMessageCannotOpen},
+                 {"bomb.docx", kMessageTooLarge},
+                 {"truncated.fb2.gz", kMessageCannotOpen},
+                 {"lost-body.fb3", kMessageCannotOpen}};
+    for (const auto& c : cases) {
+        const char* name = c.name;
         MessageWatcher watcher;
         DWORD began = GetTickCount();
         dropFile(folder.file(name), 50);
         pumpMessages(100);
         EXPECT_LT(GetTickCount() - began, 10000u) << name;
         ASSERT_EQ(watcher.texts().size(), 1u) << name;
+        char first[256] = {};
+        LoadStringA(GetModuleHandleA(nullptr), IDS_MESSAGE_BASE + c.message, first, sizeof first);
+        std::string message = watcher.texts()[0];
+        EXPECT_EQ(message.substr(0, message.find('\n')), std::string(first, std::strcspn(first, "\n")))
+            << message;
+        EXPECT_NE(message.find(name), std::string::npos) << message;
         EXPECT_EQ(title(), "Tevrano - shown.txt") << name;
         EXPECT_EQ(documentString(), text) << name;
         EXPECT_EQ(viewState.lineCount, lines) << name;
