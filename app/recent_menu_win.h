@@ -1,5 +1,5 @@
 // The recent-files part of the File menu: the list's paths as menu items after the fixed ones, the
-// commands CMD_RECENT_FIRST to CMD_RECENT_LAST. Opening a slot is an open request
+// commands of the command table's range row (res/commands.inc). Opening a slot is an open request
 // (app/open_document_win.h).
 #pragma once
 
