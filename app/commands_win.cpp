@@ -75,7 +75,7 @@ void contents(int) { contentsCommand(); }
 void whereAmI(int) { showSpeedIndicatorWith(true); }
 
 // Enabled while a document is shown (the banner has nothing to find or mark).
-bool documentShown(int) { return viewState.documentReady; }
+bool documentShown(int) { return viewState.documentReady && !viewState.bannerShown; }
 
 // The check marks: the encoding in force (ANSI before any document named one), full screen and
 // hyphenation.

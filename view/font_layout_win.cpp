@@ -94,7 +94,10 @@ namespace {
 // the placement made with the line that holds `offset` at the top.
 void placeUnderBusy(Relayout variant, uint32_t offset) {
     breakText();
-    if (variant == Relayout::Load) viewState.documentReady = true;
+    if (variant == Relayout::Load) {
+        viewState.documentReady = true;
+        viewState.bannerShown = false;
+    }
     viewState.firstLine = lineForOffset(viewState.lineTable, offset);
     viewState.visibleLines = visibleLinesFor(uint32_t(viewState.clientRect.bottom), viewState.marginTop,
                                              viewState.marginBottom, viewState.lineHeight);
@@ -180,6 +183,7 @@ void showBanner() {
     viewState.topLineOffset = 0;
     viewHyphenation.declared = kNoHyphenation;
     relayout(Relayout::Load);
+    viewState.bannerShown = true;
 }
 
 namespace {

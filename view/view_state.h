@@ -95,6 +95,7 @@ constexpr int32_t kScrollBarWidth = 16;  // at kBaseDpi
 struct ViewPlacement {
     LineTable lineTable;
     bool documentReady = false;
+    bool bannerShown = false;  // the text laid out is the built-in banner, which the next load replaces
     uint32_t lineCount = 0;
     uint32_t firstLine = 0;
     int32_t firstLineY = kDefaultMargin;

@@ -13,7 +13,9 @@
 #include "app/commands_win.h"
 #include "import/document_state_win.h"
 #include "res/resource.h"
+#include "settings/settings_win.h"
 #include "support_win.h"
+#include "view/speed_indicator_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -183,6 +185,62 @@ TEST_F(MainWindowTest, OnlyAcceleratorNumbersStandForMenuCommands) {
     PostMessageA(appState.mainWindow, WM_COMMAND, CMD_PROPERTIES + ACCELERATOR_OFFSET, 0);
     ASSERT_TRUE(pumpUntil([&] { return spy.seen > 0; }, 5000)) << "333 is the properties' accelerator";
     pumpMessages(100);
+}
+
+bool greyed(UINT command) {
+    return (GetMenuState(appState.mainMenu, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+void openEveryPopup() {
+    for (int popup = 0; popup < GetMenuItemCount(appState.mainMenu); ++popup)
+        SendMessageA(appState.mainWindow, WM_INITMENUPOPUP, WPARAM(GetSubMenu(appState.mainMenu, popup)),
+                     popup);
+}
+
+// The enabled column: on the banner the commands that work on a document are greyed when the menu
+// opens, and neither their numbers, their accelerators nor their keys run them; every other item is
+// enabled. Once a document is shown, every item is enabled and the same numbers run.
+TEST_F(MainWindowTest, CommandsOnADocumentAreGreyedAndRefusedOnTheBanner) {
+    const UINT onDocument[] = {CMD_CONTENTS,  CMD_FIND,      CMD_FIND_NEXT, CMD_FIND_PREVIOUS,
+                               CMD_GO_TO,     CMD_BACK,      CMD_FORWARD,   CMD_ADD_BOOKMARK,
+                               CMD_BOOKMARKS, CMD_WHERE_AM_I};
+    auto needsDocument = [&](UINT command) {
+        for (UINT c : onDocument)
+            if (c == command) return true;
+        return false;
+    };
+    openEveryPopup();
+    for (size_t i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandRows[i];
+        if (row.text) {
+            EXPECT_EQ(greyed(row.first), needsDocument(row.first)) << row.text;
+        }
+    }
+    {
+        DialogSpy spy;
+        for (UINT command : onDocument) {
+            PostMessageA(appState.mainWindow, WM_COMMAND, command, 0);
+            PostMessageA(appState.mainWindow, WM_COMMAND, command + ACCELERATOR_OFFSET, 0);
+        }
+        PostMessageA(appState.mainWindow, WM_KEYDOWN, VK_F3, 0);
+        PostMessageA(appState.mainWindow, WM_KEYDOWN, VK_BACK, 0);
+        pumpMessages(500);
+        EXPECT_EQ(spy.seen, 0);
+        EXPECT_EQ(documentBookmarks.count, 0u);
+        EXPECT_FALSE(speedIndicatorWindow() && IsWindowVisible(speedIndicatorWindow()));
+    }
+    installText(numberedLines(300));
+    openEveryPopup();
+    for (size_t i = 0; i < kCommandRowCount; ++i) {
+        const CommandRow& row = kCommandRows[i];
+        if (row.text) {
+            EXPECT_FALSE(greyed(row.first)) << row.text;
+        }
+    }
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ADD_BOOKMARK + ACCELERATOR_OFFSET, 0);
+    EXPECT_EQ(documentBookmarks.count, 1u);
+    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_WHERE_AM_I, 0);
+    EXPECT_TRUE(speedIndicatorWindow() && IsWindowVisible(speedIndicatorWindow()));
 }
 
 // The catalogue of messages: message 3 with the stop icon and no owner; the two warnings with the
