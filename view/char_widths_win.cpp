@@ -12,53 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kPages = 256;
-constexpr uint8_t kMostFallbacks = 32;
 constexpr uint32_t kMostFaces = 4096;
-
-// One page of the cache: the widths (what charWidths points to), the drawing font of each unit (null
-// while every unit is drawn with the view font), and the units the view font lacks whose fallback has
-// not been looked for yet.
-struct CachePage {
-    int32_t widths[256];
-    uint8_t* fonts;
-    uint32_t unresolved[8];
-};
-
-// The text's characters: the units it holds as bits (8 KB), and its code points above U+FFFF.
-struct TextCharacters {
-    uint32_t units[65536 / 32];
-    uint32_t* codePoints = nullptr;
-    uint32_t codePointCount = 0;
-};
-
-struct Fallback {
-    HFONT font;
-    int32_t shift;
-};
-
-struct WidthsCache {
-    CachePage* pages[kPages] = {};
-    PairWidth* pairs = nullptr;      // for the text's code points, in their order
-    uint8_t* pairFonts = nullptr;    // the drawing font of each
-    uint16_t* pairGlyphs = nullptr;  // and its glyph there
-    uint32_t pairCount = 0;
-    bool pairsMeasured = false;
-    Fallback fallbacks[kMostFallbacks + 1] = {};  // from 1
-    uint8_t fallbackCount = 0;
-};
-
-WidthsCache cache;
-TextCharacters textCharacters;
-
-// The installed fonts a missing character is looked for in, as face names: a few with many scripts
-// first, then every other outline font in the order the system lists them. Found once.
-struct FaceList {
-    wchar_t (*faces)[LF_FACESIZE] = nullptr;
-    uint32_t count = 0, capacity = 0;
-    bool listed = false;
-};
-FaceList faceList;
 
 const wchar_t* const kPreferredFaces[] = {
     L"Segoe UI",        L"Arial",        L"Times New Roman",     L"Segoe UI Symbol", L"Arial Unicode MS",
@@ -94,15 +48,16 @@ int CALLBACK collectFace(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD type
 }
 
 void listFaces() {
-    if (faceList.listed) return;
-    faceList.listed = true;
+    FaceList& faces = viewHandles.widths.faces;
+    if (faces.listed) return;
+    faces.listed = true;
     FaceList installed;
     LOGFONTW query = {};
     query.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExW(appState.viewDC, &query, collectFace, reinterpret_cast<LPARAM>(&installed), 0);
     for (const wchar_t* face : kPreferredFaces)
-        if (listedFace(installed, face)) addFace(faceList, face);
-    for (uint32_t i = 0; i < installed.count; ++i) addFace(faceList, installed.faces[i]);
+        if (listedFace(installed, face)) addFace(faces, face);
+    for (uint32_t i = 0; i < installed.count; ++i) addFace(faces, installed.faces[i]);
     free(installed.faces);
 }
 
@@ -172,6 +127,8 @@ using TakeFromFont = uint32_t (*)(HDC dc, uint8_t index, void* context);
 // The fallback fonts made so far asked first, then the installed fonts not made yet, until nothing
 // is wanted; a font that has nothing of it is not kept.
 void askFallbacks(TakeFromFont take, void* context, uint32_t wanting) {
+    WidthsCache& cache = viewHandles.widths.cache;
+    FaceList& faces = viewHandles.widths.faces;
     HDC dc = appState.viewDC;
     for (uint8_t k = 1; k <= cache.fallbackCount && wanting; ++k) {
         HGDIOBJ before = SelectObject(dc, cache.fallbacks[k].font);
@@ -180,8 +137,8 @@ void askFallbacks(TakeFromFont take, void* context, uint32_t wanting) {
     }
     if (!wanting) return;
     listFaces();
-    for (uint32_t f = 0; f < faceList.count && wanting && cache.fallbackCount < kMostFallbacks; ++f) {
-        HFONT font = makeFallback(faceList.faces[f]);
+    for (uint32_t f = 0; f < faces.count && wanting && cache.fallbackCount < kMostFallbacks; ++f) {
+        HFONT font = makeFallback(faces.faces[f]);
         if (!font) continue;
         HGDIOBJ before = SelectObject(dc, font);
         auto index = uint8_t(cache.fallbackCount + 1);
@@ -213,9 +170,10 @@ uint32_t bitCount(const uint32_t bits[8]) {
 
 // The text's units of `page` that the view font lacks, looked for in the fallback fonts.
 void resolveFallbacks(uint32_t page, CachePage& cached) {
+    TextCharacters& characters = viewHandles.widths.text;
     WantedUnits wanted{page, &cached, {}};
     for (int i = 0; i < 8; ++i) {
-        wanted.bits[i] = cached.unresolved[i] & textCharacters.units[page * 8 + i];
+        wanted.bits[i] = cached.unresolved[i] & characters.units[page * 8 + i];
         cached.unresolved[i] &= ~wanted.bits[i];
     }
     if (!anyBits(wanted.bits)) return;
@@ -249,8 +207,9 @@ CachePage* measurePage(uint32_t page) {
 }
 
 bool pageUsed(uint32_t page) {
+    TextCharacters& characters = viewHandles.widths.text;
     for (uint32_t i = 0; i < 8; ++i)
-        if (textCharacters.units[page * 8 + i]) return true;
+        if (characters.units[page * 8 + i]) return true;
     return false;
 }
 
@@ -278,6 +237,7 @@ constexpr uint8_t kNoFont = 0xFF;
 // The text's pairs still without a font that the font selected in dc has: font `index`, the glyph
 // and its width.
 uint32_t takePairs(HDC dc, uint8_t index, void*) {
+    WidthsCache& cache = viewHandles.widths.cache;
     uint32_t size = 0;
     uint8_t* cmap = readCmap(dc, size);
     if (!cmap) return 0;
@@ -298,6 +258,8 @@ uint32_t takePairs(HDC dc, uint8_t index, void*) {
 // that has it, measured with that font; one no installed font has is the view font's missing glyph.
 // They are drawn by glyph number, which the system's drawing of UTF-16 does not need to understand.
 void measurePairs() {
+    WidthsCache& cache = viewHandles.widths.cache;
+    TextCharacters& characters = viewHandles.widths.text;
     if (cache.pairsMeasured) return;
     cache.pairsMeasured = true;
     free(cache.pairs);
@@ -307,7 +269,7 @@ void measurePairs() {
     cache.pairFonts = nullptr;
     cache.pairGlyphs = nullptr;
     cache.pairCount = 0;
-    uint32_t count = textCharacters.codePointCount;
+    uint32_t count = characters.codePointCount;
     if (count == 0) return;
     cache.pairs = static_cast<PairWidth*>(malloc(count * sizeof(PairWidth)));
     cache.pairFonts = static_cast<uint8_t*>(malloc(count));
@@ -315,7 +277,7 @@ void measurePairs() {
     if (!cache.pairs || !cache.pairFonts || !cache.pairGlyphs) return;
     int32_t missing = glyphWidth(appState.viewDC, 0);
     for (uint32_t i = 0; i < count; ++i) {
-        cache.pairs[i] = PairWidth{textCharacters.codePoints[i], missing};
+        cache.pairs[i] = PairWidth{characters.codePoints[i], missing};
         cache.pairFonts[i] = kNoFont;
     }
     cache.pairCount = count;
@@ -326,6 +288,7 @@ void measurePairs() {
 }
 
 void releasePages() {
+    WidthsCache& cache = viewHandles.widths.cache;
     for (CachePage*& page : cache.pages) {
         if (page) free(page->fonts);
         free(page);
@@ -342,7 +305,8 @@ void releasePages() {
 }  // namespace
 
 bool noteTextCharacters(const char16_t* text, uint32_t length) {
-    TextCharacters& t = textCharacters;
+    WidthsCache& cache = viewHandles.widths.cache;
+    TextCharacters& t = viewHandles.widths.text;
     memset(t.units, 0, sizeof t.units);
     free(t.codePoints);
     t.codePoints = nullptr;
@@ -350,10 +314,9 @@ bool noteTextCharacters(const char16_t* text, uint32_t length) {
     cache.pairsMeasured = false;
     // A byte per unit first: plain stores, which no store waits on as the bits' read, change and
     // write would, so the walk goes at the speed of memory; then the bytes as bits.
-    static uint8_t seen[65536];
-    memset(seen, 0, sizeof seen);
-    for (uint32_t i = 0; i < length; ++i) seen[text[i]] = 1;
-    for (uint32_t unit = 0; unit < 65536; ++unit) t.units[unit >> 5] |= uint32_t(seen[unit]) << (unit & 31);
+    memset(t.seen, 0, sizeof t.seen);
+    for (uint32_t i = 0; i < length; ++i) t.seen[text[i]] = 1;
+    for (uint32_t unit = 0; unit < 65536; ++unit) t.units[unit >> 5] |= uint32_t(t.seen[unit]) << (unit & 31);
     bool surrogates = false;
     for (uint32_t i = 0xD800 / 32; i < 0xDC00 / 32; ++i) surrogates = surrogates || t.units[i];
     if (!surrogates) return true;
@@ -375,7 +338,8 @@ bool noteTextCharacters(const char16_t* text, uint32_t length) {
 void resetCharWidths() { releasePages(); }
 
 void measureTextWidths() {
-    for (uint32_t page = 0; page < kPages; ++page) {
+    WidthsCache& cache = viewHandles.widths.cache;
+    for (uint32_t page = 0; page < kWidthPages; ++page) {
         if (page != 0 && !pageUsed(page)) continue;
         CachePage*& cached = cache.pages[page];
         if (!cached) {
@@ -392,11 +356,13 @@ void measureTextWidths() {
 }
 
 uint8_t drawingFontOf(char16_t unit) {
+    const WidthsCache& cache = viewHandles.widths.cache;
     const CachePage* page = cache.pages[unit >> 8];
     return page && page->fonts ? page->fonts[unit & 255] : 0;
 }
 
 PairDrawing pairDrawing(uint32_t codePoint) {
+    const WidthsCache& cache = viewHandles.widths.cache;
     uint32_t low = 0, high = cache.pairCount;
     while (low < high) {
         uint32_t mid = (low + high) / 2;
@@ -411,17 +377,21 @@ PairDrawing pairDrawing(uint32_t codePoint) {
 }
 
 HFONT fallbackFont(uint8_t index) {
+    const WidthsCache& cache = viewHandles.widths.cache;
     return index <= cache.fallbackCount ? cache.fallbacks[index].font : nullptr;
 }
 int32_t fallbackShift(uint8_t index) {
+    const WidthsCache& cache = viewHandles.widths.cache;
     return index <= cache.fallbackCount ? cache.fallbacks[index].shift : 0;
 }
 
 void releaseCharWidths() {
+    TextCharacters& characters = viewHandles.widths.text;
+    FaceList& faces = viewHandles.widths.faces;
     releasePages();
-    free(textCharacters.codePoints);
-    textCharacters.codePoints = nullptr;
-    textCharacters.codePointCount = 0;
-    free(faceList.faces);
-    faceList = FaceList();
+    free(characters.codePoints);
+    characters.codePoints = nullptr;
+    characters.codePointCount = 0;
+    free(faces.faces);
+    faces = FaceList();
 }

@@ -4,18 +4,12 @@
 
 #include "view/char_widths_win.h"
 #include "view/unit_rules.h"
+#include "view/view_handles_win.h"
 
 namespace {
 
-// The units of one run and their advances: what one ExtTextOutW draws in one font.
-struct RunBuffer {
-    wchar_t* units = nullptr;
-    INT* advances = nullptr;
-    uint32_t capacity = 0;
-};
-RunBuffer run;
-
 bool reserveRun(uint32_t count) {
+    RunBuffer& run = viewHandles.textRun;
     if (count <= run.capacity) return true;
     uint32_t capacity = count < 1024 ? 1024 : count;
     auto* units = static_cast<wchar_t*>(malloc(capacity * sizeof(wchar_t)));
@@ -43,6 +37,7 @@ bool drawnAsItStands(const char16_t* units, uint32_t count, bool showsHyphen) {
 }
 
 void drawRun(HDC dc, int32_t x, int32_t y, const RECT& clip, uint8_t font, uint32_t count) {
+    RunBuffer& run = viewHandles.textRun;
     if (count == 0) return;
     HGDIOBJ before = font ? SelectObject(dc, fallbackFont(font)) : nullptr;
     ExtTextOutW(dc, x, y + (font ? fallbackShift(font) : 0), ETO_CLIPPED, &clip, run.units, count,
@@ -64,6 +59,7 @@ void drawPair(HDC dc, int32_t x, int32_t y, const RECT& clip, const char16_t* pa
 
 void drawLineUnits(HDC dc, int32_t x, int32_t y, const RECT& clip, const char16_t* units, uint32_t count,
                    const int32_t* advances, bool showsHyphen) {
+    RunBuffer& run = viewHandles.textRun;
     if (drawnAsItStands(units, count, showsHyphen) || !reserveRun(count)) {
         ExtTextOutW(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &clip, reinterpret_cast<const wchar_t*>(units), count,
                     const_cast<INT*>(reinterpret_cast<const INT*>(advances)));
@@ -114,6 +110,7 @@ void drawLineUnits(HDC dc, int32_t x, int32_t y, const RECT& clip, const char16_
 }
 
 void releaseLineUnits() {
+    RunBuffer& run = viewHandles.textRun;
     free(run.units);
     free(run.advances);
     run = RunBuffer();

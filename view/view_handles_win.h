@@ -1,15 +1,36 @@
-// The view's Win32 side beside its core record (ViewState): the view font, the identifiers of the
-// timers and the bookkeeping their routines share with this thread, the windows the view makes for itself
-// (the speed indicator, full screen's menu strip and the scroll bar's holder) and the delay of the automatic
-// full screen. One instance, the only process-wide record of the view's Win32 modules; each window's own
-// state lives in a record of that window.
+// The view's Win32 side beside its core record (ViewState): the view font and its widths cache, the
+// identifiers of the timers and the bookkeeping their routines share with this thread, the windows the
+// view makes for itself (the speed indicator, full screen's menu strip and the scroll bar's holder), the
+// delay of the automatic full screen, the drawing buffer, the taskbar button and the system's colours. One
+// instance, the only process-wide record of the view's Win32 modules; each window's own state lives in a
+// record of that window.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
 
+#include "view/widths_cache_win.h"
+
 struct PainterRecord;  // view/painter_win.cpp
+struct ITaskbarList3;
+
+// The units of one run and their advances: what one ExtTextOutW draws in one font
+// (view/text_out_win.h), grown to the longest run drawn.
+struct RunBuffer {
+    wchar_t* units = nullptr;
+    INT* advances = nullptr;
+    uint32_t capacity = 0;
+};
+
+// The taskbar button's progress (view/taskbar_win.h): the shell's object for the button, whether the
+// program started COM for it, whether the progress is shown, and the message the shell sends when it
+// makes the button anew.
+struct TaskbarButton {
+    ITaskbarList3* list = nullptr;
+    bool comStarted = false, progressShown = false;
+    UINT createdMessage = 0;
+};
 
 struct ViewHandles {
     HFONT font = nullptr;            // the view font, selected into the view's own device context
@@ -35,6 +56,12 @@ struct ViewHandles {
     // The view window's painter record, made and released with the window; the tick (on the timer
     // thread) reads it to ask for its picture.
     std::atomic<PainterRecord*> painter{nullptr};
+    // The view font's widths cache (view/char_widths_win.h), the buffer the lines are drawn from, the
+    // taskbar button, and whether the system's high contrast is on (view/window_colours_win.h).
+    WidthsRecord widths;
+    RunBuffer textRun;
+    TaskbarButton taskbar;
+    bool highContrast = false;
 };
 
 extern ViewHandles viewHandles;

@@ -2,11 +2,10 @@
 
 #include "base/app_state_win.h"
 #include "view/contrast.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
-
-bool highContrast = false;
 
 // DWMWA_USE_IMMERSIVE_DARK_MODE, which headers for older systems do not name.
 constexpr DWORD kDarkModeAttribute = 20;
@@ -25,15 +24,19 @@ void askForTitleBar(bool dark) {
 
 }  // namespace
 
-COLORREF shownTextColor() { return highContrast ? GetSysColor(COLOR_WINDOWTEXT) : viewState.textColor; }
+COLORREF shownTextColor() {
+    return viewHandles.highContrast ? GetSysColor(COLOR_WINDOWTEXT) : viewState.textColor;
+}
 
-COLORREF shownBackColor() { return highContrast ? GetSysColor(COLOR_WINDOW) : viewState.backColor; }
+COLORREF shownBackColor() {
+    return viewHandles.highContrast ? GetSysColor(COLOR_WINDOW) : viewState.backColor;
+}
 
 void refreshWindowColours(bool redraw) {
     HIGHCONTRASTW contrast = {};
     contrast.cbSize = sizeof contrast;
-    highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-                   (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    viewHandles.highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+                               (contrast.dwFlags & HCF_HIGHCONTRASTON);
     if (appState.viewDC) SetTextColor(appState.viewDC, shownTextColor());
     askForTitleBar(isDarkColour(shownBackColor()));
     if (redraw && appState.viewWindow) InvalidateRect(appState.viewWindow, nullptr, FALSE);
