@@ -28,16 +28,17 @@ template <typename T> char16_t unitAt(T* text, uint32_t i) {
 }
 
 void fillList(HWND dialog, int selected) {
+    Bookmarks& bookmarks = settingsStore.bookmarks;
     HWND list = GetDlgItem(dialog, IDC_BOOKMARK_LIST);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (uint32_t i = 0; i < documentBookmarks.count; i++) {
+    for (uint32_t i = 0; i < bookmarks.count; i++) {
         wchar_t name[kBookmarkNameSize];
-        if (!MultiByteToWideChar(CP_UTF8, 0, documentBookmarks.items[i].name, -1, name, kBookmarkNameSize))
+        if (!MultiByteToWideChar(CP_UTF8, 0, bookmarks.items[i].name, -1, name, kBookmarkNameSize))
             name[0] = 0;
         SendMessageW(list, LB_ADDSTRING, 0, LPARAM(name));
     }
-    if (documentBookmarks.count) {
-        if (selected >= int(documentBookmarks.count)) selected = int(documentBookmarks.count) - 1;
+    if (bookmarks.count) {
+        if (selected >= int(bookmarks.count)) selected = int(bookmarks.count) - 1;
         SendMessageW(list, LB_SETCURSEL, WPARAM(selected < 0 ? 0 : selected), 0);
     }
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_BOOKMARK_LIST, LBN_SELCHANGE), LPARAM(list));
@@ -46,16 +47,18 @@ void fillList(HWND dialog, int selected) {
 int selection(HWND dialog) { return int(SendDlgItemMessageW(dialog, IDC_BOOKMARK_LIST, LB_GETCURSEL, 0, 0)); }
 
 void showSelectedName(HWND dialog) {
+    Bookmarks& bookmarks = settingsStore.bookmarks;
     int i = selection(dialog);
     wchar_t name[kBookmarkNameSize] = {};
-    if (i >= 0 && uint32_t(i) < documentBookmarks.count)
-        MultiByteToWideChar(CP_UTF8, 0, documentBookmarks.items[i].name, -1, name, kBookmarkNameSize);
+    if (i >= 0 && uint32_t(i) < bookmarks.count)
+        MultiByteToWideChar(CP_UTF8, 0, bookmarks.items[i].name, -1, name, kBookmarkNameSize);
     SetDlgItemTextW(dialog, IDC_BOOKMARK_NAME, name);
 }
 
 bool onBookmarkCommand(HWND dialog, WORD id, WORD code) {
+    Bookmarks& bookmarks = settingsStore.bookmarks;
     int i = selection(dialog);
-    bool chosen = i >= 0 && uint32_t(i) < documentBookmarks.count;
+    bool chosen = i >= 0 && uint32_t(i) < bookmarks.count;
     switch (id) {
     case IDCANCEL: EndDialog(dialog, 0); return true;
     case IDC_BOOKMARK_LIST:
@@ -65,7 +68,7 @@ bool onBookmarkCommand(HWND dialog, WORD id, WORD code) {
     case IDOK:
         if (!chosen) return true;
         EndDialog(dialog, 1);
-        jumpTo(documentBookmarks.items[i].offset, JumpPlace::Top);
+        jumpTo(bookmarks.items[i].offset, JumpPlace::Top);
         return true;
     case IDC_BOOKMARK_RENAME: {
         if (!chosen) return true;
@@ -73,12 +76,12 @@ bool onBookmarkCommand(HWND dialog, WORD id, WORD code) {
         GetDlgItemTextW(dialog, IDC_BOOKMARK_NAME, name, kBookmarkNameSize);
         char utf8[kBookmarkNameSize * 3];
         if (!WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8, sizeof utf8, nullptr, nullptr)) utf8[0] = 0;
-        renameBookmark(documentBookmarks, uint32_t(i), utf8);
+        renameBookmark(bookmarks, uint32_t(i), utf8);
         fillList(dialog, i);
         return true;
     }
     case IDC_BOOKMARK_DELETE:
-        if (chosen) deleteBookmark(documentBookmarks, uint32_t(i));
+        if (chosen) deleteBookmark(bookmarks, uint32_t(i));
         fillList(dialog, i);
         return true;
     }
@@ -135,11 +138,12 @@ void bookmarkNameAt(uint32_t offset, char* out, uint32_t size) {
 }
 
 void addBookmarkCommand() {
+    Bookmarks& bookmarks = settingsStore.bookmarks;
     if (!viewState.documentReady || viewState.lineCount == 0) return;
     uint32_t offset = lineStart(viewState.lineTable, viewState.firstLine);
     char name[kBookmarkNameSize];
     bookmarkNameAt(offset, name, sizeof name);
-    if (addBookmark(documentBookmarks, offset, name) < 0) MessageBeep(MB_ICONEXCLAMATION);
+    if (addBookmark(bookmarks, offset, name) < 0) MessageBeep(MB_ICONEXCLAMATION);
 }
 
 void bookmarksCommand() {

@@ -1,6 +1,6 @@
 // Bookmarks of the document shown: Ctrl+D marks the top line, named by its chapter and first words; Ctrl+B
 // lists them in a dialog that jumps to one, renames or deletes it. They live in settings/settings_win's
-// documentBookmarks and go to the document's record with the next save. User-interface thread.
+// settingsStore.bookmarks and go to the document's record with the next save. User-interface thread.
 #pragma once
 
 #include <cstdint>

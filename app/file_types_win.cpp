@@ -33,15 +33,15 @@ bool setText(const std::wstring& key, const wchar_t* name, const std::wstring& v
 // path with blanks, the program's or the document's, stays one argument and nothing of it is read
 // as anything else.
 bool registerFileTypes() {
-    static wchar_t program[kLongestPath];
-    DWORD length = GetModuleFileNameW(nullptr, program, kLongestPath);
+    std::wstring program(kLongestPath, L'\0');
+    DWORD length = GetModuleFileNameW(nullptr, &program[0], kLongestPath);
     if (length == 0 || length >= kLongestPath) return false;
+    program.resize(length);
     const std::wstring key = kApplicationKey;
     bool written = setText(key, L"FriendlyAppName", kFriendlyName);
     for (const wchar_t* type : kSupportedTypes) written &= setText(key + L"\\SupportedTypes", type, L"");
-    written &=
-        setText(key + L"\\shell\\open\\command", nullptr, L"\"" + std::wstring(program) + L"\" \"%1\"");
-    written &= setText(key + L"\\DefaultIcon", nullptr, std::wstring(program) + L",0");
+    written &= setText(key + L"\\shell\\open\\command", nullptr, L"\"" + program + L"\" \"%1\"");
+    written &= setText(key + L"\\DefaultIcon", nullptr, program + L",0");
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return written;
 }

@@ -169,8 +169,7 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
     uint8_t filterFormat = doc.documentFormat;
     uint32_t shownPosition = holdReadingPosition();
     // The lookup reads the incoming document's bookmarks; a failed open keeps the shown one's.
-    static Bookmarks shownBookmarks;
-    shownBookmarks = documentBookmarks;
+    holdBookmarks();
     loadSettingsPass(doc);
     setSpeedTrackbar();
     if (filterFixed && !doc.formatFixed) {
@@ -181,7 +180,7 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
     CloseHandle(file);
     if (!loaded) {
         refuse(report, shown);
-        documentBookmarks = shownBookmarks;
+        restoreHeldBookmarks();
         releaseReadingPosition(&shownPosition);
         return report;
     }

@@ -2,8 +2,8 @@
 // "offset,name": the display-text offset (UTF-16 units) of the marked line's start, a comma, and the
 // name in UTF-8. A key whose value is not of that form is left alone, never read and never written;
 // an empty value is a free key. Only the keys of bookmarks added, renamed or deleted since the
-// record was read are written back. The program has one Bookmarks record (the settings subsystem's
-// Win32 side); the passes read and write it through SettingsScope::bookmarks.
+// record was read are written back. The program keeps the shown document's in settingsStore (the
+// settings subsystem's Win32 side); the passes read and write them through SettingsScope::bookmarks.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,6 @@ Options options;
 RecentFiles recentFiles;
 SettingsFields settingsFields;
 SettingsStore settingsStore;
-Bookmarks documentBookmarks;
 
 namespace {
 
@@ -63,7 +62,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsStore.cache;
     scope.prompter = &prompterOptions;
-    scope.bookmarks = &documentBookmarks;
+    scope.bookmarks = &settingsStore.bookmarks;
     return scope;
 }
 
@@ -340,3 +339,7 @@ bool singleInstanceSetting() {
     releaseSettingsText(text);
     return on != 0;
 }
+
+void holdBookmarks() { settingsStore.heldBookmarks = settingsStore.bookmarks; }
+
+void restoreHeldBookmarks() { settingsStore.bookmarks = settingsStore.heldBookmarks; }

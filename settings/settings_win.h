@@ -39,10 +39,12 @@ struct SettingsStore {
     // The seam the tests install: every settings file's access is handed to it before a pass uses it,
     // and it may wrap the routines (a full disk, say). Null in the program.
     void (*ioSeam)(SettingsFileIo& io) = nullptr;
+    // The bookmarks of the document shown, read and written with its record, and the ones an open
+    // holds while its lookup reads the incoming document's.
+    Bookmarks bookmarks;
+    Bookmarks heldBookmarks;
 };
 extern SettingsStore settingsStore;
-// The bookmarks of the document shown, read and written with its record.
-extern Bookmarks documentBookmarks;
 
 // Creation handler: the settings file, else the sibling program's file, else the defaults. Applies
 // the window placement the settings give. False when neither file gave settings: the view's default
@@ -60,6 +62,11 @@ bool saveSettingsAtClose(DocumentState& document);
 // The one-instance switch (SI) of the settings the start-up is about to read, read before the main
 // window exists: on for a new settings file.
 bool singleInstanceSetting();
+
+// Around an open's lookup, which reads the incoming document's bookmarks: the shown document's are
+// held, and given back when the open fails.
+void holdBookmarks();
+void restoreHeldBookmarks();
 
 // True once a run, after the settings could be written neither beside the program nor in
 // %APPDATA%\Tevrano: the caller then tells the user.

@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, CommandsOnADocumentAreGreyedAndRefusedOnTheBanner) {
         PostMessageA(appState.mainWindow, WM_KEYDOWN, VK_BACK, 0);
         pumpMessages(500);
         EXPECT_EQ(spy.seen, 0);
-        EXPECT_EQ(documentBookmarks.count, 0u);
+        EXPECT_EQ(settingsStore.bookmarks.count, 0u);
         EXPECT_FALSE(speedIndicatorWindow() && IsWindowVisible(speedIndicatorWindow()));
     }
     installText(numberedLines(300));
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, CommandsOnADocumentAreGreyedAndRefusedOnTheBanner) {
         }
     }
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_ADD_BOOKMARK + ACCELERATOR_OFFSET, 0);
-    EXPECT_EQ(documentBookmarks.count, 1u);
+    EXPECT_EQ(settingsStore.bookmarks.count, 1u);
     SendMessageA(appState.mainWindow, WM_COMMAND, CMD_WHERE_AM_I, 0);
     EXPECT_TRUE(speedIndicatorWindow() && IsWindowVisible(speedIndicatorWindow()));
 }

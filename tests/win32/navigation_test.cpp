@@ -251,9 +251,9 @@ TEST(Navigation, ABookmarkSurvivesACloseAndAReopen) {
     for (int i = 0; i < 5; ++i) SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
     uint32_t marked = lineStart(viewState.lineTable, viewState.firstLine);
     command(CMD_ADD_BOOKMARK + ACCELERATOR_OFFSET);
-    ASSERT_EQ(documentBookmarks.count, 1u);
-    EXPECT_EQ(documentBookmarks.items[0].offset, marked);
-    std::string name = documentBookmarks.items[0].name;
+    ASSERT_EQ(settingsStore.bookmarks.count, 1u);
+    EXPECT_EQ(settingsStore.bookmarks.items[0].offset, marked);
+    std::string name = settingsStore.bookmarks.items[0].name;
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(closeMainWindow(), 0);
     std::string ini = readFile(folder.file("tevrano.ini"));
@@ -261,8 +261,8 @@ TEST(Navigation, ABookmarkSurvivesACloseAndAReopen) {
 
     ASSERT_NE(startMainWindow(folder.path, "tutor.txt"), nullptr);
     setViewClientSize(600, 300);
-    ASSERT_EQ(documentBookmarks.count, 1u);
-    EXPECT_EQ(documentBookmarks.items[0].offset, marked);
+    ASSERT_EQ(settingsStore.bookmarks.count, 1u);
+    EXPECT_EQ(settingsStore.bookmarks.items[0].offset, marked);
     SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_HOME, 0);
     withDialog("Bookmarks", CMD_BOOKMARKS, [](HWND dialog) {
         EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_BOOKMARK_LIST, LB_GETCOUNT, 0, 0), 1);
@@ -275,14 +275,14 @@ TEST(Navigation, ABookmarkSurvivesACloseAndAReopen) {
         SendMessageW(dialog, WM_COMMAND, IDC_BOOKMARK_RENAME, 0);
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_STREQ(documentBookmarks.items[0].name,
+    EXPECT_STREQ(settingsStore.bookmarks.items[0].name,
                  "\xD0\x97\xD0\xB0\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xBA\xD0\xB0");
     withDialog("Bookmarks", CMD_BOOKMARKS, [](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDC_BOOKMARK_DELETE, 0);
         EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_BOOKMARK_LIST, LB_GETCOUNT, 0, 0), 0);
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_EQ(documentBookmarks.count, 0u);
+    EXPECT_EQ(settingsStore.bookmarks.count, 0u);
     EXPECT_EQ(closeMainWindow(), 0);
     EXPECT_EQ(iniValue(readFile(folder.file("tevrano.ini")), "F1-1", "BK1"), "");
 }
@@ -330,9 +330,9 @@ TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
     EXPECT_NE(text.find(L"до конца текста"), std::wstring::npos);
     // A bookmark here is named by the chapter and the line's first words.
     command(CMD_ADD_BOOKMARK);
-    ASSERT_EQ(documentBookmarks.count, 1u);
+    ASSERT_EQ(settingsStore.bookmarks.count, 1u);
     wchar_t name[kBookmarkNameSize];
-    MultiByteToWideChar(CP_UTF8, 0, documentBookmarks.items[0].name, -1, name, kBookmarkNameSize);
+    MultiByteToWideChar(CP_UTF8, 0, settingsStore.bookmarks.items[0].name, -1, name, kBookmarkNameSize);
     EXPECT_EQ(std::wstring(name), L"Рыба (1.I) — Рыба (1.I)") << narrow(name);
     // Back returns to the start, and the field follows.
     command(CMD_BACK);
@@ -396,19 +396,20 @@ TEST(Navigation, AFailedOpenKeepsTheShownDocumentsBookmarks) {
     ASSERT_STREQ(documentState.documentName, "tutor.txt");
     SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
     command(CMD_ADD_BOOKMARK);
-    ASSERT_EQ(documentBookmarks.count, 1u);
-    uint32_t mine = documentBookmarks.items[0].offset;
+    ASSERT_EQ(settingsStore.bookmarks.count, 1u);
+    uint32_t mine = settingsStore.bookmarks.items[0].offset;
     {
         MessageWatcher watcher;
         dropFile(folder.file("broken.zip"), 50);
         pumpUntil([&] { return !watcher.texts().empty(); }, 5000);
     }
     ASSERT_STREQ(documentState.documentName, "tutor.txt");
-    ASSERT_EQ(documentBookmarks.count, 1u) << "the shown document's, not the other's";
-    EXPECT_EQ(documentBookmarks.items[0].offset, mine);
+    ASSERT_EQ(settingsStore.bookmarks.count, 1u) << "the shown document's, not the other's";
+    EXPECT_EQ(settingsStore.bookmarks.items[0].offset, mine);
     EXPECT_EQ(closeMainWindow(), 0);
     std::string ini = readFile(folder.file("tevrano.ini"));
-    EXPECT_EQ(iniValue(ini, "F1-2", "BK1"), std::to_string(mine) + "," + documentBookmarks.items[0].name);
+    EXPECT_EQ(iniValue(ini, "F1-2", "BK1"),
+              std::to_string(mine) + "," + settingsStore.bookmarks.items[0].name);
     EXPECT_NE(iniValue(ini, "F1-1", "BK2"), "");
 }
 
