@@ -32,15 +32,16 @@ template <typename T> char16_t unitAt(T* text, uint32_t i) {
 
 // Entry i's title, its line ends and runs of blanks as single spaces, zero-terminated in out.
 uint32_t entryTitle(uint32_t i, wchar_t* out, uint32_t size) {
-    const ContentsEntry& e = documentContents.entries[i];
+    const Contents& shown = documentContents.shown;
+    const ContentsEntry& e = shown.entries[i];
     uint32_t n = 0;
     if (e.label != kNoLabel) {
-        int got = MultiByteToWideChar(CP_UTF8, 0, documentContents.labels + e.label, -1, out, int(size));
+        int got = MultiByteToWideChar(CP_UTF8, 0, shown.labels + e.label, -1, out, int(size));
         n = got > 0 ? uint32_t(got - 1) : 0;
     } else {
-        uint32_t end = contentsTitleEnd(documentContents, i);
+        uint32_t end = contentsTitleEnd(shown, i);
         if (end > documentText.textLength) end = documentText.textLength;
-        for (uint32_t k = contentsStart(documentContents, i); k < end && n + 1 < size; k++) {
+        for (uint32_t k = contentsStart(shown, i); k < end && n + 1 < size; k++) {
             char16_t c = unitAt(documentText.text, k);
             bool blank = c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
             if (blank && (n == 0 || out[n - 1] == L' ')) continue;
@@ -53,19 +54,21 @@ uint32_t entryTitle(uint32_t i, wchar_t* out, uint32_t size) {
 }
 
 int32_t currentEntry() {
+    const Contents& shown = documentContents.shown;
     if (!viewState.lineCount) return -1;
     // The last unit of the top line: a chapter whose title begins after its indent counts from there.
     uint32_t first = viewState.firstLine;
     uint32_t start = lineStart(viewState.lineTable, first);
     uint32_t end = lineEnd(viewState.lineTable, first, documentText.textLength);
-    return chapterAt(documentContents, end > start ? end - 1 : start);
+    return chapterAt(shown, end > start ? end - 1 : start);
 }
 
 void fillContents(HWND dialog) {
+    const Contents& shown = documentContents.shown;
     HWND list = GetDlgItem(dialog, IDC_CONTENTS_LIST);
-    for (uint32_t i = 0; i < documentContents.count; i++) {
+    for (uint32_t i = 0; i < shown.count; i++) {
         wchar_t line[kIndentUnits * kMaxContentsLevel + kTitleUnits];
-        uint32_t indent = kIndentUnits * (documentContents.entries[i].level - 1u);
+        uint32_t indent = kIndentUnits * (shown.entries[i].level - 1u);
         for (uint32_t k = 0; k < indent; k++) line[k] = L' ';
         entryTitle(i, line + indent, kTitleUnits);
         SendMessageW(list, LB_ADDSTRING, 0, LPARAM(line));
@@ -75,6 +78,7 @@ void fillContents(HWND dialog) {
 }
 
 INT_PTR CALLBACK contentsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    const Contents& shown = documentContents.shown;
     switch (message) {
     case WM_INITDIALOG: fillContents(dialog); return TRUE;
     case WM_COMMAND: {
@@ -85,9 +89,9 @@ INT_PTR CALLBACK contentsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
         }
         if (id == IDOK || (id == IDC_CONTENTS_LIST && HIWORD(wParam) == LBN_DBLCLK)) {
             auto i = int32_t(SendDlgItemMessageW(dialog, IDC_CONTENTS_LIST, LB_GETCURSEL, 0, 0));
-            if (i < 0 || uint32_t(i) >= documentContents.count) return TRUE;
+            if (i < 0 || uint32_t(i) >= shown.count) return TRUE;
             EndDialog(dialog, 1);
-            jumpTo(contentsStart(documentContents, uint32_t(i)), JumpPlace::Top);
+            jumpTo(contentsStart(shown, uint32_t(i)), JumpPlace::Top);
             return TRUE;
         }
         break;
@@ -99,7 +103,8 @@ INT_PTR CALLBACK contentsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
 }  // namespace
 
 void contentsCommand() {
-    if (!viewState.documentReady || documentContents.count == 0 || !documentContents.finished) {
+    const Contents& shown = documentContents.shown;
+    if (!viewState.documentReady || shown.count == 0 || !shown.finished) {
         MessageBeep(MB_ICONINFORMATION);
         return;
     }
@@ -109,8 +114,9 @@ void contentsCommand() {
 namespace {
 
 void gatherChapters() {
+    const Contents& shown = documentContents.shown;
     releaseChapters(chapters);
-    uint32_t count = documentContents.finished ? documentContents.count : 0;
+    uint32_t count = shown.finished ? shown.count : 0;
     if (count == 0) return;
     // The entries in text order; of those at one place the last (the deepest) stands.
     auto* order = static_cast<uint32_t*>(std::malloc(size_t(count) * sizeof(uint32_t)));
@@ -123,12 +129,12 @@ void gatherChapters() {
         return;
     }
     for (uint32_t i = 0; i < count; i++) order[i] = i;
-    std::stable_sort(order, order + count, [](uint32_t a, uint32_t b) {
-        return contentsStart(documentContents, a) < contentsStart(documentContents, b);
+    std::stable_sort(order, order + count, [&shown](uint32_t a, uint32_t b) {
+        return contentsStart(shown, a) < contentsStart(shown, b);
     });
     uint32_t n = 0, used = 0;
     for (uint32_t k = 0; k < count; k++) {
-        uint32_t start = contentsStart(documentContents, order[k]);
+        uint32_t start = contentsStart(shown, order[k]);
         if (n > 0 && chapters.starts[n - 1] == start) {
             n--;
             used = chapters.titleAt[n];

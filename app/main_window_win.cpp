@@ -103,7 +103,7 @@ void onClose(HWND window) {
 // The save of the close: the shown document is the outgoing one.
 void saveAsAtClose() {
     memcpy(documentState.previousDocumentName, documentState.documentName, sizeof documentState.documentName);
-    if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
+    if (!settingsStore.fields.profileName[0]) setStandardProfileName(settingsStore.fields);
     documentState.outgoingFormat = documentState.documentFormat;
     saveSettingsAtClose(documentState);
 }

@@ -149,9 +149,9 @@ void holdSidesAtZero(int32_t& left, int32_t& right) {
 }
 
 void propertiesCommand() {
-    settingsFields.speedByMode[effectiveScrollMode(viewState.scrollMode)] = viewState.speed;
+    settingsStore.fields.speedByMode[effectiveScrollMode(viewState.scrollMode)] = viewState.speed;
     DialogBoxParamA(appState.instance, MAKEINTRESOURCEA(IDD_PROPERTIES), appState.viewWindow, propertiesProc,
                     0);
-    viewState.speed = settingsFields.speedByMode[effectiveScrollMode(viewState.scrollMode)];
+    viewState.speed = settingsStore.fields.speedByMode[effectiveScrollMode(viewState.scrollMode)];
     setSpeedTrackbar();
 }

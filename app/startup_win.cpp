@@ -107,7 +107,7 @@ HWND createMainWindow() {
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                   appState.mainMenu, appState.instance, nullptr);
     UpdateWindow(window);
-    if (settingsFields.windowMaximized) {
+    if (settingsStore.fields.windowMaximized) {
         appState.windowPlacement.length = sizeof appState.windowPlacement;
         appState.windowPlacement.showCmd = SW_SHOWMAXIMIZED;
         SetWindowPlacement(window, &appState.windowPlacement);

@@ -6,25 +6,21 @@
 
 #include "import/display_conversion.h"
 
-Contents documentContents;
-
-namespace {
-Contents incomingContents;
-}
+DocumentContents documentContents;
 
 void beginContentsLoad(DocumentState& state) {
-    clearContents(incomingContents);
-    state.contents = &incomingContents;
+    clearContents(documentContents.incoming);
+    state.contents = &documentContents.incoming;
 }
 
 void endContentsLoad(DocumentState& state, bool loaded) {
     state.contents = nullptr;
-    if (loaded) std::swap(documentContents, incomingContents);
-    clearContents(incomingContents);
+    if (loaded) std::swap(documentContents.shown, documentContents.incoming);
+    clearContents(documentContents.incoming);
 }
 
 void translateContents(const uint8_t* raw, uint32_t length, int32_t encoding, uint8_t documentFormat) {
-    Contents& c = documentContents;
+    Contents& c = documentContents.shown;
     if (!c.finished || c.positionCount == 0) return;
     uint32_t largest = 0, previous = 0;
     for (uint32_t i = 0; i < c.positionCount; i++) {

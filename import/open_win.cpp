@@ -59,7 +59,7 @@ bool loadIntoView(HANDLE file, LoadFailure& failure) {
     // The contents' positions go through the display conversion with the text.
     DocumentText shown;
     if (!makeDisplayText(loaded, documentState.documentEncoding, documentState.documentFormat, shown,
-                         documentContents.positions, documentContents.positionCount)) {
+                         documentContents.shown.positions, documentContents.shown.positionCount)) {
         failure = LoadNoMemory;
         return false;
     }
@@ -101,7 +101,7 @@ bool reloadDocument() {
     bool loaded = loadIntoView(file, failure);
     CloseHandle(file);
     if (!loaded) return false;
-    settingsFields.fileShown = 1;
+    settingsStore.fields.fileShown = 1;
     presentDocument();
     return true;
 }
@@ -159,7 +159,7 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
 
     // The outgoing document's record is written, then the incoming one's looked up. A type the user
     // picked in the dialog stands unless the document's own record says otherwise.
-    if (!settingsFields.profileName[0]) setStandardProfileName(settingsFields);
+    if (!settingsStore.fields.profileName[0]) setStandardProfileName(settingsStore.fields);
     saveSettingsPass(doc);
     report.settingsUnsaved = takeUnsavedSettingsNotice();
     LARGE_INTEGER size = {};
@@ -184,7 +184,7 @@ OpenReport openCommand(OpenOrigin origin, const FileChoice* choice) {
         releaseReadingPosition(&shownPosition);
         return report;
     }
-    settingsFields.fileShown = 1;
+    settingsStore.fields.fileShown = 1;
     memcpy(appState.shownPath, appState.currentPath, sizeof appState.shownPath);
     presentDocument();
     releaseReadingPosition();

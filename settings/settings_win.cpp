@@ -19,7 +19,6 @@
 
 Options options;
 RecentFiles recentFiles;
-SettingsFields settingsFields;
 SettingsStore settingsStore;
 
 namespace {
@@ -58,7 +57,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.recent = &recentFiles;
     scope.placement = reinterpret_cast<Placement*>(&appState.windowPlacement);
     scope.document = &document;
-    scope.fields = &settingsFields;
+    scope.fields = &settingsStore.fields;
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsStore.cache;
     scope.prompter = &prompterOptions;

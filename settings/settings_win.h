@@ -12,10 +12,10 @@
 
 extern Options options;
 extern RecentFiles recentFiles;
-extern SettingsFields settingsFields;
 // What the settings passes keep from one pass to the next, and where the settings live. One instance.
 struct SettingsStore {
-    SettingsCache cache;  // of tevrano.ini
+    SettingsFields fields;  // the profile's own fields, which the passes read and write
+    SettingsCache cache;    // of tevrano.ini
     // A settings file that existed at start-up but could not be read even after the retries: this run
     // goes on with the defaults and leaves the file alone, neither read again nor written.
     bool leftAlone = false;

@@ -299,7 +299,7 @@ void releasePages() {
     free(cache.pairGlyphs);
     for (uint8_t k = 1; k <= cache.fallbackCount; ++k) DeleteObject(cache.fallbacks[k].font);
     cache = WidthsCache();
-    charWidths = CharWidths();
+    viewHandles.charWidths = CharWidths();
 }
 
 }  // namespace
@@ -348,11 +348,11 @@ void measureTextWidths() {
         }
         resolveFallbacks(page, *cached);
         applyUnitRules(page, cached->widths);
-        charWidths.page[page] = cached->widths;
+        viewHandles.charWidths.page[page] = cached->widths;
     }
     measurePairs();
-    charWidths.pairs = cache.pairs;
-    charWidths.pairCount = cache.pairCount;
+    viewHandles.charWidths.pairs = cache.pairs;
+    viewHandles.charWidths.pairCount = cache.pairCount;
 }
 
 uint8_t drawingFontOf(char16_t unit) {

@@ -2,7 +2,7 @@
 // font once per font by pages of 256 units, and for each the font it is drawn with: the view font, or,
 // for a character the view font lacks, an installed font that has it (font fallback), measured with
 // that font so that the lines are broken as they are drawn. The cache owns the pages, the fallback
-// fonts and the list of the text's characters above U+FFFF; charWidths (view/view_records_win.h)
+// fonts and the list of the text's characters above U+FFFF; viewHandles.charWidths (view/view_records_win.h)
 // points into it. User-interface thread only: the tick never measures.
 #pragma once
 
@@ -19,7 +19,7 @@ bool noteTextCharacters(const char16_t* text, uint32_t length);
 void resetCharWidths();
 
 // Every page the text uses (and page 0, which CR, the space and the hyphen are in) measured with the
-// view font, and the text's pairs with it, all in charWidths. Called before the text is broken.
+// view font, and the text's pairs with it, all in viewHandles.charWidths. Called before the text is broken.
 void measureTextWidths();
 
 // The font a unit is drawn with: 0 for the view font, else a fallback font's number for fallbackFont.

@@ -24,7 +24,7 @@ namespace {
 void breakText() {
     LineHyphenation hyphenation;
     measureTextWidths();
-    LineTable table = breakLines(documentText.text, documentText.textLength, charWidths,
+    LineTable table = breakLines(documentText.text, documentText.textLength, viewHandles.charWidths,
                                  uint32_t(textWidth(viewState)), lineHyphenation(hyphenation));
     if (!table.words) return;
     releaseLineTable(viewState.lineTable);

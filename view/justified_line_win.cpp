@@ -7,6 +7,7 @@
 #include "view/justify.h"
 #include "view/layout.h"
 #include "view/unit_rules.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -37,8 +38,8 @@ JustifiedLine justifyShownLine(LineAdvances& scratch, uint32_t start, uint32_t e
     // A line that ends inside a word is justified to the width less its hyphen's.
     bool adds =
         !natural && viewHyphenation.on && endsInsideWord(documentText.text, documentText.textLength, end);
-    int32_t width = textWidth(viewState) - (adds ? unitWidth(charWidths, kHyphenMinus) : 0);
-    justifyLine(line, length, natural, charWidths, width, scratch.advances);
+    int32_t width = textWidth(viewState) - (adds ? unitWidth(viewHandles.charWidths, kHyphenMinus) : 0);
+    justifyLine(line, length, natural, viewHandles.charWidths, width, scratch.advances);
     return JustifiedLine{line, length, lineShowsHyphen(line, length, natural), adds};
 }
 

@@ -56,9 +56,11 @@ struct ViewHandles {
     // The view window's painter record, made and released with the window; the tick (on the timer
     // thread) reads it to ask for its picture.
     std::atomic<PainterRecord*> painter{nullptr};
-    // The view font's widths cache (view/char_widths_win.h), the buffer the lines are drawn from, the
-    // taskbar button, and whether the system's high contrast is on (view/window_colours_win.h).
+    // The view font's widths cache (view/char_widths_win.h) and the core's view of it, the buffer the lines
+    // are drawn from, the taskbar button, and whether the system's high contrast is on
+    // (view/window_colours_win.h).
     WidthsRecord widths;
+    CharWidths charWidths;  // the widths the breaker and the painter read, pointing into widths
     RunBuffer textRun;
     TaskbarButton taskbar;
     bool highContrast = false;

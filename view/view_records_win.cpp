@@ -4,7 +4,6 @@
 
 ViewState viewState;
 DocumentText documentText;
-CharWidths charWidths;
 
 const char kViewClassName[] = "KELVIEWCLASS";
 

@@ -1,5 +1,5 @@
-// The reading view's process-wide records: the view's placement, drawing and scrolling state, the text
-// on screen, the advance widths of the view font, and the view window's class name. They sit at the
+// The reading view's process-wide records: the view's placement, drawing and scrolling state and the
+// text on screen, and the view window's class name. They sit at the
 // bottom of the view's layers: every view module and the windows above read them. The records are
 // laid out like their Win32 counterparts, and toLogFont and fromLogFont convert the font.
 #pragma once
@@ -12,7 +12,6 @@
 
 extern ViewState viewState;
 extern DocumentText documentText;
-extern CharWidths charWidths;
 
 extern const char kViewClassName[];
 

@@ -12,8 +12,8 @@
 constexpr uint32_t kWidthPages = 256;
 constexpr uint8_t kMostFallbacks = 32;
 
-// One page of the cache: the widths (what charWidths points to), the drawing font of each unit (null
-// while every unit is drawn with the view font), and the units the view font lacks whose fallback has
+// One page of the cache: the widths (what viewHandles.charWidths points to), the drawing font of each unit
+// (null while every unit is drawn with the view font), and the units the view font lacks whose fallback has
 // not been looked for yet.
 struct CachePage {
     int32_t widths[256];

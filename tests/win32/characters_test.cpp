@@ -94,7 +94,7 @@ TEST_F(MainWindow, EveryCharacterIsDrawnInAFontThatHasIt) {
             INT width = 0;
             GetCharWidth32W(dc, unit, unit, &width);
             SelectObject(dc, before);
-            EXPECT_EQ(unitWidth(charWidths, unit), width)
+            EXPECT_EQ(unitWidth(viewHandles.charWidths, unit), width)
                 << language.name << " U+" << std::hex << unsigned(unit);
         }
     }
@@ -125,7 +125,7 @@ TEST_F(MainWindow, CharactersAboveTheBasicPlaneAreDrawnInAFontThatHasThem) {
     SelectObject(dc, before);
     DeleteDC(dc);
     EXPECT_STREQ(face, L"DejaVu Serif");
-    EXPECT_EQ(pairWidth(charWidths, 0x1D434), width);
+    EXPECT_EQ(pairWidth(viewHandles.charWidths, 0x1D434), width);
     EXPECT_GT(width, 0);
     // The letter is no missing glyph's box: it differs from a character no font here has.
     EXPECT_NE(pictureOf(u"x\U0001D434x").pixels, pictureOf(u"x\U0010FFFDx").pixels);

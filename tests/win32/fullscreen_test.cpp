@@ -190,7 +190,7 @@ void openCorpusFile() {
     lstrcpynA(appState.currentPath, path.c_str(), sizeof appState.currentPath);
     openDocument(OpenOrigin::CommandLine);
     pumpMessages();
-    ASSERT_EQ(settingsFields.fileShown, 1);
+    ASSERT_EQ(settingsStore.fields.fileShown, 1);
 }
 
 TEST_F(FullScreen, AutomaticFullScreenAfterAnOpen) {

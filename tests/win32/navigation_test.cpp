@@ -297,7 +297,7 @@ TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
     copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "tutor.txt");
     ASSERT_NE(startMainWindow(folder.path, "sample.fb2"), nullptr);
     setViewClientSize(700, 400);
-    ASSERT_EQ(documentContents.count, 20u);
+    ASSERT_EQ(documentContents.shown.count, 20u);
     EXPECT_EQ(positionField(), L"0%") << "the book's first lines come before its first chapter";
     // The fourth entry is the section "Рыба (1.I)" of the third level.
     withDialog("Contents", CMD_CONTENTS + ACCELERATOR_OFFSET, [](HWND dialog) {
@@ -361,19 +361,19 @@ TEST(Navigation, ABooksContentsLeadToTheirChapters) {
     copyCorpusFile("epub/moby-dick.epub", folder, "moby.epub");
     ASSERT_NE(startMainWindow(folder.path, "moby.epub"), nullptr);
     setViewClientSize(900, 400);
-    ASSERT_EQ(documentContents.count, 141u);
+    ASSERT_EQ(documentContents.shown.count, 141u);
     for (uint32_t entry : {4u, 60u, 139u}) {
         withDialog("Contents", CMD_CONTENTS, [entry](HWND dialog) {
             SendDlgItemMessageW(dialog, IDC_CONTENTS_LIST, LB_SETCURSEL, entry, 0);
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         });
-        const ContentsEntry& e = documentContents.entries[entry];
+        const ContentsEntry& e = documentContents.shown.entries[entry];
         wchar_t label[256] = {};
-        MultiByteToWideChar(CP_UTF8, 0, documentContents.labels + e.label, -1, label, 256);
+        MultiByteToWideChar(CP_UTF8, 0, documentContents.shown.labels + e.label, -1, label, 256);
         EXPECT_NE(shownLine(viewState.firstLine).find(narrow(label)), std::string::npos)
             << entry << ": " << shownLine(viewState.firstLine);
         EXPECT_LE(lineStart(viewState.lineTable, viewState.firstLine),
-                  contentsStart(documentContents, entry));
+                  contentsStart(documentContents.shown, entry));
     }
     EXPECT_EQ(closeMainWindow(), 0);
 }

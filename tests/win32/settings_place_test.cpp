@@ -139,7 +139,7 @@ TEST_F(SettingsPlace, ReadOnlyProgramFolderKeepsTheSettingsInAppData) {
     ASSERT_GT(viewState.lineCount, 100u);
     viewState.marginLeft = 17;
     viewState.speed = 7;
-    settingsFields.speedByMode[0] = 7;
+    settingsStore.fields.speedByMode[0] = 7;
     const uint32_t line = 40, offset = lineStart(viewState.lineTable, line);
     viewState.topLineOffset = offset;
     EXPECT_EQ(closeMainWindow(), 0);

@@ -132,7 +132,7 @@ TEST(Settings, RestartRestoresWhatTheUserSet) {
     viewState.marginLeft = 17;
     viewState.marginTop = 9;
     viewState.speed = 7;
-    settingsFields.speedByMode[0] = 7;
+    settingsStore.fields.speedByMode[0] = 7;
     options.clickScrolling = 1;
     FontSpec font = viewState.logFont;
     EXPECT_EQ(closeMainWindow(), 0);

@@ -164,7 +164,7 @@ HWND startMainWindow(const std::string& programDir, const std::wstring& commandL
     prompterOptions = PrompterOptions();
     prompterRun = PrompterRun();
     recentFiles = RecentFiles();
-    settingsFields = SettingsFields();
+    settingsStore.fields = SettingsFields();
     documentState = DocumentState();
     initAppState(GetModuleHandleA(nullptr));
     // An empty folder is one the program cannot name: no path beside it.
