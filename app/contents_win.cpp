@@ -129,8 +129,8 @@ void gatherChapters() {
         return;
     }
     for (uint32_t i = 0; i < count; i++) order[i] = i;
-    std::stable_sort(order, order + count, [&shown](uint32_t a, uint32_t b) {
-        return contentsStart(shown, a) < contentsStart(shown, b);
+    std::stable_sort(order, order + count, [](uint32_t a, uint32_t b) {
+        return contentsStart(documentContents.shown, a) < contentsStart(documentContents.shown, b);
     });
     uint32_t n = 0, used = 0;
     for (uint32_t k = 0; k < count; k++) {
