@@ -31,6 +31,13 @@
 #define fgets tevranoReadPatternLine
 #endif
 
+/* What the FILE of libhyphen's loader is in the program: the pattern file's text in memory, read from
+   `next` on. */
+struct HyphenPatternReader {
+    const char* next;
+    const char* end;
+};
+
 #ifdef __cplusplus
 extern "C" {
 #endif

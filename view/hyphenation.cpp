@@ -10,15 +10,11 @@
 #include <hyphen.h>
 // clang-format on
 
+#include "view/hyphen_dictionary.h"
 #include "view/hyphen_patterns.h"
 
 // libhyphen reads its pattern file line by line through fgets, which its build turns into this reader
 // of the unpacked patterns in memory (view/hyphen_build.h).
-struct HyphenPatternReader {
-    const char* next;
-    const char* end;
-};
-
 extern "C" char* tevranoReadPatternLine(char* line, int size, FILE* stream) {
     auto* reader = reinterpret_cast<HyphenPatternReader*>(stream);
     if (size <= 0 || reader->next == reader->end) return nullptr;
@@ -37,7 +33,9 @@ namespace {
 // libhyphen keeps what the patterns ask for and at least this many letters on each side of a break.
 constexpr int kLeastLettersAround = 2;
 
-HyphenDict* loadDictionary(HyphenLanguage language) {
+// The dictionary of a language's patterns, made by the program's builder (view/hyphen_dictionary.h), or
+// by libhyphen's own loader when the patterns need it (byLibhyphen set then).
+HyphenDict* loadDictionary(HyphenLanguage language, bool& byLibhyphen) {
     if (language >= kHyphenPatternCount) return nullptr;
     const HyphenPatterns& patterns = kHyphenPatterns[language];
     if (!patterns.packed || patterns.length == 0) return nullptr;
@@ -47,9 +45,14 @@ HyphenDict* loadDictionary(HyphenLanguage language) {
     HyphenDict* dictionary = nullptr;
     if (uncompress(text, &length, patterns.packed, patterns.packedLength) == Z_OK &&
         length == patterns.length) {
-        HyphenPatternReader reader{reinterpret_cast<const char*>(text),
-                                   reinterpret_cast<const char*>(text) + length};
-        dictionary = hnj_hyphen_load_file(reinterpret_cast<FILE*>(&reader));
+        const char* patternText = reinterpret_cast<const char*>(text);
+        HyphenBuild built = HyphenBuild::kOutOfMemory;
+        dictionary = buildHyphenDictionary(patternText, uint32_t(length), built);
+        if (built == HyphenBuild::kNeedsLibhyphen) {
+            HyphenPatternReader reader{patternText, patternText + length};
+            dictionary = hnj_hyphen_load_file(reinterpret_cast<FILE*>(&reader));
+            byLibhyphen = dictionary != nullptr;
+        }
     }
     std::free(text);
     return dictionary;
@@ -58,7 +61,7 @@ HyphenDict* loadDictionary(HyphenLanguage language) {
 HyphenDict* dictionaryOf(Hyphenator& hyphenator, HyphenLanguage language) {
     if (language == kNoHyphenation || language >= kHyphenLanguageCount) return nullptr;
     if (!hyphenator.dictionaries[language] && !hyphenator.unavailable[language]) {
-        hyphenator.dictionaries[language] = loadDictionary(language);
+        hyphenator.dictionaries[language] = loadDictionary(language, hyphenator.byLibhyphen[language]);
         hyphenator.unavailable[language] = !hyphenator.dictionaries[language];
     }
     return static_cast<HyphenDict*>(hyphenator.dictionaries[language]);
@@ -214,8 +217,14 @@ bool hyphenateWord(Hyphenator& hyphenator, HyphenLanguage language, const char16
 
 void releaseHyphenator(Hyphenator& hyphenator) {
     for (int i = 0; i < kHyphenLanguageCount; ++i) {
-        if (hyphenator.dictionaries[i]) hnj_hyphen_free(static_cast<HyphenDict*>(hyphenator.dictionaries[i]));
+        auto* dictionary = static_cast<HyphenDict*>(hyphenator.dictionaries[i]);
+        if (dictionary && hyphenator.byLibhyphen[i]) {
+            hnj_hyphen_free(dictionary);
+        } else if (dictionary) {
+            releaseHyphenDictionary(dictionary);
+        }
         hyphenator.dictionaries[i] = nullptr;
+        hyphenator.byLibhyphen[i] = false;
         hyphenator.unavailable[i] = false;
     }
     std::free(hyphenator.recent);

@@ -20,6 +20,7 @@ enum HyphenLanguage : uint8_t {
 struct Hyphenator {
     void* dictionaries[kHyphenLanguageCount];  // libhyphen's HyphenDict, once loaded
     bool unavailable[kHyphenLanguageCount];    // failed to load: not tried again
+    bool byLibhyphen[kHyphenLanguageCount];    // made by libhyphen's own loader, released by it
     void* recent;                              // the marks of words asked for lately, made on first use
 };
 

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   view/line_table.cpp
   view/line_breaker.cpp
   view/hyphenation.cpp
+  view/hyphen_dictionary.cpp
   view/hyphen_places.cpp
   view/hyphen_break.cpp
   view/unit_rules.cpp
