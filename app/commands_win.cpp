@@ -23,6 +23,7 @@
 #include "view/layout.h"
 #include "view/prompter_commands_win.h"
 #include "view/prompter_win.h"
+#include "view/second_view_win.h"
 #include "view/speed_indicator_win.h"
 #include "view/view_records_win.h"
 
@@ -31,14 +32,29 @@ namespace {
 // The handlers, each taking its row's argument.
 void openFromDialog(int) { openDocument(OpenOrigin::Dialog); }
 void selectFormat(int) { chooseFormat(); }
-void exitProgram(int) { SendMessageA(appState.mainWindow, WM_CLOSE, 0, 0); }
+// The program's end: the second view goes with it, which a close of the main window alone leaves.
+void exitProgram(int) {
+    closeSecondView();
+    SendMessageA(appState.mainWindow, WM_CLOSE, 0, 0);
+}
 void reloadAs(int encoding) { chooseEncoding(Encoding(encoding)); }
 void chooseFont(int) { chooseViewFont(); }
-void stepFontSize(int delta) { stepFont(delta); }
+// The font steps, the full screen and the mirror are the second view's own while the user is in it.
+void stepFontSize(int delta) {
+    if (secondViewActive())
+        stepSecondViewFont(delta);
+    else
+        stepFont(delta);
+}
 void chooseBackgroundColour(int) { chooseBackground(); }
 void autoscrollOnOff(int) { autoscrollCommand(); }
 void speedStep(int direction) { speedStepCommand(direction); }
-void fullScreenOnOff(int) { toggleFullScreen(); }
+void fullScreenOnOff(int) {
+    if (secondViewActive())
+        toggleSecondViewFullScreen();
+    else
+        toggleFullScreen();
+}
 void editProperties(int) { propertiesCommand(); }
 void showAbout(int) { aboutCommand(); }
 void registerTypes(int) {
@@ -57,13 +73,22 @@ void hyphenationOnOff(int) {
     bool onTop = stored >= top && lineForOffset(table, stored) == lineForOffset(table, top);
     relayoutKeepingTop(onTop ? stored : top);
 }
-void mirrorOnOff(int upsideDown) { toggleMirror(upsideDown != 0); }
+void mirrorOnOff(int upsideDown) {
+    if (secondViewActive())
+        mirrorSecondView(upsideDown != 0);
+    else
+        toggleMirror(upsideDown != 0);
+}
 void readingLineOnOff(int) { toggleReadingLine(); }
 void readingLineStep(int direction) { stepReadingLineBy(direction); }
 void readingLineColour(int) { chooseReadingLineColour(); }
 void heldRateOnOff(int) { toggleHeldRate(); }
 void remoteKeysOnOff(int) { toggleRemoteKeys(); }
 void countdownOnOff(int) { toggleCountdown(); }
+void secondViewOnOff(int) {
+    toggleSecondView();
+    updateDisplayRequest();  // a minimised main window's text moves while the second view shows it
+}
 void find(int) { findCommand(); }
 void findAgain(int backward) { findAgainCommand(backward != 0); }
 void goTo(int) { goToCommand(); }
@@ -92,6 +117,7 @@ bool readingLineShown(int) { return prompterOptions.readingLine != 0; }
 bool rateHeld(int) { return prompterOptions.wordsPerMinute != 0; }
 bool remoteKeysOn(int) { return prompterOptions.remoteKeys == 1; }
 bool countingDown(int) { return prompterOptions.countdown != 0; }
+bool secondViewShown(int) { return secondViewOpen(); }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "view/line_table.h"
 #include "view/panel_win.h"
 #include "view/scrolling_win.h"
+#include "view/second_view_win.h"
 #include "view/view_records_win.h"
 #include "view/taskbar_win.h"
 #include "view/view_window_win.h"
@@ -95,7 +96,13 @@ void onDpiChanged(HWND window, WPARAM wParam, const RECT& suggested) {
 }
 
 // Full screen is left first, but its flag stays: the save pass then keeps the windowed placement.
+// While the second view is open, closing the main window only hides it: the text goes on in the
+// second view, and closing that one then ends the program (view/second_view_win.cpp).
 void onClose(HWND window) {
+    if (secondViewOpen()) {
+        ShowWindow(window, SW_HIDE);
+        return;
+    }
     restoreWindowForClose();
     DestroyWindow(window);
 }
@@ -117,6 +124,7 @@ void onEndSession(WPARAM ending) {
 
 void onDestroy() {
     leaveTheRunningProgram(appState.mainWindow);  // a start from now on makes its own window
+    closeSecondView();
     saveAsAtClose();
     tellOfUnsavedSettings();
     stopViewTimers();

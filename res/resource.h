@@ -46,6 +46,7 @@
 #define CMD_HOLD_WORDS_PER_MINUTE 176
 #define CMD_REMOTE_KEYS 177
 #define CMD_COUNTDOWN 178
+#define CMD_SECOND_VIEW 179
 #define CMD_ABOUT 199
 
 // A command's accelerator number is its menu number plus ACCELERATOR_OFFSET; the main window takes it

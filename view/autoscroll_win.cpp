@@ -43,6 +43,9 @@ void holdDisplay(bool wanted) {
     SetThreadExecutionState(wanted ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
 }
 
+// No view shows the text: the main window is minimised and no second view is open.
+bool textHidden() { return IsIconic(appState.mainWindow) && !viewHandles.secondView.load(); }
+
 // A rate of words per minute is held in the Smooth mode while one is set.
 bool holdingRate() {
     return prompterOptions.wordsPerMinute != 0 && effectiveScrollMode(viewState.scrollMode) == Smooth;
@@ -158,7 +161,7 @@ void stepSpeedBy(int direction) {
 }  // namespace
 
 bool autoscrollTimerStep() {
-    if (IsIconic(appState.mainWindow)) return false;
+    if (textHidden()) return false;
     if (!tryClaimBusy(kStepping)) return false;  // a paint runs: skipped, not queued
     DWORD now = GetTickCount();
     moveForTick(now);
@@ -204,7 +207,7 @@ void killAutoscrollTimer() {
     waitForTimerRoutines();
 }
 
-void updateDisplayRequest() { holdDisplay(viewState.autoscrollOn && !IsIconic(appState.mainWindow)); }
+void updateDisplayRequest() { holdDisplay(viewState.autoscrollOn && !textHidden()); }
 
 void stopAutoscroll() {
     killAutoscrollTimer();

@@ -11,7 +11,8 @@
 void startAutoscroll();
 void stopAutoscroll();
 
-// One tick, as the live timer's routine runs it: nothing while the main window is minimised or a
+// One tick, as the live timer's routine runs it: nothing while the main window is minimised (and no
+// second view shows the text) or a
 // paint holds busy (the tick is skipped, not queued); otherwise the text moved on under busy, the tick
 // counted for the rate, the tick paint asked for (askForTickPaint) and, when the rate's window
 // closed, the rate text set. True when the text moved. The timer thread (or the tests) call it.
@@ -52,8 +53,8 @@ void restartAutoscrollTimer();
 void killAutoscrollTimer();
 
 // The display is kept on (the system asked to hold off its display idle timer) exactly while the text
-// moves: autoscroll on and the main window not minimised. Starting, stopping and the speed steps call
-// it themselves; the main window's size handler calls it for minimising and restoring.
+// moves: autoscroll on and the main window not minimised (or a second view open). Starting, stopping and the
+// speed steps call it themselves; the main window's size handler calls it for minimising and restoring.
 void updateDisplayRequest();
 
 // The view's mouse moves and clicks: the cursor is hidden ten seconds after the last one.

@@ -30,6 +30,7 @@ void breakText() {
     releaseLineTable(viewState.lineTable);
     viewState.lineTable = table;
     viewState.lineCount = lineCount(table);
+    ++viewHandles.layouts;
 }
 
 }  // namespace

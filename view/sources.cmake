@@ -16,6 +16,7 @@ list(APPEND CORE_SOURCES
   view/contrast.cpp
   view/words_per_minute.cpp
   view/prompter.cpp
+  view/second_view.cpp
   view/text_search.cpp
   view/chapters.cpp
   view/navigation.cpp
@@ -44,6 +45,8 @@ list(APPEND SHELL_SOURCES
   view/reading_note_win.cpp
   view/match_mark_win.cpp
   view/speed_indicator_win.cpp
+  view/second_picture_win.cpp
+  view/second_view_win.cpp
   view/prompter_commands_win.cpp
   view/dpi_win.cpp
   view/prompter_win.cpp

@@ -53,6 +53,12 @@ struct ViewHandles {
     HWND scrollBarHolder = nullptr;  // full screen's holder of the scroll bar; null outside full screen
     // The automatic full screen this long after an open (milliseconds); the tests shorten it.
     UINT fullScreenDelay = 20000;
+    // How many times the text was broken into lines: whoever keeps lines of its own (the second view)
+    // breaks them again when it changes.
+    uint32_t layouts = 0;
+    // The second view's window while it is open (view/second_view_win.h); its record hangs on it. The
+    // tick reads it: while it is open the text moves with the main window minimised.
+    std::atomic<HWND> secondView{nullptr};
     // The view window's painter record, made and released with the window; the tick (on the timer
     // thread) reads it to ask for its picture.
     std::atomic<PainterRecord*> painter{nullptr};

@@ -6,6 +6,7 @@
 #include "view/fullscreen_win.h"
 #include "view/painter_win.h"
 #include "view/prompter_commands_win.h"
+#include "view/second_view_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -36,8 +37,15 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE: return makePainter() ? 0 : -1;
     case WM_DESTROY: releasePainter(); return 0;
-    case WM_PAINT: paintView(); return 0;
-    case kTickPaintMessage: paintTicks(); return 0;
+    // The second view follows every picture of the main view, the tick paints' too.
+    case WM_PAINT:
+        paintView();
+        followMainView();
+        return 0;
+    case kTickPaintMessage:
+        paintTicks();
+        followMainView();
+        return 0;
     case kToggleAutoscrollMessage: toggleAutoscroll(); return 0;
     // A drop is an open request, which the main window handles.
     case WM_DROPFILES: return SendMessageA(appState.mainWindow, WM_DROPFILES, wParam, lParam);

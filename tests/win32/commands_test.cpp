@@ -64,7 +64,8 @@ std::vector<MenuItem> expectedMenu(int popup) {
                 {"Reading line &colour...", CMD_READING_LINE_COLOUR},
                 {"Hold &words per minute\tCtrl+W", CMD_HOLD_WORDS_PER_MINUTE},
                 {"Remote &keys", CMD_REMOTE_KEYS},
-                {"Count&down before autoscroll", CMD_COUNTDOWN}};
+                {"Count&down before autoscroll", CMD_COUNTDOWN},
+                {"Second &view\tCtrl+Shift+V", CMD_SECOND_VIEW}};
     case 4:
         return {{"&Contents...\tCtrl+L", CMD_CONTENTS},
                 {"&Find...\tCtrl+F", CMD_FIND},

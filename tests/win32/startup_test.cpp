@@ -57,6 +57,7 @@ TEST(Startup, AcceleratorTableHasItsEntriesInOrder) {
         {VK_UP, FCONTROL | FSHIFT, 373},
         {VK_DOWN, FCONTROL | FSHIFT, 374},
         {'W', FCONTROL, 376},
+        {'V', FCONTROL | FSHIFT, 379},
     };
     ASSERT_EQ(count, int(sizeof expected / sizeof expected[0]));
     for (int i = 0; i < count; ++i) {
@@ -134,7 +135,7 @@ TEST(Startup, MainWindowHasItsClassMenuAndPaths) {
     ASSERT_EQ(menu, appState.mainMenu);
     ASSERT_EQ(GetMenuItemCount(menu), 6);
     const char* titles[] = {"&File", "&Encoding", "Forma&t", "&Service", "&Navigation", "&Help"};
-    const int itemCounts[] = {4, 4, 6, 20, 13, 1};
+    const int itemCounts[] = {4, 4, 6, 21, 13, 1};
     for (int i = 0; i < 6; ++i) {
         char text[64] = {};
         GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
