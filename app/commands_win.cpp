@@ -22,7 +22,6 @@
 #include "view/hyphenation_win.h"
 #include "view/layout.h"
 #include "view/prompter_commands_win.h"
-#include "view/prompter_win.h"
 #include "view/second_view_win.h"
 #include "view/speed_indicator_win.h"
 #include "view/view_records_win.h"
@@ -111,12 +110,12 @@ bool encodingInForce(int encoding) {
 bool fullScreenOn(int) { return viewState.fullScreen; }
 bool hyphenationOn(int) { return options.hyphenation == 1; }
 bool mirrored(int upsideDown) {
-    return (upsideDown ? prompterOptions.mirrorVertical : prompterOptions.mirrorHorizontal) == 1;
+    return (upsideDown ? viewState.prompter.mirrorVertical : viewState.prompter.mirrorHorizontal) == 1;
 }
-bool readingLineShown(int) { return prompterOptions.readingLine != 0; }
-bool rateHeld(int) { return prompterOptions.wordsPerMinute != 0; }
-bool remoteKeysOn(int) { return prompterOptions.remoteKeys == 1; }
-bool countingDown(int) { return prompterOptions.countdown != 0; }
+bool readingLineShown(int) { return viewState.prompter.readingLine != 0; }
+bool rateHeld(int) { return viewState.prompter.wordsPerMinute != 0; }
+bool remoteKeysOn(int) { return viewState.prompter.remoteKeys == 1; }
+bool countingDown(int) { return viewState.prompter.countdown != 0; }
 bool secondViewShown(int) { return secondViewOpen(); }
 
 }  // namespace

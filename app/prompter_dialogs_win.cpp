@@ -5,7 +5,7 @@
 
 #include "base/app_state_win.h"
 #include "view/prompter_commands_win.h"
-#include "view/prompter_win.h"
+#include "view/view_records_win.h"
 
 void chooseReadingLineColour() {
     COLORREF custom[16];
@@ -14,7 +14,7 @@ void chooseReadingLineColour() {
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = appState.mainWindow;
     choice.lpCustColors = custom;
-    choice.rgbResult = prompterOptions.readingLineColour;
+    choice.rgbResult = viewState.prompter.readingLineColour;
     choice.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (ChooseColorA(&choice)) setReadingLineColour(choice.rgbResult);
 }

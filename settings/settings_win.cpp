@@ -14,7 +14,6 @@
 #include "view/view_state.h"
 #include "base/scale.h"
 #include "view/hyphenation_win.h"
-#include "view/prompter_win.h"
 #include "view/view_records_win.h"
 
 Options options;
@@ -60,7 +59,7 @@ SettingsScope programScope(DocumentState& document) {
     scope.fields = &settingsStore.fields;
     scope.pixelsPerInch = int32_t(viewState.dpi);
     scope.cache = &settingsStore.cache;
-    scope.prompter = &prompterOptions;
+    scope.prompter = &viewState.prompter;
     scope.bookmarks = &settingsStore.bookmarks;
     return scope;
 }

@@ -24,7 +24,6 @@
 #include "view/busy_win.h"
 #include "view/painter_win.h"
 #include "view/private_messages_win.h"
-#include "view/prompter_win.h"
 #include "view/scrolling.h"
 #include "view/speed_indicator_win.h"
 #include "view/taskbar_win.h"
@@ -48,7 +47,7 @@ bool textHidden() { return IsIconic(appState.mainWindow) && !viewHandles.secondV
 
 // A rate of words per minute is held in the Smooth mode while one is set.
 bool holdingRate() {
-    return prompterOptions.wordsPerMinute != 0 && effectiveScrollMode(viewState.scrollMode) == Smooth;
+    return viewState.prompter.wordsPerMinute != 0 && effectiveScrollMode(viewState.scrollMode) == Smooth;
 }
 
 // The period the timer runs at: the held rate's short fixed tick, else the speed's.
@@ -71,7 +70,7 @@ ReadingLineWords wordsAtReadingLine() {
     uint32_t count = lineCount(viewState.lineTable);
     if (count == 0 || viewState.lineHeight == 0) return at;
     ReadingBand band =
-        readingBand(prompterOptions.readingLine, viewState.clientRect.bottom, viewState.lineHeight);
+        readingBand(viewState.prompter.readingLine, viewState.clientRect.bottom, viewState.lineHeight);
     int32_t below = band.middle - viewState.firstLineY;
     if (below < 0) below = 0;
     uint32_t line = viewState.firstLine + uint32_t(below) / viewState.lineHeight;
@@ -87,11 +86,11 @@ ReadingLineWords wordsAtReadingLine() {
 // words that passed the reading line counted either way.
 void moveForTick(uint32_t now) {
     ReadingLineWords at = wordsAtReadingLine();
-    uint32_t pixels = holdingRate() ? heldRatePixels(prompterRun.heldRate, at, prompterOptions.wordsPerMinute,
-                                                     kHeldRateTickMs)
+    uint32_t pixels = holdingRate() ? heldRatePixels(viewState.prompterRun.heldRate, at,
+                                                     viewState.prompter.wordsPerMinute, kHeldRateTickMs)
                                     : tickPixels(viewState.tickPhase, viewState.dpi);
     for (uint32_t n = pixels; n != 0; --n) autoscrollStep(viewState);
-    countPassedWords(prompterRun.wordCount, now, at.current, at.lineHeight, pixels);
+    countPassedWords(viewState.prompterRun.wordCount, now, at.current, at.lineHeight, pixels);
 }
 
 void setRateText(uint32_t shown) {
@@ -147,7 +146,7 @@ void replaceTickTimer(uint32_t period) {
 
 void stepSpeedBy(int direction) {
     if (holdingRate()) {
-        prompterOptions.wordsPerMinute = stepWordsPerMinute(prompterOptions.wordsPerMinute, direction);
+        viewState.prompter.wordsPerMinute = stepWordsPerMinute(viewState.prompter.wordsPerMinute, direction);
         return;
     }
     HWND trackbar = GetDlgItem(appState.panelWindow, IDC_PANEL_SPEED);
@@ -179,8 +178,8 @@ void startAutoscroll() {
     viewState.autoscrollOn = true;
     ScrollMode mode = effectiveScrollMode(viewState.scrollMode);
     viewState.tickPeriod = periodInForce();
-    prompterRun.heldRate = HeldRate();
-    prompterRun.wordCount = WordCount();
+    viewState.prompterRun.heldRate = HeldRate();
+    viewState.prompterRun.wordCount = WordCount();
     if (mode != Smooth) InvalidateRect(appState.viewWindow, nullptr, FALSE);
     if (mode == Wave) {
         viewState.waveNextLine = waveNextLineAfterMove(viewState.firstLine, viewState.visibleLines);
@@ -237,13 +236,13 @@ constexpr UINT kCountdownStepMs = 1000;
 
 void stopCountdown() {
     KillTimer(appState.viewWindow, kCountdownTimer);
-    prompterRun.countdownLeft = 0;
+    viewState.prompterRun.countdownLeft = 0;
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
 }
 
 void countdownStep() {
-    if (prompterRun.countdownLeft > 1) {
-        --prompterRun.countdownLeft;
+    if (viewState.prompterRun.countdownLeft > 1) {
+        --viewState.prompterRun.countdownLeft;
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         return;
     }
@@ -254,10 +253,10 @@ void countdownStep() {
 void toggleAutoscroll() {
     if (viewState.autoscrollOn) {
         stopAutoscroll();
-    } else if (prompterRun.countdownLeft) {
+    } else if (viewState.prompterRun.countdownLeft) {
         stopCountdown();
-    } else if (prompterOptions.countdown) {
-        prompterRun.countdownLeft = prompterOptions.countdown;
+    } else if (viewState.prompter.countdown) {
+        viewState.prompterRun.countdownLeft = viewState.prompter.countdown;
         SetTimer(appState.viewWindow, kCountdownTimer, kCountdownStepMs, nullptr);
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
     } else {
@@ -303,7 +302,7 @@ void restartIdleTimer() {
 
 void stopViewTimers() {
     KillTimer(appState.viewWindow, kCountdownTimer);
-    prompterRun.countdownLeft = 0;
+    viewState.prompterRun.countdownLeft = 0;
     UINT pending = viewHandles.liveIdleTimer.exchange(0);
     if (pending) timeKillEvent(pending);
     viewHandles.idleTimer = 0;

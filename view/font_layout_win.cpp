@@ -49,6 +49,8 @@ void resetViewDefaults() {
     viewState.speed = kDefaultSpeed;
     viewState.fullScreen = false;
     viewState.scrollBarWidth = viewPixels(kScrollBarWidth);
+    viewState.prompter = PrompterOptions();
+    viewState.prompterRun = PrompterRun();
 }
 
 void selectViewFont() {

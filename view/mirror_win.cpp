@@ -1,12 +1,12 @@
 #include "view/mirror_win.h"
 
 #include "base/app_state_win.h"
-#include "view/prompter_win.h"
+#include "view/view_records_win.h"
 
 namespace {
 
-bool leftToRight() { return prompterOptions.mirrorHorizontal == 1; }
-bool upsideDown() { return prompterOptions.mirrorVertical == 1; }
+bool leftToRight() { return viewState.prompter.mirrorHorizontal == 1; }
+bool upsideDown() { return viewState.prompter.mirrorVertical == 1; }
 
 }  // namespace
 

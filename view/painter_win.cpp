@@ -25,7 +25,6 @@
 #include "view/line_table.h"
 #include "view/mirror_win.h"
 #include "view/prompter_paint_win.h"
-#include "view/prompter_win.h"
 #include "view/view_handles_win.h"
 #include "view/text_out_win.h"
 #include "view/view_records_win.h"
@@ -81,11 +80,11 @@ PaintedView currentView() {
     v.font = viewHandles.font;
     v.scrollMode = viewState.scrollMode;
     v.autoscrollOn = viewState.autoscrollOn;
-    v.mirrorHorizontal = prompterOptions.mirrorHorizontal;
-    v.mirrorVertical = prompterOptions.mirrorVertical;
-    v.readingLine = prompterOptions.readingLine;
-    v.readingLineColour = prompterOptions.readingLineColour;
-    v.countdown = prompterRun.countdownLeft;
+    v.mirrorHorizontal = viewState.prompter.mirrorHorizontal;
+    v.mirrorVertical = viewState.prompter.mirrorVertical;
+    v.readingLine = viewState.prompter.readingLine;
+    v.readingLineColour = viewState.prompter.readingLineColour;
+    v.countdown = viewState.prompterRun.countdownLeft;
     return v;
 }
 
@@ -350,7 +349,7 @@ bool moveAndDrawNewRows(uint32_t steps, const PaintedView& to) {
     HDC screen = appState.viewDC, dc = pictureContext();
     const Rect& client = viewState.clientRect;
     RECT band = textBand(client), shownBand = dc == screen ? band : shownRect(band, client);
-    int dy = dc != screen && prompterOptions.mirrorVertical == 1 ? int(steps) : -int(steps);
+    int dy = dc != screen && viewState.prompter.mirrorVertical == 1 ? int(steps) : -int(steps);
     HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
     bool moved = ScrollDC(screen, 0, dy, &shownBand, &shownBand, uncovered, nullptr);
     RECT box;
@@ -432,7 +431,7 @@ void paintView() {
     drawRows(dc, brush, textBand(client), false, viewState.firstLine, viewState.firstLineY);
     paintMatchMark(dc, paintScratch());
     RECT whole = {0, 0, client.right, client.bottom};
-    if (prompterRun.countdownLeft) drawCountdown(dc, whole, prompterRun.countdownLeft);
+    if (viewState.prompterRun.countdownLeft) drawCountdown(dc, whole, viewState.prompterRun.countdownLeft);
     show(dc, whole);
     painted = currentView();
     releaseBusy();

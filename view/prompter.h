@@ -1,7 +1,8 @@
 // The prompter's settings: the mirror, the reading line, the held rate of words per minute, the
 // remote keys and the countdown before autoscroll starts, with the arithmetic that places the reading
-// line and tints the text under it. One PrompterOptions lives in the program (view/prompter_win.h);
-// the settings passes read and write it, the painter and the tick read it.
+// line and tints the text under it. The program's PrompterOptions and PrompterRun are the view's
+// (viewState.prompter, viewState.prompterRun): the settings passes read and write the options, the
+// painter and the tick read them.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,19 @@ struct PrompterOptions {
     uint32_t readingLineColour = kReadingLineColour;  // RLC
     uint32_t wordsPerMinute = 0;                      // WPM: 0 off, else the rate held, 60 .. 400
     uint32_t countdown = 0;  // CD: seconds counted down before autoscroll starts, 0 .. 10
+};
+
+// What autoscroll keeps of the prompter from tick to tick: the held rate's state and the words counted
+// at the reading line, which the tick steps under busy (autoscroll's start resets them, the speed
+// indicator reads the count under busy), and the countdown, on the user-interface thread.
+struct PrompterRun {
+    HeldRate heldRate;
+    WordCount wordCount;
+    uint32_t countdownLeft = 0;  // seconds still counted down before autoscroll starts (0: none)
+    // What a switch turned off had, so that turning it on again brings it back.
+    uint32_t lastReadingLine = kReadingLineShown;
+    uint32_t lastHeldRate = kHeldRateOffered;
+    uint32_t lastCountdown = kCountdownOffered;
 };
 
 // Stored values brought into their ranges: a reading line within 1 .. 999 (0 stays off), a rate

@@ -2,7 +2,6 @@
 
 #include "base/app_state_win.h"
 #include "view/autoscroll_win.h"
-#include "view/prompter_win.h"
 #include "view/scrolling_win.h"
 #include "view/view_records_win.h"
 
@@ -19,69 +18,69 @@ int32_t viewHeight() {
 }  // namespace
 
 void toggleMirror(bool upsideDown) {
-    uint8_t& flag = upsideDown ? prompterOptions.mirrorVertical : prompterOptions.mirrorHorizontal;
+    uint8_t& flag = upsideDown ? viewState.prompter.mirrorVertical : viewState.prompter.mirrorHorizontal;
     flag = flag == 1 ? 0 : 1;
     redrawView();
 }
 
 void toggleReadingLine() {
-    if (prompterOptions.readingLine) {
-        prompterRun.lastReadingLine = prompterOptions.readingLine;
-        prompterOptions.readingLine = 0;
+    if (viewState.prompter.readingLine) {
+        viewState.prompterRun.lastReadingLine = viewState.prompter.readingLine;
+        viewState.prompter.readingLine = 0;
     } else {
-        prompterOptions.readingLine = prompterRun.lastReadingLine;
+        viewState.prompter.readingLine = viewState.prompterRun.lastReadingLine;
     }
     redrawView();
 }
 
 void stepReadingLineBy(int direction) {
-    prompterOptions.readingLine = stepReadingLine(prompterOptions.readingLine, direction);
+    viewState.prompter.readingLine = stepReadingLine(viewState.prompter.readingLine, direction);
     redrawView();
 }
 
-int32_t pictureRow(int32_t y) { return prompterOptions.mirrorVertical == 1 ? viewHeight() - 1 - y : y; }
+int32_t pictureRow(int32_t y) { return viewState.prompter.mirrorVertical == 1 ? viewHeight() - 1 - y : y; }
 
 void placeReadingLine(int32_t y) {
     uint32_t placed = readingLineAt(y, viewHeight());
-    if (placed == prompterOptions.readingLine) return;
-    prompterOptions.readingLine = placed;
+    if (placed == viewState.prompter.readingLine) return;
+    viewState.prompter.readingLine = placed;
     redrawView();
 }
 
 bool onReadingLine(int32_t y) {
-    if (!prompterOptions.readingLine) return false;
-    ReadingBand band = readingBand(prompterOptions.readingLine, viewHeight(), viewState.lineHeight);
+    if (!viewState.prompter.readingLine) return false;
+    ReadingBand band = readingBand(viewState.prompter.readingLine, viewHeight(), viewState.lineHeight);
     return y >= band.top && y < band.bottom;
 }
 
 void setReadingLineColour(uint32_t colour) {
-    prompterOptions.readingLineColour = colour & 0xFFFFFF;
+    viewState.prompter.readingLineColour = colour & 0xFFFFFF;
     redrawView();
 }
 
 void toggleHeldRate() {
-    if (prompterOptions.wordsPerMinute) {
-        prompterRun.lastHeldRate = prompterOptions.wordsPerMinute;
-        prompterOptions.wordsPerMinute = 0;
+    if (viewState.prompter.wordsPerMinute) {
+        viewState.prompterRun.lastHeldRate = viewState.prompter.wordsPerMinute;
+        viewState.prompter.wordsPerMinute = 0;
     } else {
-        prompterOptions.wordsPerMinute = prompterRun.lastHeldRate;
+        viewState.prompter.wordsPerMinute = viewState.prompterRun.lastHeldRate;
     }
     restartAutoscrollTimer();
 }
 
-void toggleRemoteKeys() { prompterOptions.remoteKeys = prompterOptions.remoteKeys == 1 ? 0 : 1; }
+void toggleRemoteKeys() { viewState.prompter.remoteKeys = viewState.prompter.remoteKeys == 1 ? 0 : 1; }
 
 void toggleCountdown() {
-    if (prompterOptions.countdown) {
-        prompterRun.lastCountdown = prompterOptions.countdown;
-        prompterOptions.countdown = 0;
+    if (viewState.prompter.countdown) {
+        viewState.prompterRun.lastCountdown = viewState.prompter.countdown;
+        viewState.prompter.countdown = 0;
     } else {
-        prompterOptions.countdown = prompterRun.lastCountdown;
+        viewState.prompter.countdown = viewState.prompterRun.lastCountdown;
     }
 }
 
 bool prompterKeyPress(WPARAM key) {
-    switch (remoteKeyAction(uint32_t(key), prompterOptions.remoteKeys == 1)) {
+    switch (remoteKeyAction(uint32_t(key), viewState.prompter.remoteKeys == 1)) {
     case RemoteAction::None: return false;
     case RemoteAction::Faster: speedStepCommand(+1); return true;
     case RemoteAction::Slower: speedStepCommand(-1); return true;

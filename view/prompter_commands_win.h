@@ -1,5 +1,5 @@
 // The prompter's switches as the commands and keys change them: the mirror, the reading line, the held
-// rate, the remote keys and the countdown. Each changes prompterOptions and what shows it (the view
+// rate, the remote keys and the countdown. Each changes viewState.prompter and what shows it (the view
 // drawn anew, the timer restarted at the held rate's period). User-interface thread.
 #pragma once
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "view/prompter_win.h"
 #include "view/window_colours_win.h"
 #include "view/text_out_win.h"
 #include "view/view_records_win.h"
@@ -25,7 +24,7 @@ BandParts bandParts(const RECT& clip) {
                      band.bottom < clip.bottom ? band.bottom : clip.bottom};
     parts.part[2] = {clip.left, band.bottom > clip.top ? band.bottom : clip.top, clip.right, clip.bottom};
     parts.background[0] = parts.background[2] = shownBackColor();
-    parts.background[1] = tintedBackground(shownBackColor(), prompterOptions.readingLineColour);
+    parts.background[1] = tintedBackground(shownBackColor(), viewState.prompter.readingLineColour);
     return parts;
 }
 
@@ -35,7 +34,7 @@ constexpr int kCountdownShare = 3;  // the figure is a third of the view's heigh
 
 RECT readingRows() {
     ReadingBand band =
-        readingBand(prompterOptions.readingLine, viewState.clientRect.bottom, viewState.lineHeight);
+        readingBand(viewState.prompter.readingLine, viewState.clientRect.bottom, viewState.lineHeight);
     return RECT{0, band.top, viewState.clientRect.right, band.bottom};
 }
 

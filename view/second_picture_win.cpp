@@ -18,7 +18,6 @@
 #include "view/line_table.h"
 #include "view/prompter.h"
 #include "view/prompter_paint_win.h"
-#include "view/prompter_win.h"
 #include "view/text_out_win.h"
 #include "view/unit_rules.h"
 #include "view/view_handles_win.h"
@@ -117,9 +116,9 @@ PictureInputs inputsNow(const SecondView& view, const Geometry& g) {
     in.font = viewHandles.font;
     in.autoscrollOn = viewState.autoscrollOn;
     in.documentReady = viewState.documentReady;
-    in.readingLine = prompterOptions.readingLine;
-    in.readingLineColour = prompterOptions.readingLineColour;
-    in.countdown = prompterRun.countdownLeft;
+    in.readingLine = viewState.prompter.readingLine;
+    in.readingLineColour = viewState.prompter.readingLineColour;
+    in.countdown = viewState.prompterRun.countdownLeft;
     in.mirrorHorizontal = view.mirrorHorizontal;
     in.mirrorVertical = view.mirrorVertical;
     return in;
@@ -213,7 +212,7 @@ void drawLine(SecondView& view, const Geometry& g, uint32_t line, int32_t y, con
     for (int pass = 0; pass < 2; ++pass) {
         RECT clip = part;
         if (pass == 1 && !IntersectRect(&clip, &part, &band)) break;
-        COLORREF back = pass == 1 ? tintedBackground(shownBackColor(), prompterOptions.readingLineColour)
+        COLORREF back = pass == 1 ? tintedBackground(shownBackColor(), viewState.prompter.readingLineColour)
                                   : shownBackColor();
         SetBkColor(view.dc, back);
         clipTo(view.dc, clip);
@@ -237,14 +236,14 @@ void fill(SecondView& view, const RECT& rows, const RECT& band) {
     FillRect(view.dc, &rows, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     RECT tinted;
     if (!IntersectRect(&tinted, &rows, &band)) return;
-    SetDCBrushColor(view.dc, tintedBackground(shownBackColor(), prompterOptions.readingLineColour));
+    SetDCBrushColor(view.dc, tintedBackground(shownBackColor(), viewState.prompter.readingLineColour));
     FillRect(view.dc, &tinted, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 RECT bandRows(const Geometry& g) {
     RECT band = {0, 0, 0, 0};
-    if (!prompterOptions.readingLine) return band;
-    ReadingBand b = readingBand(prompterOptions.readingLine, g.height, g.lineHeight);
+    if (!viewState.prompter.readingLine) return band;
+    ReadingBand b = readingBand(viewState.prompter.readingLine, g.height, g.lineHeight);
     return RECT{0, b.top, g.width, b.bottom};
 }
 
@@ -281,7 +280,8 @@ void drawWhole(SecondView& view, const Geometry& g, LinePosition at) {
     else
         fill(view, text, band);
     RECT whole = {0, 0, g.width, g.height};
-    if (prompterRun.countdownLeft) drawCountdown(view.dc, whole, prompterRun.countdownLeft);
+    if (viewState.prompterRun.countdownLeft)
+        drawCountdown(view.dc, whole, viewState.prompterRun.countdownLeft);
     show(view, whole, g);
 }
 

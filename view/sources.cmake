@@ -49,5 +49,4 @@ list(APPEND SHELL_SOURCES
   view/second_view_win.cpp
   view/prompter_commands_win.cpp
   view/dpi_win.cpp
-  view/prompter_win.cpp
 )

@@ -8,7 +8,6 @@
 #include "view/busy_win.h"
 #include "view/dpi_win.h"
 #include "view/view_handles_win.h"
-#include "view/prompter_win.h"
 #include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
@@ -32,7 +31,7 @@ IndicatorRecord* recordOf(HWND window) {
     return reinterpret_cast<IndicatorRecord*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-// The second line: words per minute and the time left (view/reading_note_win.h), in UTF-16.
+// The second line: the time left (view/reading_note_win.h), in UTF-16.
 wchar_t noteText[320] = {};
 
 void paintIndicator(HWND window) {
@@ -173,11 +172,11 @@ void showSpeedIndicatorWith(bool whereAmI) {
     IndicatorRecord& record = *recordOf(indicator);
     if (record.fontDpi != viewState.dpi) makeIndicatorFont(record);  // the view moved to another resolution
     WordsShown words;
-    if (prompterOptions.wordsPerMinute != 0 && effectiveScrollMode(viewState.scrollMode) == Smooth)
-        words.held = prompterOptions.wordsPerMinute;
+    if (viewState.prompter.wordsPerMinute != 0 && effectiveScrollMode(viewState.scrollMode) == Smooth)
+        words.held = viewState.prompter.wordsPerMinute;
     if (viewState.autoscrollOn) {
         claimBusy();
-        words.counted = shownWordsPerMinute(prompterRun.wordCount, GetTickCount());
+        words.counted = shownWordsPerMinute(viewState.prompterRun.wordCount, GetTickCount());
         releaseBusy();
     }
     char text[96];

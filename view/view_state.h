@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/scale.h"
+#include "view/prompter.h"
 
 // The text being shown: UTF-16 units, CR LF paragraph ends, no terminator. textLength and every
 // offset into it (line starts, the reading position) count units. The block is allocated by whoever
@@ -140,9 +141,12 @@ struct AutoscrollState {
     uint32_t tickPhase = 0;
 };
 
-// The view's one record: the three above, and the flag the tick and the painter share them under
-// (view/busy_win.h). Core routines take the part they work on. The system's handles the view works
-// with (its font, its timers) are the Win32 side's (view/view_handles_win.h).
+// The view's one record: the three above, the flag the tick and the painter share them under
+// (view/busy_win.h), and the prompter's options and run (view/prompter.h). Core routines take the part they
+// work on. The system's handles the view works with (its font, its timers) are the Win32 side's
+// (view/view_handles_win.h).
 struct ViewState : ViewPlacement, ViewLook, AutoscrollState {
     std::atomic<uint8_t> busy{kIdle};
+    PrompterOptions prompter;  // the mirror, the reading line, the held rate, the remote keys, the countdown
+    PrompterRun prompterRun;   // what autoscroll keeps of them from tick to tick
 };

@@ -34,7 +34,6 @@
 #include "support_win.h"
 #include "view/view_records_win.h"
 #include "view/painter_win.h"
-#include "view/prompter_win.h"
 #include "view/font_layout_win.h"
 #include "view/layout.h"
 
@@ -186,8 +185,8 @@ int main(int argc, char** argv) {
     applyFont();
     installUnits(document);
     if (mirror) {
-        prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 1;
-        prompterOptions.readingLine = kReadingLineShown;
+        viewState.prompter.mirrorHorizontal = viewState.prompter.mirrorVertical = 1;
+        viewState.prompter.readingLine = kReadingLineShown;
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
     }
     pumpMessages(300);

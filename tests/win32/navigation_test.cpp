@@ -26,7 +26,6 @@
 #include "view/busy_win.h"
 #include "view/match_mark_win.h"
 #include "view/position_win.h"
-#include "view/prompter_win.h"
 #include "view/reading_note_win.h"
 #include "view/view_records_win.h"
 
@@ -118,14 +117,14 @@ TEST_F(Numbered, FindPutsTheLineAtTheReadingPositionAndF3GoesOn) {
                           y + int(viewState.lineHeight)};
     EXPECT_EQ(markedBox(marked, plain), expected);
     // Mirrored, the mark is where the mirror shows the match.
-    prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 1;
+    viewState.prompter.mirrorHorizontal = viewState.prompter.mirrorVertical = 1;
     plain = captureView();
     markMatch(matchStart, 8);
     marked = captureView();
     int width = viewState.clientRect.right, height = viewState.clientRect.bottom;
     EXPECT_EQ(markedBox(marked, plain), (MarkedBox{width - expected.right, height - expected.bottom,
                                                    width - expected.left, height - expected.top}));
-    prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 0;
+    viewState.prompter.mirrorHorizontal = viewState.prompter.mirrorVertical = 0;
     markMatch(matchStart, 8);
     InvalidateRect(appState.viewWindow, nullptr, FALSE);
     UpdateWindow(appState.viewWindow);

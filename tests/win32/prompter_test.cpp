@@ -16,7 +16,6 @@
 #include "view/font_layout_win.h"
 #include "view/fullscreen_win.h"
 #include "view/private_messages_win.h"
-#include "view/prompter_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -78,11 +77,11 @@ struct Prompter : MainWindowTest {
     }
     // The picture shown with the mirror set as given, against the unmirrored one turned the same way.
     void expectTurned(bool flop, bool flip, const char* where) {
-        prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 0;
+        viewState.prompter.mirrorHorizontal = viewState.prompter.mirrorVertical = 0;
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         ViewPicture plain = captureView();
-        prompterOptions.mirrorHorizontal = flop;
-        prompterOptions.mirrorVertical = flip;
+        viewState.prompter.mirrorHorizontal = flop;
+        viewState.prompter.mirrorVertical = flip;
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         ViewPicture mirrored = captureView();
         EXPECT_EQ(difference(mirrored, turned(plain, flop, flip)), "")
@@ -91,7 +90,7 @@ struct Prompter : MainWindowTest {
 };
 
 TEST_F(Prompter, MirroredPictureIsTheFlippedOne) {
-    prompterOptions.readingLine = 400;  // the band is part of the picture and turns with it
+    viewState.prompter.readingLine = 400;  // the band is part of the picture and turns with it
     expectTurned(true, false, "window");
     expectTurned(false, true, "window");
     expectTurned(true, true, "window");
@@ -105,10 +104,10 @@ TEST_F(Prompter, MirroredPictureIsTheFlippedOne) {
 
 TEST_F(Prompter, TickPaintsOfAMirroredViewShowTheFlippedPicture) {
     viewState.autoscrollOn = true;  // the wrap to the first line, without the timer's ticks
-    prompterOptions.readingLine = 500;
+    viewState.prompter.readingLine = 500;
     for (bool flip : {false, true}) {
-        prompterOptions.mirrorHorizontal = 1;
-        prompterOptions.mirrorVertical = flip;
+        viewState.prompter.mirrorHorizontal = 1;
+        viewState.prompter.mirrorVertical = flip;
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         captureView();
         // Steps across a line change, one or two to a paint, as the painter keeps up or falls behind.
@@ -120,7 +119,7 @@ TEST_F(Prompter, TickPaintsOfAMirroredViewShowTheFlippedPicture) {
             paintNow();
         }
         ViewPicture moved = copyViewPixels();
-        prompterOptions.mirrorHorizontal = prompterOptions.mirrorVertical = 0;
+        viewState.prompter.mirrorHorizontal = viewState.prompter.mirrorVertical = 0;
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
         ViewPicture plain = captureView();
         EXPECT_EQ(difference(moved, turned(plain, true, flip)), "") << (flip ? "both ways" : "left to right");
@@ -130,34 +129,34 @@ TEST_F(Prompter, TickPaintsOfAMirroredViewShowTheFlippedPicture) {
 TEST_F(Prompter, MirrorCommandsAreCheckedAndStored) {
     command(CMD_MIRROR);
     command(CMD_UPSIDE_DOWN);
-    EXPECT_EQ(prompterOptions.mirrorHorizontal, 1);
-    EXPECT_EQ(prompterOptions.mirrorVertical, 1);
+    EXPECT_EQ(viewState.prompter.mirrorHorizontal, 1);
+    EXPECT_EQ(viewState.prompter.mirrorVertical, 1);
     openMenuPopup(3);
     HMENU service = GetSubMenu(appState.mainMenu, 3);
     EXPECT_EQ(GetMenuState(service, CMD_MIRROR, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
     command(CMD_UPSIDE_DOWN);
-    EXPECT_EQ(prompterOptions.mirrorVertical, 0);
+    EXPECT_EQ(viewState.prompter.mirrorVertical, 0);
     EXPECT_EQ(closeMainWindow(), 0);
     std::string ini = readFile(folder.path + "\\tevrano.ini");
     EXPECT_EQ(iniValue(ini, "P1", "MH"), "1");
     EXPECT_EQ(iniValue(ini, "P1", "MV"), "0");
     ASSERT_NE(startMainWindow(folder.path), nullptr);
-    EXPECT_EQ(prompterOptions.mirrorHorizontal, 1);
+    EXPECT_EQ(viewState.prompter.mirrorHorizontal, 1);
 }
 
 TEST_F(Prompter, ReadingLineMovesWithItsKeysTintsAndIsKept) {
     uint32_t background = viewState.backColor;
     command(CMD_READING_LINE);
-    EXPECT_EQ(prompterOptions.readingLine, 333u);
+    EXPECT_EQ(viewState.prompter.readingLine, 333u);
     command(CMD_READING_LINE_LOWER);
     command(CMD_READING_LINE_LOWER);
     command(CMD_READING_LINE_HIGHER);
-    EXPECT_EQ(prompterOptions.readingLine, 343u);
+    EXPECT_EQ(viewState.prompter.readingLine, 343u);
 
     // The band's rows take the tint where no glyph stands (the left margin); the text shows through.
     ViewPicture picture = captureView();
     int middle = picture.height * 343 / 1000;
-    uint32_t tint = tintedBackground(background, prompterOptions.readingLineColour);
+    uint32_t tint = tintedBackground(background, viewState.prompter.readingLineColour);
     uint32_t tintRgb = (tint & 0xFF) << 16 | (tint & 0xFF00) | (tint >> 16 & 0xFF);
     EXPECT_EQ(picture.pixel(1, middle), tintRgb);
     EXPECT_EQ(picture.pixel(1, middle - int(viewState.lineHeight) - 2), 0xFFFFFFu);
@@ -170,15 +169,15 @@ TEST_F(Prompter, ReadingLineMovesWithItsKeysTintsAndIsKept) {
     SendMessageA(appState.viewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, y));
     SendMessageA(appState.viewWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, picture.height / 2));
     SendMessageA(appState.viewWindow, WM_LBUTTONUP, 0, MAKELPARAM(100, picture.height / 2));
-    EXPECT_EQ(prompterOptions.readingLine, 500u);
+    EXPECT_EQ(viewState.prompter.readingLine, 500u);
 
     EXPECT_EQ(closeMainWindow(), 0);
     std::string ini = readFile(folder.path + "\\tevrano.ini");
     EXPECT_EQ(iniValue(ini, "P1", "RL"), "500");
     ASSERT_NE(startMainWindow(folder.path), nullptr);
-    EXPECT_EQ(prompterOptions.readingLine, 500u);
+    EXPECT_EQ(viewState.prompter.readingLine, 500u);
     command(CMD_READING_LINE);
-    EXPECT_EQ(prompterOptions.readingLine, 0u);
+    EXPECT_EQ(viewState.prompter.readingLine, 0u);
 }
 
 TEST_F(Prompter, RemoteKeysStepTheSpeedAndLeaveThePosition) {
@@ -190,7 +189,7 @@ TEST_F(Prompter, RemoteKeysStepTheSpeedAndLeaveThePosition) {
     EXPECT_NE(placement().firstLine, before.firstLine) << "without the option Page Down pages";
 
     command(CMD_REMOTE_KEYS);
-    ASSERT_EQ(prompterOptions.remoteKeys, 1);
+    ASSERT_EQ(viewState.prompter.remoteKeys, 1);
     before = placement();
     SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
     SendMessageA(appState.mainWindow, WM_KEYDOWN, VK_NEXT, 0);
@@ -213,31 +212,31 @@ TEST_F(Prompter, RemoteKeysStepTheSpeedAndLeaveThePosition) {
 
 TEST_F(Prompter, HeldRateRunsTheShortTickAndStepsByFiveWords) {
     command(CMD_HOLD_WORDS_PER_MINUTE);
-    EXPECT_EQ(prompterOptions.wordsPerMinute, kHeldRateOffered);
+    EXPECT_EQ(viewState.prompter.wordsPerMinute, kHeldRateOffered);
     command(CMD_AUTOSCROLL);
     ASSERT_TRUE(viewState.autoscrollOn);
     EXPECT_EQ(viewState.tickPeriod, kHeldRateTickMs);
     command(CMD_FASTER);
-    EXPECT_EQ(prompterOptions.wordsPerMinute, kHeldRateOffered + 5);
+    EXPECT_EQ(viewState.prompter.wordsPerMinute, kHeldRateOffered + 5);
     // Off again: the speed's own period comes back at once.
     command(CMD_HOLD_WORDS_PER_MINUTE);
-    EXPECT_EQ(prompterOptions.wordsPerMinute, 0u);
+    EXPECT_EQ(viewState.prompter.wordsPerMinute, 0u);
     EXPECT_EQ(viewState.tickPeriod,
               tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod));
     command(CMD_AUTOSCROLL);
 }
 
 TEST_F(Prompter, CountdownComesBeforeTheStart) {
-    prompterOptions.countdown = 1;
+    viewState.prompter.countdown = 1;
     command(CMD_AUTOSCROLL);
     EXPECT_FALSE(viewState.autoscrollOn);
-    EXPECT_EQ(prompterRun.countdownLeft, 1u);
+    EXPECT_EQ(viewState.prompterRun.countdownLeft, 1u);
     ViewPicture counting = captureView();
     int middle = 0;
     for (int x = 0; x < counting.width; ++x) middle += counting.pixel(x, counting.height / 2) != 0xFFFFFFu;
     EXPECT_GT(middle, 0) << "the figure in the middle of the view";
     EXPECT_TRUE(pumpUntil([] { return viewState.autoscrollOn.load(); }, 3000));
-    EXPECT_EQ(prompterRun.countdownLeft, 0u);
+    EXPECT_EQ(viewState.prompterRun.countdownLeft, 0u);
     command(CMD_AUTOSCROLL);
     EXPECT_FALSE(viewState.autoscrollOn);
 }

@@ -13,7 +13,6 @@
 
 #include "app/startup_win.h"
 #include "base/app_state_win.h"
-#include "view/prompter_win.h"
 #include "app/messages_win.h"
 #include "import/cp1251.h"
 #include "import/display_text.h"
@@ -161,8 +160,6 @@ HWND startMainWindow(const std::string& programDir, const std::wstring& commandL
     appState.commandLine = line.c_str();
     // A fresh start of the program: its records hold their start values.
     options = Options();
-    prompterOptions = PrompterOptions();
-    prompterRun = PrompterRun();
     recentFiles = RecentFiles();
     settingsStore.fields = SettingsFields();
     documentState = DocumentState();

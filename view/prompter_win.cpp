@@ -1,4 +1,0 @@
-#include "view/prompter_win.h"
-
-PrompterOptions prompterOptions;
-PrompterRun prompterRun;
