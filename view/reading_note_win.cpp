@@ -24,25 +24,6 @@ uint32_t topLineLast() {
     return end > start ? end - 1 : start;
 }
 
-template <typename T> uint32_t wordsIn(T* text, uint32_t from, uint32_t to) {
-    if constexpr (sizeof(T) == 2) {
-        return countWords(reinterpret_cast<const char16_t*>(text) + from, to - from);
-    } else {
-        // A Windows-1251 text: its letters are the bytes from C0 up, A8 and B8 (yo), and the ASCII
-        // letters and digits.
-        uint32_t words = 0;
-        bool inWord = false;
-        for (uint32_t i = from; i < to; i++) {
-            uint8_t c = uint8_t(text[i]);
-            bool word = c >= 0xC0 || c == 0xA8 || c == 0xB8 || (c >= '0' && c <= '9') ||
-                        ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-            if (word && !inWord) words++;
-            inWord = word;
-        }
-        return words;
-    }
-}
-
 void append(wchar_t* out, size_t size, const wchar_t* piece) {
     size_t n = wcslen(out);
     while (*piece && n + 1 < size) out[n++] = *piece++;
@@ -84,23 +65,16 @@ void readingNote(bool whereAmI, wchar_t* out, size_t size) {
         append(out, size, L" · ");
     }
     uint32_t period = tickPeriodFor(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod);
-    uint32_t last = first + viewState.visibleLines;
-    if (last > viewState.lineCount) last = viewState.lineCount;
-    uint32_t words =
-        wordsIn(documentText.text, top, lineEnd(viewState.lineTable, last - 1, documentText.textLength));
-    uint32_t wpm = wordsPerMinute(words, last - first, viewState.lineHeight, period, viewState.dpi);
-    wchar_t number[24];
-    swprintf(number, 24, L"%u сл./мин", wpm);
-    append(out, size, number);
     // The lines from the top one to the chapter's end and to the text's end, at the present speed.
     uint32_t chapterLine =
         lineForOffset(viewState.lineTable, chapterEnd(chapters, chapter, documentText.textLength));
     uint64_t toChapter = uint64_t(chapterLine > first ? chapterLine - first : 0) * viewState.lineHeight;
     uint64_t toEnd = uint64_t(viewState.lineCount - first) * viewState.lineHeight;
     if (chapters.count && chapter >= 0 && chapterLine < viewState.lineCount) {
-        append(out, size, L" · до конца главы ");
+        append(out, size, L"до конца главы ");
         appendDuration(out, size, secondsForPixels(toChapter, period, viewState.dpi));
+        append(out, size, L" · ");
     }
-    append(out, size, L" · до конца текста ");
+    append(out, size, L"до конца текста ");
     appendDuration(out, size, secondsForPixels(toEnd, period, viewState.dpi));
 }

@@ -1,5 +1,6 @@
-// What the speed indicator says of the reading besides the speed: words per minute, counted from the
-// lines on screen, and the time left at the present speed to the end of the chapter and of the text;
+// What the speed indicator says of the reading besides the speed and the words per minute counted at
+// the reading line (view/speed_indicator_win.h): the time left at the present speed to the end of the
+// chapter and of the text;
 // for "where am I" (Ctrl+I) also the chapter's title and the percentage. The chapters of the document
 // shown are the view's `chapters`, made by the shell after each open. User-interface thread.
 #pragma once

@@ -27,7 +27,8 @@ void speedIndicatorText(uint32_t scrollMode, uint32_t speed, uint32_t maxTimerPe
                         const WordsShown& words = WordsShown());
 
 // Shows the current speed, or refreshes it and starts its time again when it is showing; below it,
-// while a document is shown, words per minute and the time left at that speed.
+// while a document is shown, the time left at that speed. Words per minute are the one figure counted
+// at the reading line, beside the speed.
 void showSpeedIndicator();
 // The same, with the chapter and the percentage before the time left ("where am I").
 void showSpeedIndicatorWith(bool whereAmI);

@@ -324,7 +324,7 @@ TEST(Navigation, ContentsJumpToAChapterAndNameIt) {
     readingNote(true, note, 320);
     std::wstring text = note;
     EXPECT_EQ(text.find(L"Рыба (1.I) · "), 0u) << narrow(text);
-    EXPECT_NE(text.find(L"сл./мин"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"сл./мин"), std::wstring::npos) << "words per minute are the speed's line's";
     EXPECT_NE(text.find(L"до конца главы"), std::wstring::npos);
     EXPECT_NE(text.find(L"до конца текста"), std::wstring::npos);
     // A bookmark here is named by the chapter and the line's first words.

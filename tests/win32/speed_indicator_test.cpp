@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "support_win.h"
 #include "view/panel_win.h"
+#include "view/reading_note_win.h"
 #include "view/speed_indicator_win.h"
 #include "view/view_records_win.h"
 
@@ -66,6 +67,16 @@ void key(WPARAM code) {
 void setSpeed(uint32_t speed) {
     viewState.speed = speed;
     setSpeedTrackbar();
+}
+
+// Paragraphs of words, several lines each.
+std::string paragraphWords(int count) {
+    std::string text;
+    for (int p = 0; p < count; ++p) {
+        for (int w = 0; w < 30; ++w) text += w % 3 ? "слово " : "и ";
+        text += "конец.\r\n";
+    }
+    return text;
 }
 
 bool showing() { return speedIndicatorWindow() && IsWindowVisible(speedIndicatorWindow()); }
@@ -153,6 +164,26 @@ TEST_F(SpeedIndicator, ItGoesByItselfAboutASecondAndAHalfAfterTheLastStep) {
     pumpMessages(1000);
     EXPECT_TRUE(showing()) << "gone before its time";
     EXPECT_TRUE(pumpUntil([] { return !showing(); }, 3000));
+}
+
+// While the text moves, the indicator gives one figure of words per minute: the one counted at the
+// reading line, beside the speed; the note below it gives the time left.
+TEST_F(SpeedIndicator, WordsPerMinuteAreOneFigure) {
+    installText(paragraphWords(60));
+    key(VK_INSERT);
+    ASSERT_TRUE(viewState.autoscrollOn);
+    pumpMessages(1500);
+    key(VK_RIGHT);
+    ASSERT_TRUE(showing());
+    std::string speed = windowText(speedIndicatorWindow());
+    wchar_t note[320];
+    readingNote(false, note, 320);
+    key(VK_INSERT);
+    size_t first = speed.find("сл./мин");
+    EXPECT_NE(first, std::string::npos) << speed;
+    EXPECT_EQ(speed.find("сл./мин", first + 1), std::string::npos) << speed;
+    EXPECT_EQ(std::wstring(note).find(L"сл./мин"), std::wstring::npos) << narrow(note);
+    EXPECT_EQ(std::wstring(note).find(L"до конца текста "), 0u) << narrow(note);
 }
 
 TEST_F(SpeedIndicator, TheMovingPictureUnderItEndsAsAFullRepaintDrawsIt) {
