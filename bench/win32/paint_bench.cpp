@@ -17,6 +17,9 @@
 // paint_bench --widths        the advance widths of the benchmark font, as the table bench/ keeps
 // paint_bench --mirror        the run with the picture mirrored left to right and upside down (a
 //                             prompter's glass), with the reading line shown
+// paint_bench --beside        the main window in the left half of the screen instead of full screen
+// paint_bench --second-view   the same with the second view beside it, its picture as large as the right
+//                             half; the view's paints (timed) bring it along, so their times hold both
 #include <windows.h>
 #include <commctrl.h>
 
@@ -36,6 +39,8 @@
 #include "view/painter_win.h"
 #include "view/font_layout_win.h"
 #include "view/layout.h"
+#include "view/second_view_win.h"
+#include "view/view_handles_win.h"
 
 namespace {
 
@@ -147,7 +152,7 @@ template <typename Before, typename Run> double medianMs(int repetitions, Before
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool smoke = false, mirror = false;
+    bool smoke = false, mirror = false, beside = false, second = false;
     long wantWidth = 0, wantHeight = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--widths") == 0) return printWidths();
@@ -155,12 +160,18 @@ int main(int argc, char** argv) {
             smoke = true;
         } else if (strcmp(argv[i], "--mirror") == 0) {
             mirror = true;
+        } else if (strcmp(argv[i], "--beside") == 0) {
+            beside = true;
+        } else if (strcmp(argv[i], "--second-view") == 0) {
+            beside = second = true;
         } else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
                    sscanf(argv[i + 1], "%ldx%ld", &wantWidth, &wantHeight) == 2 && wantWidth > 0 &&
                    wantHeight > 0) {
             ++i;
         } else {
-            fprintf(stderr, "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] [--mirror] | --widths\n");
+            fprintf(stderr,
+                    "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] [--mirror] [--beside | --second-view]"
+                    " | --widths\n");
             return 2;
         }
     }
@@ -179,7 +190,11 @@ int main(int argc, char** argv) {
         fprintf(stderr, "paint_bench: no main window\n");
         return 1;
     }
-    SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    if (beside) {
+        SetWindowPos(appState.mainWindow, nullptr, 0, 0, screenWidth / 2, screenHeight, SWP_NOZORDER);
+    } else {
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_FULL_SCREEN, 0);
+    }
     pumpMessages(300);
     setBenchFont(viewState.logFont);
     applyFont();
@@ -188,6 +203,17 @@ int main(int argc, char** argv) {
         viewState.prompter.mirrorHorizontal = viewState.prompter.mirrorVertical = 1;
         viewState.prompter.readingLine = kReadingLineShown;
         InvalidateRect(appState.viewWindow, nullptr, FALSE);
+    }
+    RECT secondClient = {};
+    if (second) {
+        // Its client area the right half of the screen, its frame outside.
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SECOND_VIEW, 0);
+        RECT frame = {LONG(screenWidth / 2), 0, LONG(screenWidth), LONG(screenHeight)};
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        HWND window = viewHandles.secondView;
+        SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left,
+                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        GetClientRect(window, &secondClient);
     }
     pumpMessages(300);
     RECT client;
@@ -216,9 +242,17 @@ int main(int argc, char** argv) {
     // as the timer's phase falls.
     double expected = std::floor(elapsed / kPeriodMs);
     double skipped = expected - double(stepped);
-    printf("%sscreen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", mirror ? "mirrored, " : "",
+    printf("%s%sscreen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", mirror ? "mirrored, " : "",
+           second   ? "with the second view, "
+           : beside ? "windowed, "
+                    : "",
            screenWidth, screenHeight, long(client.right), long(client.bottom), viewState.lineCount,
            viewState.lineHeight, viewState.tickPeriod);
+    if (second) {
+        SecondViewTop top = secondViewTop();
+        printf("second view %ldx%ld, lines of %u px, at unit %u\n", long(secondClient.right),
+               long(secondClient.bottom), top.lineHeight, top.lineStart);
+    }
     printf("ticks/s %.1f  paints/s %.1f  paint median %.2f ms  p95 %.2f ms  paint share %.1f %%  "
            "skipped %.0f of %.0f\n",
            double(stepped) * 1000.0 / elapsed, double(paints.size()) * 1000.0 / elapsed,
@@ -251,6 +285,7 @@ int main(int argc, char** argv) {
     // tick's paint cannot go below.
     printf("paint median / memmove from memory %.2f\n",
            moveCold > 0 ? percentile(paints, 0.5) / moveCold : 0.0);
+    closeSecondView();
     closeMainWindow();
     if (smoke && (stepped <= 0 || paints.empty())) {
         fprintf(stderr, "paint_bench: the run stepped %lld pixels in %u paints\n", (long long)stepped,

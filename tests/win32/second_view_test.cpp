@@ -185,6 +185,34 @@ TEST_F(SecondView, OwnFontSizeAndMirror) {
     EXPECT_EQ(same, plain.width * plain.height) << "the mirrored picture is the plain one flopped";
 }
 
+// Alt+Enter in the second view makes it full screen over its monitor, the main window as it was; a
+// second time brings its window back.
+TEST_F(SecondView, FullScreenOfItsOwn) {
+    RECT before = {}, mainBefore = {};
+    GetWindowRect(second, &before);
+    GetWindowRect(appState.mainWindow, &mainBefore);
+    SetActiveWindow(second);
+    ASSERT_TRUE(secondViewActive());
+    command(CMD_FULL_SCREEN);
+    pumpMessages(50);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(second, MONITOR_DEFAULTTONEAREST), &monitor));
+    RECT full = {}, client = {}, mainNow = {};
+    GetWindowRect(second, &full);
+    GetClientRect(second, &client);
+    GetWindowRect(appState.mainWindow, &mainNow);
+    EXPECT_TRUE(EqualRect(&full, &monitor.rcMonitor));
+    EXPECT_EQ(client.right, monitor.rcMonitor.right - monitor.rcMonitor.left);
+    EXPECT_FALSE(viewState.fullScreen);
+    EXPECT_TRUE(EqualRect(&mainNow, &mainBefore));
+    command(CMD_FULL_SCREEN);
+    pumpMessages(50);
+    RECT after = {};
+    GetWindowRect(second, &after);
+    EXPECT_TRUE(EqualRect(&after, &before));
+}
+
 TEST_F(SecondView, ClosingItLeavesTheMainViewRunning) {
     startAutoscroll();
     pumpMessages(300);
