@@ -27,6 +27,11 @@ bool reserveAdvances(LineAdvances& scratch, uint32_t count) {
 }  // namespace
 
 JustifiedLine justifyShownLine(LineAdvances& scratch, uint32_t start, uint32_t end, bool lastLine) {
+    return justifyLineTo(scratch, start, end, lastLine, textWidth(viewState));
+}
+
+JustifiedLine justifyLineTo(LineAdvances& scratch, uint32_t start, uint32_t end, bool lastLine,
+                            int32_t width) {
     const char16_t* line = documentText.text + start;
     uint32_t length = end - start;
     bool natural = lastLine;
@@ -38,7 +43,7 @@ JustifiedLine justifyShownLine(LineAdvances& scratch, uint32_t start, uint32_t e
     // A line that ends inside a word is justified to the width less its hyphen's.
     bool adds =
         !natural && viewHyphenation.on && endsInsideWord(documentText.text, documentText.textLength, end);
-    int32_t width = textWidth(viewState) - (adds ? unitWidth(viewHandles.charWidths, kHyphenMinus) : 0);
+    if (adds) width -= unitWidth(viewHandles.charWidths, kHyphenMinus);
     justifyLine(line, length, natural, viewHandles.charWidths, width, scratch.advances);
     return JustifiedLine{line, length, lineShowsHyphen(line, length, natural), adds};
 }

@@ -22,5 +22,8 @@ struct JustifiedLine {
 // The line start .. end of the display text (end: the next line's start, or the text's end for the
 // text's last line, lastLine). A line that ends its paragraph or the text keeps its natural widths.
 JustifiedLine justifyShownLine(LineAdvances& scratch, uint32_t start, uint32_t end, bool lastLine);
+// The same line justified to `width` pixels of the view font (the second view's lines).
+JustifiedLine justifyLineTo(LineAdvances& scratch, uint32_t start, uint32_t end, bool lastLine,
+                            int32_t width);
 
 void releaseLineAdvances(LineAdvances& scratch);

@@ -12,14 +12,13 @@
 #include "base/app_state_win.h"
 #include "view/busy_win.h"
 #include "view/hyphenation_win.h"
-#include "view/justify.h"
+#include "view/justified_line_win.h"
 #include "view/layout.h"
 #include "view/line_breaker.h"
 #include "view/line_table.h"
 #include "view/prompter.h"
 #include "view/prompter_paint_win.h"
 #include "view/text_out_win.h"
-#include "view/unit_rules.h"
 #include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 #include "view/window_colours_win.h"
@@ -69,7 +68,7 @@ Geometry geometry(const SecondView& view) {
 void breakOwnLines(SecondView& view, const Geometry& g) {
     if (view.layouts == viewHandles.layouts && view.tableWidth == g.textWidth && view.table.words) return;
     LineHyphenation hyphenation;
-    LineTable table = breakLines(documentText.text, documentText.textLength, charWidths,
+    LineTable table = breakLines(documentText.text, documentText.textLength, viewHandles.charWidths,
                                  uint32_t(g.textWidth), lineHyphenation(hyphenation));
     // Without memory for them the old lines go too: they may be of a text already replaced. The
     // picture is then empty until the lines can be had.
@@ -165,17 +164,6 @@ void show(const SecondView& view, const RECT& picture, const Geometry& g) {
                height, SRCCOPY);
 }
 
-bool reserveAdvances(SecondView& view, uint32_t count) {
-    if (count <= view.capacity) return true;
-    uint32_t capacity = count < 1024 ? 1024 : count;
-    auto* grown = static_cast<int32_t*>(malloc(size_t(capacity) * sizeof(int32_t)));
-    if (!grown) return false;
-    free(view.advances);
-    view.advances = grown;
-    view.capacity = capacity;
-    return true;
-}
-
 void clipTo(HDC dc, const RECT& rows) {
     HRGN region = CreateRectRgnIndirect(&rows);
     SelectClipRgn(dc, region);
@@ -185,22 +173,9 @@ void clipTo(HDC dc, const RECT& rows) {
 // One line at row y of the picture, drawn where it meets `rows`, over the band's tint where it lies.
 void drawLine(SecondView& view, const Geometry& g, uint32_t line, int32_t y, const RECT& rows,
               const RECT& band) {
-    uint32_t count = lineCount(view.table);
     uint32_t start = lineStart(view.table, line), end = lineEnd(view.table, line, documentText.textLength);
-    const char16_t* units = documentText.text + start;
-    uint32_t length = end - start;
-    bool natural = line == count - 1;
-    if (length >= 2 && units[length - 2] == '\r' && units[length - 1] == '\n') {
-        length -= 2;
-        natural = true;
-    }
-    if (!reserveAdvances(view, length)) length = view.capacity;
-    bool adds =
-        !natural && viewHyphenation.on && endsInsideWord(documentText.text, documentText.textLength, end);
-    justifyLine(units, length, natural, charWidths,
-                g.textWidth - (adds ? unitWidth(charWidths, kHyphenMinus) : 0), view.advances);
-    bool showsHyphen = lineShowsHyphen(units, length, natural);
-
+    JustifiedLine justified =
+        justifyLineTo(view.advances, start, end, line + 1 == lineCount(view.table), g.textWidth);
     RECT lineRows = {rows.left, y, rows.right, y + int32_t(g.lineHeight)}, part;
     if (!IntersectRect(&part, &lineRows, &rows)) return;
     XFORM place = {g.scale, 0, 0, g.scale, 0, FLOAT(y)};
@@ -216,10 +191,11 @@ void drawLine(SecondView& view, const Geometry& g, uint32_t line, int32_t y, con
                                   : shownBackColor();
         SetBkColor(view.dc, back);
         clipTo(view.dc, clip);
-        drawLineUnits(view.dc, viewState.marginLeft, 0, whole, units, length, view.advances, showsHyphen);
-        if (adds) {
+        drawLineUnits(view.dc, viewState.marginLeft, 0, whole, justified.units, justified.length,
+                      view.advances.advances, justified.showsHyphen);
+        if (justified.addsHyphen) {
             int32_t x = viewState.marginLeft;
-            for (uint32_t i = 0; i < length; ++i) x += view.advances[i];
+            for (uint32_t i = 0; i < justified.length; ++i) x += view.advances.advances[i];
             int mode = SetBkMode(view.dc, TRANSPARENT);
             ExtTextOutW(view.dc, x, 0, ETO_CLIPPED, &whole, L"-", 1, nullptr);
             SetBkMode(view.dc, mode);
@@ -350,6 +326,6 @@ void releaseSecondView(SecondView* view) {
     }
     if (view->bitmap) DeleteObject(view->bitmap);
     releaseLineTable(view->table);
-    free(view->advances);
+    releaseLineAdvances(view->advances);
     delete view;
 }

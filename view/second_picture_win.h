@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "view/justified_line_win.h"
 #include "view/second_view.h"
 #include "view/view_state.h"
 
@@ -49,9 +50,7 @@ struct SecondView {
     uint32_t fontHeight = 0;
     bool fullScreen = false;
     WINDOWPLACEMENT placement = {sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
-    // The line being drawn's advances.
-    int32_t* advances = nullptr;
-    uint32_t capacity = 0;
+    LineAdvances advances;  // the line being drawn's
     // What the picture shows.
     bool drawn = false;
     PictureInputs inputs;
