@@ -66,7 +66,11 @@ Geometry geometry(const SecondView& view) {
 
 // Its lines broken again when the main view's were or its width changed.
 void breakOwnLines(SecondView& view, const Geometry& g) {
-    if (view.layouts == viewHandles.layouts && view.tableWidth == g.textWidth && view.table.words) return;
+    // A text installed but not laid out yet is broken at once too: the old lines' offsets may lie
+    // beyond its end.
+    if (view.layouts == viewHandles.layouts && view.tableWidth == g.textWidth && view.table.words &&
+        view.tableText == documentText.text && view.tableLength == documentText.textLength)
+        return;
     LineHyphenation hyphenation;
     LineTable table = breakLines(documentText.text, documentText.textLength, viewHandles.charWidths,
                                  uint32_t(g.textWidth), lineHyphenation(hyphenation));
@@ -78,6 +82,8 @@ void breakOwnLines(SecondView& view, const Geometry& g) {
     view.table = table;
     view.layouts = viewHandles.layouts;
     view.tableWidth = g.textWidth;
+    view.tableText = documentText.text;
+    view.tableLength = documentText.textLength;
 }
 
 bool makePicture(SecondView& view, const Geometry& g) {

@@ -45,6 +45,8 @@ struct SecondView {
     LineTable table;
     uint32_t layouts = UINT32_MAX;
     int32_t tableWidth = -1;
+    const char16_t* tableText = nullptr;  // the text they were broken from
+    uint32_t tableLength = 0;
     // Its own look: the mirror and the character height (pixels) of its font.
     uint8_t mirrorHorizontal = 0, mirrorVertical = 0;
     uint32_t fontHeight = 0;
