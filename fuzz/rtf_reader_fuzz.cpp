@@ -2,9 +2,12 @@
 // (no lone CR or LF anywhere), the text is well-formed UTF-8 with no character cut, never longer than
 // kRtfTextPerByte times the input nor than its block, and the steps it takes stay within a fixed
 // multiple of the input's size; read into a block too small, it gives the start of the whole text.
+// The headings it finds lie in the text in order, each within its paragraph, and stay so once the
+// text is laid out.
 #include "fuzz/fuzz_support.h"
 #include "import/codepages.h"
 #include "import/rtf_reader.h"
+#include "import/rtf_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1000000) return 0;
@@ -15,8 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* rtf = exactCopy(in.data, in.size);
     auto* text = static_cast<uint8_t*>(std::malloc(room + 1));
     uint64_t steps = 0;
-    uint32_t n = readRtfText(rtf, uint32_t(in.size), text, room, &steps);
+    HeadingList headings;
+    uint32_t n = readRtfText(rtf, uint32_t(in.size), text, room, &steps, &headings);
     FUZZ_CHECK(n <= room);
+    auto headingsFit = [&headings](const uint8_t* t, uint32_t length) {
+        uint32_t after = 0;
+        for (uint32_t i = 0; i < headings.count; ++i) {
+            const HeadingEntry& h = headings.entries[i];
+            FUZZ_CHECK(h.offset >= after && h.titleLength > 0 && h.level >= 1 && h.level <= 9);
+            FUZZ_CHECK(uint64_t(h.offset) + h.titleLength <= length);
+            FUZZ_CHECK(h.offset == 0 || t[h.offset - 1] == '\n');
+            after = h.offset + h.titleLength;
+        }
+    };
+    headingsFit(text, n);
     FUZZ_CHECK(steps <= kRtfStepsPerByte * in.size + kRtfStepsBase);
     for (uint32_t i = 0; i < n; ++i) {
         if (text[i] == '\r') FUZZ_CHECK(i + 1 < n && text[i + 1] == '\n');
@@ -32,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(n <= m && std::memcmp(full, text, n) == 0);
         std::free(full);
     }
+    OutputBlock out;
+    if (openOutput(out, n * 2 + 16)) {
+        layoutRtfPlainText(text, n, out, &headings);
+        if (!out.failed) headingsFit(out.data, out.length);
+    }
+    std::free(out.data);
+    releaseHeadings(headings);
     std::free(text);
     std::free(rtf);
     return 0;

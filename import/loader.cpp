@@ -48,7 +48,8 @@ bool convertByFormat(const DocumentFile& file, uint32_t size, DocumentState& sta
             std::free(raw);
             return false;
         }
-        layoutRtfPlainText(plain, readRtfText(raw, got, plain, uint32_t(room)), out);
+        layoutRtfPlainText(plain, readRtfText(raw, got, plain, uint32_t(room), nullptr, headings), out,
+                           headings);
         std::free(plain);
     } else {
         uint8_t format = state.documentFormat;

@@ -64,6 +64,28 @@ void putParagraphEnd(Reader& r) {
     *r.out++ = '\n';
 }
 
+// The paragraph that ends here: a heading of the contents when it has an outline level, stands
+// outside a table and holds more than blanks. Its title is the paragraph's text, line breaks included.
+inline bool isBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void noteHeading(Reader& r) {
+    uint8_t level = r.group.outlineLevel;
+    if (r.headings && level <= kLowestOutlineLevel && !r.group.inTable) {
+        // The title ends at its last character that is no blank nor a line break.
+        auto end = uint32_t(r.out - r.outStart);
+        while (end > r.paragraphStart && isBlank(r.outStart[end - 1])) --end;
+        if (end > r.paragraphStart)
+            addHeading(*r.headings, r.paragraphStart, end - r.paragraphStart, uint8_t(level + 1));
+    }
+    r.paragraphStart = uint32_t(r.out - r.outStart);
+}
+
+void endParagraph(Reader& r) {
+    noteHeading(r);
+    putParagraphEnd(r);
+    r.paragraphStart = uint32_t(r.out - r.outStart);
+}
+
 // A character of the text, once decoded: carriage returns and line feeds that escapes spell are no
 // paragraph ends (the control words are), and a zero is a space.
 void putDecoded(Reader& r, uint32_t c) {
@@ -161,11 +183,14 @@ void leaveGroup(Reader& r) {
         return;
     }
     if (r.depth == 0) return;  // a brace that closes nothing
+    // The document's last paragraph ends with the document, in the document's paragraph state.
+    bool documentEnds = r.depth == 1 && r.documentIsFirstGroup;
+    if (documentEnds) noteHeading(r);
     bool leftFontTable = r.group.destination == FontTable;
     r.group = r.stack[--r.depth];
     if (leftFontTable && r.group.destination != FontTable) r.tableFont = -1;
     // The document is its first group: what follows it is no part of it.
-    if (r.depth == 0 && r.documentIsFirstGroup) r.ended = true;
+    if (documentEnds) r.ended = true;
 }
 
 // ---- control words (the table of those the reader knows is import/rtf_words.h) ---------------------
@@ -179,7 +204,21 @@ void skipBinary(Reader& r, bool hasValue, int32_t value) {
 // A control word in the document's text.
 void textWord(Reader& r, const RtfWord& w, bool hasValue, int32_t value) {
     switch (w.action) {
-    case Paragraph: putParagraphEnd(r); break;
+    case Paragraph:
+        if (w.value == kEndsParagraph)
+            endParagraph(r);
+        else
+            putParagraphEnd(r);
+        break;
+    case ParagraphDefaults:
+        r.group.outlineLevel = kNoOutlineLevel;
+        r.group.inTable = false;
+        break;
+    case InTable: r.group.inTable = true; break;
+    case OutlineLevel:
+        r.group.outlineLevel =
+            hasValue && value >= 0 && value <= kLowestOutlineLevel ? uint8_t(value) : kNoOutlineLevel;
+        break;
     case Tab:  // every table cell ends in a tab too, and a row as a paragraph
         endPending(r);
         put(r, '\t');
@@ -319,7 +358,7 @@ void control(Reader& r) {
         break;
     case '\r':
     case '\n':
-        if (textCharacterWanted(r)) putParagraphEnd(r);
+        if (textCharacterWanted(r)) endParagraph(r);
         break;
     case '*': r.starred = true; break;
     default:  // optional hyphens, index and formula marks, symbols unknown
@@ -390,8 +429,10 @@ void read(Reader& r) {
 
 }  // namespace
 
-uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity, uint64_t* steps) {
+uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity, uint64_t* steps,
+                     HeadingList* headings) {
     Reader r;
+    r.headings = headings;
     r.at = rtf;
     r.end = rtf + length;
     r.out = r.outStart = text;
@@ -400,6 +441,7 @@ uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_
     r.documentCodePage = tableIndexOf(1252);
     read(r);
     endPending(r);
+    noteHeading(r);  // the last paragraph, when no paragraph end closed it
     std::free(r.stack);
     std::free(r.fonts);
     // The last paragraph's end is no line of its own: the text ends with the paragraph.

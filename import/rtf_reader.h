@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "import/headings.h"
+
 // No document of n bytes makes the reader take more than kRtfStepsPerByte * n + kRtfStepsBase steps.
 constexpr uint64_t kRtfStepsPerByte = 8;
 constexpr uint64_t kRtfStepsBase = 64;
@@ -19,6 +21,9 @@ constexpr uint32_t kRtfTextPerByte = 3;
 // more, and never a character or a paragraph end cut); returns the bytes written, 0 when the document
 // holds no text. `text` is a block apart from `rtf`. When `steps` is given it
 // receives the number of steps the reading took (bytes examined, groups entered and left, font table
-// nodes walked), for the tests that hold the reader to linear time.
+// nodes walked), for the tests that hold the reader to linear time. When `headings` is given, every
+// paragraph with an outline level (\outlinelevelN, N from 0 to 8, level N + 1) that stands outside a
+// table and holds more than blanks is added to it: its offset in `text` and its length up to its
+// last character that is no blank.
 uint32_t readRtfText(const uint8_t* rtf, uint32_t length, uint8_t* text, uint32_t capacity,
-                     uint64_t* steps = nullptr);
+                     uint64_t* steps = nullptr, HeadingList* headings = nullptr);

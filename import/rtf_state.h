@@ -1,9 +1,10 @@
 // The RTF reader's state (import/rtf_reader.cpp): the group being read and the stack of those around
-// it, the code page of its text, the font table, and where the text goes.
+// it, the code page of its text, the font table, and where the text and the headings go.
 #pragma once
 
 #include <cstdint>
 
+#include "import/headings.h"
 #include "import/rtf_double_byte.h"
 
 namespace rtf {
@@ -22,10 +23,17 @@ enum : uint8_t {
     kCpDefaultFont = 0xFF,  // the default font's, looked up when a character needs it
 };
 
+// A paragraph's outline level as \outlinelevelN gives it (0 the top); none for body text.
+constexpr uint8_t kNoOutlineLevel = 0xFF;
+constexpr uint8_t kLowestOutlineLevel = 8;  // \outlinelevel9 is body text
+
 struct Group {
     uint8_t destination;
     uint8_t codePage;
     uint16_t unicodeSkip;  // \ucN: the fallback characters after each \uN
+    // The paragraph's properties that make it a heading of the contents; \pard resets them.
+    uint8_t outlineLevel = kNoOutlineLevel;
+    bool inTable = false;  // \intbl: a table's paragraph, never a heading
 };
 
 // The font table: font numbers as a tree of their decimal digits, so that a lookup costs as many
@@ -68,6 +76,9 @@ struct Reader {
     FontNode* fonts = nullptr;
     uint32_t fontCount = 0;
     uint32_t fontRoom = 0;
+
+    HeadingList* headings = nullptr;  // where the headings go, when the caller wants them
+    uint32_t paragraphStart = 0;      // of the paragraph being read, in the text
 };
 
 }  // namespace rtf

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "import/headings.h"
 #include "import/output_block.h"
 
 // Appends the laid-out `plain` text to `out`; returns out.length. An empty `plain` stands for the lone
-// CR LF of a document the reader found no text in.
-uint32_t layoutRtfPlainText(const uint8_t* plain, uint32_t length, OutputBlock& out);
+// CR LF of a document the reader found no text in. The `headings` the reader found in `plain` are
+// moved to their places in `out`.
+uint32_t layoutRtfPlainText(const uint8_t* plain, uint32_t length, OutputBlock& out,
+                            HeadingList* headings = nullptr);

@@ -9,9 +9,10 @@
 
 // What a control word does. Paragraph, Tab and Char put text; Unicode and UnicodeSkip are \uN and
 // \ucN; Binary is \bin's data; Font to CharsetName set code pages (of the group, a font table entry,
-// the document); SkipGroup, Fonts, EmbeddedObject and Result change the group's destination.
+// the document); SkipGroup, Fonts, EmbeddedObject and Result change the group's destination;
+// ParagraphDefaults, InTable and OutlineLevel are the paragraph's properties the contents look at.
 enum RtfAction : uint8_t {
-    Paragraph,
+    Paragraph,  // value kEndsParagraph: the paragraph ends; kBreaksLine: a line or page break inside it
     Tab,
     Char,
     Unicode,
@@ -28,12 +29,17 @@ enum RtfAction : uint8_t {
     Fonts,
     EmbeddedObject,
     Result,
+    ParagraphDefaults,
+    InTable,
+    OutlineLevel,
 };
+
+constexpr uint16_t kEndsParagraph = 0, kBreaksLine = 1;
 
 struct RtfWord {
     const char* name;
     RtfAction action;
-    uint16_t value;  // the character of Char, the code page of CharsetName
+    uint16_t value;  // the character of Char, the code page of CharsetName, the kind of Paragraph
 };
 
 // In the order of their names, for the reader's eye; they are found through kRtfWordIndex.
@@ -76,8 +82,9 @@ inline constexpr RtfWord kRtfWords[] = {
     {"headerl", SkipGroup, 0},
     {"headerr", SkipGroup, 0},
     {"info", SkipGroup, 0},
+    {"intbl", InTable, 0},
     {"ldblquote", Char, 0x201C},
-    {"line", Paragraph, 0},
+    {"line", Paragraph, kBreaksLine},
     {"listoverridetable", SkipGroup, 0},
     {"listtable", SkipGroup, 0},
     {"lquote", Char, 0x2018},
@@ -85,8 +92,10 @@ inline constexpr RtfWord kRtfWords[] = {
     {"nestcell", Tab, 0},
     {"nonshppict", SkipGroup, 0},
     {"object", EmbeddedObject, 0},
-    {"page", Paragraph, 0},
-    {"par", Paragraph, 0},
+    {"outlinelevel", OutlineLevel, 0},
+    {"page", Paragraph, kBreaksLine},
+    {"par", Paragraph, kEndsParagraph},
+    {"pard", ParagraphDefaults, 0},
     {"pc", CharsetName, 437},
     {"pca", CharsetName, 850},
     {"pict", SkipGroup, 0},

@@ -225,6 +225,44 @@ TEST(Contents, OfficeAndMarkdownHeadings) {
     }
 }
 
+TEST(Contents, RtfOutlineLevels) {
+    // What each writer marks with an outline level, besides its style sheet: LibreOffice the page's
+    // headings, Word a heading 1 and a heading 2 (and a heading 3 in a table's cell, which is none).
+    Loaded faq = loadWithContents(readCorpus("rtf/lo_debian-faq-ru_basic-defs.rtf"));
+    ASSERT_EQ(faq.chapters.size(), 8u);
+    EXPECT_EQ(faq.chapters[0].level, 1);
+    for (size_t i = 1; i < faq.chapters.size(); i++) {
+        EXPECT_EQ(faq.chapters[i].level, 2) << i;
+        EXPECT_EQ(faq.chapters[i].title.substr(4, 4), "1." + std::to_string(i) + ".")
+            << faq.chapters[i].title;
+    }
+    Loaded word = loadWithContents(readCorpus("rtf/rtf2text_sample.rtf"));
+    ASSERT_EQ(word.chapters.size(), 2u);
+    EXPECT_EQ(word.chapters[0].title, "    It is an example test rtf-file to RTF2XML bean for testing");
+    EXPECT_EQ(word.chapters[0].level, 1);
+    EXPECT_EQ(word.chapters[1].title, "    Font size 22, plain text.");
+    EXPECT_EQ(word.chapters[1].level, 2);
+    // Each at its paragraph in the text, its line breaks its own; a level holds in its group until
+    // \pard; body text (level 9), blank headings and a table's paragraphs are none.
+    Loaded small =
+        loadWithContents("{\\rtf1\\ansi Intro\\par\\pard\\outlinelevel0 Part\\line one\\par\\pard Body\\par"
+                         "{\\pard\\outlinelevel2 Deep\\par}After\\par\\pard\\outlinelevel9 Body too\\par"
+                         "\\pard\\outlinelevel1  \\par\\pard\\intbl\\outlinelevel1 Cell\\cell\\row"
+                         "\\pard\\outlinelevel1\\tab Last}");
+    ASSERT_EQ(small.chapters.size(), 3u) << small.raw;
+    EXPECT_EQ(small.chapters[0].title, "    Part||    one");
+    EXPECT_EQ(small.chapters[0].text, "    Part\r\n    one");
+    EXPECT_EQ(small.chapters[0].level, 1);
+    EXPECT_EQ(small.chapters[1].title, "    Deep");
+    EXPECT_EQ(small.chapters[1].level, 3);
+    EXPECT_EQ(small.chapters[2].title, "    Last");
+    EXPECT_EQ(small.chapters[2].level, 2);
+    for (size_t i = 1; i < small.chapters.size(); i++)
+        EXPECT_EQ(small.chapters[i].text, small.chapters[i].title);
+    for (const Chapter& c : faq.chapters) EXPECT_EQ(c.text, c.title);
+    EXPECT_TRUE(loadWithContents(readCorpus("rtf/la_dame.rtf")).chapters.empty());
+}
+
 TEST(Contents, PlainTextChapterLines) {
     // Windows-1251: "Глава 1", "ГЛАВА II. Ночь", "Часть первая", and lines that only look like them.
     const std::string glava = "\xC3\xEB\xE0\xE2\xE0", GLAVA = "\xC3\xCB\xC0\xC2\xC0";
