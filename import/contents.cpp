@@ -168,12 +168,14 @@ uint32_t nextChapterStart(const Contents& c, uint32_t offset, uint32_t end) {
     return next;
 }
 
+void noteAnchors(ContentsAnchors& a, const uint8_t* open, const uint8_t* close, uint32_t outLength) {
+    while (a.next < a.count && a.at[a.next] < open) a.next++;
+    while (a.next < a.count && a.at[a.next] < close) a.offset[a.next++] = outLength;
+}
+
 void noteTag(Contents& c, const uint8_t* tag, uint32_t tagLength, const uint8_t* open, const uint8_t* close,
              const OutputBlock& out, uint32_t before) {
     MarkupGathering& m = c.markup;
-    ContentsAnchors& a = c.anchors;
-    while (a.next < a.count && a.at[a.next] < open) a.next++;
-    while (a.next < a.count && a.at[a.next] < close) a.offset[a.next++] = out.length;
     bool end = tag[0] == '/';
     const uint8_t* name = tag + (end ? 1 : 0);
     uint32_t nameLength = tagLength - (end ? 1 : 0);

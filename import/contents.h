@@ -83,11 +83,21 @@ uint32_t nextChapterStart(const Contents& contents, uint32_t offset, uint32_t en
 // the output's length before the tag's breaks and out.length after them.
 void noteTag(Contents& contents, const uint8_t* tag, uint32_t tagLength, const uint8_t* open,
              const uint8_t* close, const OutputBlock& out, uint32_t before);
+// The anchors of the tag open .. close get the output's length; those before it, in a part the
+// converter passed over, get none.
+void noteAnchors(ContentsAnchors& anchors, const uint8_t* open, const uint8_t* close, uint32_t outLength);
 inline void noteMarkupTag(Contents& contents, const uint8_t* tag, uint32_t tagLength, const uint8_t* open,
                           const uint8_t* close, const OutputBlock& out, uint32_t before) {
+    // In a book with a navigation only the anchors its targets name matter: its entries take the
+    // headings' place. Most tags lie before the next anchor.
+    ContentsAnchors& a = contents.anchors;
+    if (contents.book) {
+        if (a.next < a.count && a.at[a.next] < close) noteAnchors(a, open, close, out.length);
+        return;
+    }
     // Most tags are none of SECTION, BODY, TITLE and H1 to H3, and are passed over on their first letter.
     uint8_t c = tag[0] == '/' && tagLength > 1 ? tag[1] : tag[0];
-    if (c == 'S' || c == 'B' || c == 'T' || c == 'H' || contents.anchors.next < contents.anchors.count)
+    if (c == 'S' || c == 'B' || c == 'T' || c == 'H')
         noteTag(contents, tag, tagLength, open, close, out, before);
 }
 

@@ -174,8 +174,10 @@ bool loadBookAsMarkup(Book& book, DocumentState& state, RawText& text, LoadFailu
     return true;
 }
 
-// TXT or RTF chosen for a book: its documents as one file of that format.
+// TXT or RTF chosen for a book: its documents as one file of that format, whose contents are that
+// format's (the navigation's targets are no places in it).
 bool loadBookAsFile(Book& book, DocumentState& state, RawText& text, LoadFailure& failure) {
+    if (state.contents) state.contents->book = nullptr;
     OutputBlock joined;
     if (!openOutput(joined, firstCapacity(book, sizeof kCrLf))) {
         failure = LoadNoMemory;
@@ -220,8 +222,8 @@ bool loadBook(const ZipArchive& zip, const DocumentFile& file, DocumentState& st
     // The navigation is read before the spine reader's helpers start: they read the archive's file
     // under the reader's lock, which this read does not take.
     if (state.contents)
-        readBookTargets(zip, book.package.bytes, book.package.size, book.packagePath, book.packagePathLength,
-                        book.spine, book.targets, *state.contents);
+        readBookTargets(zip, book.packagePath, book.packagePathLength, book.spine, book.targets,
+                        *state.contents);
     book.reader = openSpineReader(zip, file, book.packagePath, book.packagePathLength, book.spine);
     if (!book.reader) {
         failure = LoadNoMemory;

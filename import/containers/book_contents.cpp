@@ -93,8 +93,10 @@ bool putLabelText(BookTargets& t, const uint8_t* p, const uint8_t* end, uint32_t
             }
             if (done) continue;
         }
-        if (!putText(t, reinterpret_cast<const char*>(p), 1)) return false;
-        p++;
+        // A run of bytes that are neither blanks nor references, copied at once.
+        const uint8_t* run = p++;
+        while (p < end && !isSpace(*p) && *p != '&') p++;
+        if (!putText(t, reinterpret_cast<const char*>(run), uint32_t(p - run))) return false;
     }
     return true;
 }
@@ -146,6 +148,10 @@ struct Parse {
     uint32_t tocPathLength;
     const SpinePaths& paths;
     uint32_t hint = 0;
+    // The path of the last target's href as written, and its document: most targets name the
+    // document the one before named.
+    const uint8_t* lastPath = nullptr;
+    uint32_t lastPathLength = 0, lastPart = UINT32_MAX;
 };
 
 // One target: its href resolved against the navigation document, its label already in t.text from
@@ -160,17 +166,26 @@ bool addTarget(Parse& parse, const uint8_t* href, uint32_t hrefLength, uint32_t 
     target.level = uint8_t(level < 1 ? 1 : level > kMaxContentsLevel ? kMaxContentsLevel : level);
     const auto* hash = static_cast<const uint8_t*>(std::memchr(href, '#', hrefLength));
     uint32_t pathLength = hash ? uint32_t(hash - href) : hrefLength;
-    char path[kMaxArchivePath];
-    uint32_t n = 0;
-    if (pathLength == 0) {
-        // "#id" alone: in the navigation document itself.
-        std::memcpy(path, parse.tocPath, parse.tocPathLength);
-        n = parse.tocPathLength;
-    } else if (!resolveHref(parse.tocPath, parse.tocPathLength, href, pathLength, path, sizeof path, &n)) {
-        n = 0;
+    if (parse.lastPath && pathLength == parse.lastPathLength &&
+        std::memcmp(href, parse.lastPath, pathLength) == 0) {
+        target.part = parse.lastPart;
+    } else {
+        char path[kMaxArchivePath];
+        uint32_t n = 0;
+        if (pathLength == 0) {
+            // "#id" alone: in the navigation document itself.
+            std::memcpy(path, parse.tocPath, parse.tocPathLength);
+            n = parse.tocPathLength;
+        } else if (!resolveHref(parse.tocPath, parse.tocPathLength, href, pathLength, path, sizeof path,
+                                &n)) {
+            n = 0;
+        }
+        target.part = n ? findPart(parse.paths, path, n, parse.hint) : UINT32_MAX;
+        if (target.part != UINT32_MAX) parse.hint = target.part;
+        parse.lastPath = href;
+        parse.lastPathLength = pathLength;
+        parse.lastPart = target.part;
     }
-    target.part = n ? findPart(parse.paths, path, n, parse.hint) : UINT32_MAX;
-    if (target.part != UINT32_MAX) parse.hint = target.part;
     if (hash && hrefLength - pathLength > 1) {
         target.fragment = t.textLength;
         target.fragmentLength = hrefLength - pathLength - 1;
@@ -265,70 +280,10 @@ bool parseNcx(Parse& parse, const uint8_t* p, const uint8_t* end) {
     return true;
 }
 
-// The href of the navigation document: the item with the "nav" property, else the NCX the spine's toc
-// names (or any item of the NCX type).
-bool findToc(const uint8_t* package, uint32_t length, const uint8_t** href, uint32_t* hrefLength, bool* ncx) {
-    const uint8_t* p = package;
-    const uint8_t* end = package + length;
-    const uint8_t* ncxHref = nullptr;
-    uint32_t ncxHrefLength = 0;
-    const uint8_t* tocId = nullptr;
-    uint32_t tocIdLength = 0;
-    Piece piece;
-    // The spine's toc attribute comes after the manifest: the NCX items are kept until then.
-    const uint8_t* typedHref = nullptr;
-    uint32_t typedHrefLength = 0;
-    const uint8_t* ids[64];
-    uint32_t idLengths[64];
-    const uint8_t* idHrefs[64];
-    uint32_t idHrefLengths[64];
-    uint32_t ncxItems = 0;
-    while (nextPiece(p, end, piece)) {
-        if (!piece.isTag || piece.isEnd) continue;
-        const uint8_t* v = nullptr;
-        uint32_t n = 0;
-        if (named(piece, "item")) {
-            const uint8_t* itemHref = nullptr;
-            uint32_t itemHrefLength = 0;
-            if (!attribute(piece, "href", &itemHref, &itemHrefLength)) continue;
-            if (attribute(piece, "properties", &v, &n) && hasToken(v, n, "nav")) {
-                *href = itemHref;
-                *hrefLength = itemHrefLength;
-                *ncx = false;
-                return true;
-            }
-            if (attribute(piece, "media-type", &v, &n) && n == 24 &&
-                std::memcmp(v, "application/x-dtbncx+xml", 24) == 0) {
-                if (!typedHref) {
-                    typedHref = itemHref;
-                    typedHrefLength = itemHrefLength;
-                }
-                if (ncxItems < 64 && attribute(piece, "id", &v, &n)) {
-                    ids[ncxItems] = v;
-                    idLengths[ncxItems] = n;
-                    idHrefs[ncxItems] = itemHref;
-                    idHrefLengths[ncxItems++] = itemHrefLength;
-                }
-            }
-        } else if (named(piece, "spine") && attribute(piece, "toc", &v, &n)) {
-            tocId = v;
-            tocIdLength = n;
-        }
-    }
-    for (uint32_t i = 0; tocId && i < ncxItems; i++)
-        if (idLengths[i] == tocIdLength && std::memcmp(ids[i], tocId, tocIdLength) == 0) {
-            ncxHref = idHrefs[i];
-            ncxHrefLength = idHrefLengths[i];
-        }
-    if (!ncxHref) {
-        ncxHref = typedHref;
-        ncxHrefLength = typedHrefLength;
-    }
-    if (!ncxHref) return false;
-    *href = ncxHref;
-    *hrefLength = ncxHrefLength;
-    *ncx = true;
-    return true;
+// Whether the target's fragment sorts before the id `name`: the shorter first, then by their bytes.
+bool fragmentBefore(const BookTargets& t, const BookTarget& target, const char* name, uint32_t length) {
+    if (target.fragmentLength != length) return target.fragmentLength < length;
+    return std::memcmp(t.text + target.fragment, name, length) < 0;
 }
 
 // Sorts the targets with fragments by document, for the anchors' look-up.
@@ -341,8 +296,13 @@ bool indexFragments(BookTargets& t, uint32_t partCount) {
     for (uint32_t i = 0; i < partCount; i++) t.partStart[i] = UINT32_MAX;
     for (uint32_t i = 0; i < t.count; i++)
         if (t.targets[i].fragmentLength && t.targets[i].part != UINT32_MAX) t.order[t.orderCount++] = i;
-    std::stable_sort(t.order, t.order + t.orderCount,
-                     [&](uint32_t a, uint32_t b) { return t.targets[a].part < t.targets[b].part; });
+    // By document, and within one by fragment, so that an id is looked up among its document's
+    // fragments in a few steps (fragmentBefore).
+    std::stable_sort(t.order, t.order + t.orderCount, [&](uint32_t a, uint32_t b) {
+        const BookTarget &x = t.targets[a], &y = t.targets[b];
+        return x.part != y.part ? x.part < y.part
+                                : fragmentBefore(t, x, t.text + y.fragment, y.fragmentLength);
+    });
     uint32_t k = 0;
     for (uint32_t part = 0; part <= partCount; part++) {
         while (k < t.orderCount && t.targets[t.order[k]].part < part) k++;
@@ -360,16 +320,20 @@ bool parseBookTargets(const uint8_t* toc, uint32_t length, bool ncx, const char*
     if (!resolveSpine(packagePath, packagePathLength, spine, paths)) return false;
     Parse parse{targets, tocPath, tocPathLength, paths};
     bool parsed = ncx ? parseNcx(parse, toc, toc + length) : parseNav(parse, toc, toc + length);
-    return parsed && targets.count != 0 && indexFragments(targets, spine.count);
+    // A navigation none of whose targets is a spine document places nothing: the documents'
+    // headings are the contents then.
+    bool named = false;
+    for (uint32_t i = 0; parsed && i < targets.count && !named; i++)
+        named = targets.targets[i].part != UINT32_MAX;
+    return named && indexFragments(targets, spine.count);
 }
 
-bool readBookTargets(const ZipArchive& zip, const uint8_t* package, uint32_t packageLength,
-                     const char* packagePath, uint32_t packagePathLength, const EpubSpine& spine,
-                     BookTargets& targets, Contents& contents) {
-    const uint8_t* href = nullptr;
-    uint32_t hrefLength = 0;
-    bool ncx = false;
-    if (!findToc(package, packageLength, &href, &hrefLength, &ncx)) return false;
+bool readBookTargets(const ZipArchive& zip, const char* packagePath, uint32_t packagePathLength,
+                     const EpubSpine& spine, BookTargets& targets, Contents& contents) {
+    const uint8_t* href = spine.tocHref;
+    uint32_t hrefLength = spine.tocHrefLength;
+    bool ncx = spine.tocIsNcx;
+    if (!href) return false;
     char path[kMaxArchivePath];
     uint32_t pathLength = 0;
     if (!resolveHref(packagePath, packagePathLength, href, hrefLength, path, sizeof path, &pathLength))
@@ -409,9 +373,12 @@ void beginBookPart(Contents& contents, uint32_t part, uint32_t offset, const uin
     uint32_t first = t->partFirst[part], last = t->partFirst[part + 1];
     if (first == last) return;
     // Every id="..." of the document's bytes (an attribute named id, after white space), against the
-    // fragments of its targets. The converter meets the tags in the same order.
+    // fragments of its targets, until each has met its first. The converter meets the tags in the
+    // same order.
     const uint8_t* end = bytes + size;
-    for (const uint8_t* p = bytes; p < end;) {
+    uint32_t unmet = last - first;
+    const uint32_t* fragments = t->order + first;
+    for (const uint8_t* p = bytes; p < end && unmet;) {
         const auto* equals = static_cast<const uint8_t*>(std::memchr(p, '=', size_t(end - p)));
         if (!equals) break;
         p = equals + 1;
@@ -422,12 +389,19 @@ void beginBookPart(Contents& contents, uint32_t part, uint32_t offset, const uin
         const auto* close = static_cast<const uint8_t*>(std::memchr(value, *p, size_t(end - value)));
         if (!close) break;
         auto length = uint32_t(close - value);
-        for (uint32_t k = first; k < last; k++) {
-            const BookTarget& target = t->targets[t->order[k]];
-            if (target.fragmentLength == length &&
-                std::memcmp(t->text + target.fragment, value, length) == 0 &&
-                !addAnchor(contents.anchors, equals, t->order[k]))
-                return;
+        const auto* name = reinterpret_cast<const char*>(value);
+        const uint32_t* k =
+            std::lower_bound(fragments, fragments + (last - first), name, [&](uint32_t i, const char* n) {
+                return fragmentBefore(*t, t->targets[i], n, length);
+            });
+        for (; k < fragments + (last - first); ++k) {
+            BookTarget& target = t->targets[*k];
+            if (target.fragmentLength != length || std::memcmp(t->text + target.fragment, value, length) != 0)
+                break;
+            if (target.met) continue;  // an id written twice: the first counts
+            if (!addAnchor(contents.anchors, equals, *k)) return;
+            target.met = true;
+            unmet--;
         }
         p = close + 1;
     }

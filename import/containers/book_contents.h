@@ -18,6 +18,7 @@ struct BookTarget {
     uint32_t label = 0, labelLength = 0;        // in BookTargets::text, UTF-8
     uint8_t level = 1;
     uint32_t anchor = UINT32_MAX;  // raw offset of the element with the fragment's id, once met
+    bool met = false;              // the fragment's id was found in the document's bytes
 };
 
 struct BookTargets {
@@ -33,12 +34,12 @@ struct BookTargets {
     uint32_t currentPart = UINT32_MAX;
 };
 
-// Reads the book's navigation (the package's bytes, the package's path, the spine) from the archive
-// into `targets`, and points contents.book at them; false when the book has none or it cannot be
-// read (the contents then come from the documents' headings).
-bool readBookTargets(const ZipArchive& zip, const uint8_t* package, uint32_t packageLength,
-                     const char* packagePath, uint32_t packagePathLength, const EpubSpine& spine,
-                     BookTargets& targets, Contents& contents);
+// Reads the book's navigation (the one the spine names, relative to the package's path) from the archive
+// into `targets`, and points contents.book at them; false when the book has none, it cannot be read
+// or none of its targets is a spine document (the contents then come from the documents' headings,
+// which are not gathered while contents.book is set).
+bool readBookTargets(const ZipArchive& zip, const char* packagePath, uint32_t packagePathLength,
+                     const EpubSpine& spine, BookTargets& targets, Contents& contents);
 
 // The parsing alone, for a navigation document at tocPath (ncx: an NCX; else XHTML with a nav).
 bool parseBookTargets(const uint8_t* toc, uint32_t length, bool ncx, const char* tocPath,

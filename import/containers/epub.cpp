@@ -27,6 +27,20 @@ bool sameWord(const uint8_t* a, uint32_t length, const char* word) {
     return true;
 }
 
+// Whether the space-separated list holds `word`.
+bool hasToken(const uint8_t* list, uint32_t length, const char* word) {
+    auto n = uint32_t(std::strlen(word));
+    for (uint32_t i = 0; i < length;) {
+        while (i < length && isSpace(list[i])) ++i;
+        uint32_t start = i;
+        while (i < length && !isSpace(list[i])) ++i;
+        if (i - start == n && std::memcmp(list + start, word, n) == 0) return true;
+    }
+    return false;
+}
+
+constexpr char kNcxType[] = "application/x-dtbncx+xml";
+
 const uint8_t* findText(const uint8_t* p, const uint8_t* end, const char* text) {
     uint32_t n = uint32_t(std::strlen(text));
     while (uint32_t(end - p) >= n) {
@@ -195,6 +209,7 @@ struct Item {
     const uint8_t* href;
     uint32_t hrefLength;
     bool readable;  // (X)HTML
+    bool ncx;       // of the NCX type
 };
 
 struct ItemRef {
@@ -232,7 +247,7 @@ EpubStatus matchSpine(Item* items, uint32_t itemCount, const ItemRef* refs, uint
     spine.parts = static_cast<EpubPart*>(std::malloc(refCount ? size_t(refCount) * sizeof(EpubPart) : 1));
     if (!spine.parts) return EpubNoMemory;
     for (uint32_t i = 0; i < refCount; ++i) {
-        Item key = {refs[i].idref, refs[i].idrefLength, nullptr, 0, false};
+        Item key = {refs[i].idref, refs[i].idrefLength, nullptr, 0, false, false};
         const Item* found = std::lower_bound(items, items + itemCount, key, idLess);
         if (found == items + itemCount || idLess(key, *found)) return EpubBrokenSpine;
         if (found->readable)
@@ -327,24 +342,53 @@ EpubStatus readSpine(const uint8_t* package, uint32_t length, EpubSpine& spine) 
     bool spineSeen = false, ok = true;
     const uint8_t* p = package;
     const uint8_t* end = package + length;
+    const uint8_t* tocId = nullptr;  // the spine's toc attribute
+    uint32_t tocIdLength = 0;
+    Item firstNcx = {};
     Tag tag;
     while (ok && nextStartTag(p, end, tag)) {
         const uint8_t* value;
         uint32_t n;
         if (sameWord(tag.name, tag.nameLength, "spine")) {
             spineSeen = true;
+            if (attribute(tag, "toc", &value, &n)) {
+                tocId = value;
+                tocIdLength = n;
+            }
         } else if (sameWord(tag.name, tag.nameLength, "item")) {
             Item item = {};
-            if (!attribute(tag, "id", &item.id, &item.idLength) ||
-                !attribute(tag, "href", &item.href, &item.hrefLength))
-                continue;
-            item.readable = attribute(tag, "media-type", &value, &n) && readableType(value, n);
+            if (!attribute(tag, "href", &item.href, &item.hrefLength)) continue;
+            if (!spine.tocHref && attribute(tag, "properties", &value, &n) && hasToken(value, n, "nav")) {
+                spine.tocHref = item.href;
+                spine.tocHrefLength = item.hrefLength;
+            }
+            const uint8_t* type = nullptr;
+            uint32_t typeLength = 0;
+            bool typed = attribute(tag, "media-type", &type, &typeLength);
+            item.ncx =
+                typed && typeLength == sizeof kNcxType - 1 && std::memcmp(type, kNcxType, typeLength) == 0;
+            if (item.ncx && !firstNcx.href) firstNcx = item;
+            if (!attribute(tag, "id", &item.id, &item.idLength)) continue;
+            item.readable = typed && readableType(type, typeLength);
             ok = append(items, itemCount, itemCapacity, item);
         } else if (sameWord(tag.name, tag.nameLength, "itemref")) {
             ItemRef ref = {};
             if (!attribute(tag, "idref", &ref.idref, &ref.idrefLength)) continue;
             if (attribute(tag, "linear", &value, &n) && sameWord(value, n, "no")) continue;
             ok = append(refs, refCount, refCapacity, ref);
+        }
+    }
+    if (!spine.tocHref) {
+        // No navigation document: the NCX, the one the spine names when it names one of that type.
+        const Item* ncx = firstNcx.href ? &firstNcx : nullptr;
+        for (uint32_t i = 0; tocId && i < itemCount; ++i)
+            if (items[i].ncx && items[i].idLength == tocIdLength &&
+                std::memcmp(items[i].id, tocId, tocIdLength) == 0)
+                ncx = &items[i];
+        if (ncx) {
+            spine.tocHref = ncx->href;
+            spine.tocHrefLength = ncx->hrefLength;
+            spine.tocIsNcx = true;
         }
     }
     EpubStatus status = !ok          ? EpubNoMemory

@@ -27,6 +27,11 @@ struct EpubSpine {
     EpubPart* parts = nullptr;
     uint32_t count = 0;
     uint32_t itemCount = 0;  // the manifest's items; a spine may name each of them many times
+    // The navigation document's href, in the package's bytes: the item with the "nav" property, else
+    // the NCX the spine's toc names, else any item of the NCX type; null when there is none.
+    const uint8_t* tocHref = nullptr;
+    uint32_t tocHrefLength = 0;
+    bool tocIsNcx = false;
 };
 
 enum EpubStatus : uint8_t {
@@ -37,7 +42,7 @@ enum EpubStatus : uint8_t {
 };
 
 // The spine's documents in order: itemrefs marked linear="no" and items that are no (X)HTML (images,
-// style sheets, fonts, scripts) are left out.
+// style sheets, fonts, scripts) are left out. The navigation document is found on the way.
 EpubStatus readSpine(const uint8_t* package, uint32_t length, EpubSpine& spine);
 void releaseSpine(EpubSpine& spine);
 

@@ -179,6 +179,70 @@ TEST(Contents, BookNcxWithoutNav) {
     EXPECT_EQ(withNav.chapters[0].text, title);
 }
 
+// A book of one document, a.xhtml, with the manifest items and the navigation given.
+std::string smallBook(const std::string& items, const std::string& spineAttributes, const std::string& nav) {
+    const std::string container = "<?xml version=\"1.0\"?><container><rootfiles><rootfile "
+                                  "full-path=\"B/p.opf\"/></rootfiles></container>";
+    const std::string package = "<package><manifest>"
+                                "<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>" +
+                                items + "</manifest><spine" + spineAttributes +
+                                "><itemref idref=\"a\"/></spine></package>";
+    const std::string document = "<html><body><h1 id=\"x\">One</h1><p>Text.</p><h2 id=\"y\">Two</h2>"
+                                 "<p id=\"x\">Again.</p></body></html>";
+    return makeZip({{"mimetype", "application/epub+zip", false},
+                    {"META-INF/container.xml", container},
+                    {"B/p.opf", package},
+                    {"B/a.xhtml", document},
+                    {"B/nav.xhtml", nav},
+                    {"B/toc.ncx", "<ncx><navMap><navPoint><navLabel><text>From the NCX</text></navLabel>"
+                                  "<content src=\"a.xhtml#y\"/></navPoint></navMap></ncx>"},
+                    {"B/other.ncx", "<ncx><navMap><navPoint><navLabel><text>From the other</text></navLabel>"
+                                    "<content src=\"a.xhtml\"/></navPoint></navMap></ncx>"}})
+        .bytes;
+}
+
+TEST(Contents, BookNavigationChosenAndPlaced) {
+    const std::string nav = "<html><body><nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml#y\">Second</a></li>"
+                            "<li><a href=\"a.xhtml#x\">First</a></li><li><a href=\"a.xhtml#x\">Again</a></li>"
+                            "</ol></nav></body></html>";
+    const std::string navItem = "<item id=\"n\" href=\"nav.xhtml\" properties=\"scripted nav\" "
+                                "media-type=\"application/xhtml+xml\"/>";
+    const std::string ncxItems =
+        "<item id=\"t\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+        "<item id=\"o\" href=\"other.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+    struct Case {
+        std::string items, spine;
+        std::vector<std::string> titles;
+    } cases[] = {
+        // The nav wins over any NCX; its entries in its order, an id written twice placed at its first.
+        {ncxItems + navItem, " toc=\"o\"", {"Second", "First", "Again"}},
+        // Without one, the NCX the spine names, else the first of the NCX type.
+        {ncxItems, " toc=\"o\"", {"From the other"}},
+        {ncxItems, "", {"From the NCX"}},
+        // Without any, the document's headings.
+        {"", " toc=\"t\"", {"One", "Two"}},
+    };
+    for (const Case& c : cases) {
+        Loaded book = loadWithContents(smallBook(c.items, c.spine, nav));
+        ASSERT_EQ(book.chapters.size(), c.titles.size()) << c.items << c.spine;
+        for (size_t i = 0; i < c.titles.size(); i++)
+            EXPECT_EQ(book.chapters[i].title, c.titles[i]) << c.items;
+    }
+    Loaded placed = loadWithContents(smallBook(navItem, "", nav));
+    ASSERT_EQ(placed.chapters.size(), 3u);
+    EXPECT_EQ(placed.chapters[0].text.substr(0, 3), "Two");
+    EXPECT_EQ(placed.chapters[1].text.substr(0, 3), "One");
+    EXPECT_EQ(placed.chapters[2].text.substr(0, 3), "One");
+    // A navigation that names no document of the spine places nothing: the headings stand.
+    Loaded elsewhere =
+        loadWithContents(smallBook(navItem, "",
+                                   "<html><body><nav epub:type=\"toc\"><ol><li><a "
+                                   "href=\"b.xhtml#x\">Elsewhere</a></li></ol></nav></body></html>"));
+    ASSERT_EQ(elsewhere.chapters.size(), 2u);
+    EXPECT_EQ(elsewhere.chapters[0].title, "One");
+    EXPECT_EQ(elsewhere.chapters[1].title, "Two");
+}
+
 TEST(Contents, HtmlHeadings) {
     Loaded page = loadWithContents(readCorpus("html/maint-guide-ru_first.ru.html"));
     ASSERT_EQ(page.chapters.size(), 9u);
