@@ -267,33 +267,36 @@ void drawWhole(SecondView& view, const Geometry& g, LinePosition at) {
     show(view, whole, g);
 }
 
-// The picture moved up `steps` rows to position `at`, on the bitmap and on the window, with the rows
-// that come into view drawn and the band's rows drawn again (the text under it moved). What the
-// window could not move (where another window lies over it) is copied from the bitmap.
-void moveBy(SecondView& view, const Geometry& g, uint32_t steps, LinePosition at) {
-    RECT text = textBand(g);
+// The picture moved up `steps` rows to position `at` on the window, and what that uncovered drawn:
+// the rows that come into view, and the band's rows (the text under it moved). They are drawn into the
+// bitmap and shown from there; the rest of the bitmap is not moved with the window, which keeps the
+// picture. False when the window could not move its pixels as a whole (another window over part of
+// it): the picture is then drawn whole.
+bool moveBy(SecondView& view, const Geometry& g, uint32_t steps, LinePosition at) {
+    RECT text = textBand(g), shownText = shownRect(view, text, g);
     auto dy = int32_t(steps);
-    BitBlt(view.dc, 0, text.top, g.width, text.bottom - text.top - dy, view.dc, 0, text.top + dy, SRCCOPY);
-    RECT entering = {0, text.bottom - dy, g.width, text.bottom};
-    drawRows(view, g, entering, at);
-    RECT band = bandRows(g), rows = {0, 0, 0, 0};
-    band.top -= dy;
-    if (band.bottom > band.top && IntersectRect(&rows, &band, &text)) drawRows(view, g, rows, at);
-    RECT shownText = shownRect(view, text, g);
     HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
     bool moved = ScrollDC(view.screen, 0, view.mirrorVertical == 1 ? dy : -dy, &shownText, &shownText,
                           uncovered, nullptr);
     RECT box = {0, 0, 0, 0};
     int shape = moved ? GetRgnBox(uncovered, &box) : ERROR;
     DeleteObject(uncovered);
-    if (!moved || shape == COMPLEXREGION) {
-        show(view, text, g);
-        return;
+    if (!moved || shape == COMPLEXREGION) return false;
+    // The rows that come in, with whatever else the move uncovered (where the window was off screen).
+    RECT rows = {0, text.bottom - dy, g.width, text.bottom};
+    if (shape == SIMPLEREGION && IntersectRect(&box, &box, &shownText)) {
+        RECT picture = shownRect(view, box, g);  // the flip is its own inverse
+        UnionRect(&rows, &rows, &picture);
     }
-    show(view, entering, g);
+    drawRows(view, g, rows, at);
     show(view, rows, g);
-    if (shape == SIMPLEREGION && IntersectRect(&box, &box, &shownText))
-        show(view, shownRect(view, box, g), g);
+    RECT band = bandRows(g), moving;
+    band.top -= dy;
+    if (band.bottom > band.top && IntersectRect(&moving, &band, &text)) {
+        drawRows(view, g, moving, at);
+        show(view, moving, g);
+    }
+    return true;
 }
 
 }  // namespace
@@ -315,10 +318,7 @@ void followMainViewIn(SecondView& view) {
     uint32_t steps = view.drawn && inputs == view.inputs && viewState.autoscrollOn
                          ? rowsForward(view.at, at, lineCount(view.table), g.lineHeight, most)
                          : kNotForward;
-    if (steps == kNotForward || steps == 0)
-        drawWhole(view, g, at);
-    else
-        moveBy(view, g, steps, at);
+    if (steps == kNotForward || steps == 0 || !moveBy(view, g, steps, at)) drawWhole(view, g, at);
     view.drawn = true;
     view.inputs = inputs;
     view.at = at;
