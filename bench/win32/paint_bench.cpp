@@ -16,7 +16,9 @@
 //                             the benchmark cannot rot); it fails when no tick stepped or none was painted
 // paint_bench --widths        the advance widths of the benchmark font, as the table bench/ keeps
 // paint_bench --mirror        the run with the picture mirrored left to right and upside down (a
-//                             prompter's glass), with the reading line shown
+//                             prompter's glass); --left-to-right and --upside-down mirror it one way
+//                             only
+// paint_bench --reading-line  the run with the reading line shown (with --mirror or without)
 // paint_bench --beside        the main window in the left half of the screen instead of full screen
 // paint_bench --second-view   the same with the second view beside it, its picture as large as the right
 //                             half; the view's paints (timed) bring it along, so their times hold both
@@ -152,14 +154,20 @@ template <typename Before, typename Run> double medianMs(int repetitions, Before
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool smoke = false, mirror = false, beside = false, second = false;
+    bool smoke = false, flop = false, flip = false, readingLine = false, beside = false, second = false;
     long wantWidth = 0, wantHeight = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--widths") == 0) return printWidths();
         if (strcmp(argv[i], "--smoke") == 0) {
             smoke = true;
         } else if (strcmp(argv[i], "--mirror") == 0) {
-            mirror = true;
+            flop = flip = true;
+        } else if (strcmp(argv[i], "--left-to-right") == 0) {
+            flop = true;
+        } else if (strcmp(argv[i], "--upside-down") == 0) {
+            flip = true;
+        } else if (strcmp(argv[i], "--reading-line") == 0) {
+            readingLine = true;
         } else if (strcmp(argv[i], "--beside") == 0) {
             beside = true;
         } else if (strcmp(argv[i], "--second-view") == 0) {
@@ -169,9 +177,10 @@ int main(int argc, char** argv) {
                    wantHeight > 0) {
             ++i;
         } else {
-            fprintf(stderr,
-                    "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] [--mirror] [--beside | --second-view]"
-                    " | --widths\n");
+            fprintf(stderr, "usage: paint_bench [--size WIDTHxHEIGHT] [--smoke] [--mirror | --left-to-right "
+                            "| --upside-down] [--reading-line] "
+                            "[--beside | --second-view]"
+                            " | --widths\n");
             return 2;
         }
     }
@@ -199,11 +208,10 @@ int main(int argc, char** argv) {
     setBenchFont(viewState.logFont);
     applyFont();
     installUnits(document);
-    if (mirror) {
-        viewState.prompter.mirrorHorizontal = viewState.prompter.mirrorVertical = 1;
-        viewState.prompter.readingLine = kReadingLineShown;
-        InvalidateRect(appState.viewWindow, nullptr, FALSE);
-    }
+    viewState.prompter.mirrorHorizontal = flop;
+    viewState.prompter.mirrorVertical = flip;
+    if (readingLine) viewState.prompter.readingLine = kReadingLineShown;
+    InvalidateRect(appState.viewWindow, nullptr, FALSE);
     RECT secondClient = {};
     if (second) {
         // Its client area the right half of the screen, its frame outside.
@@ -242,12 +250,14 @@ int main(int argc, char** argv) {
     // as the timer's phase falls.
     double expected = std::floor(elapsed / kPeriodMs);
     double skipped = expected - double(stepped);
-    printf("%s%sscreen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", mirror ? "mirrored, " : "",
-           second   ? "with the second view, "
-           : beside ? "windowed, "
-                    : "",
-           screenWidth, screenHeight, long(client.right), long(client.bottom), viewState.lineCount,
-           viewState.lineHeight, viewState.tickPeriod);
+    const char* layout = second ? "with the second view, " : beside ? "windowed, " : "";
+    const char* mirrored = flop && flip ? "mirrored, "
+                           : flop       ? "left to right, "
+                           : flip       ? "upside down, "
+                                        : "";
+    printf("%s%s%sscreen %ldx%ld, view %ldx%ld, %u lines of %u px, period %u ms\n", mirrored,
+           readingLine ? "reading line, " : "", layout, screenWidth, screenHeight, long(client.right),
+           long(client.bottom), viewState.lineCount, viewState.lineHeight, viewState.tickPeriod);
     if (second) {
         SecondViewTop top = secondViewTop();
         printf("second view %ldx%ld, lines of %u px, at unit %u\n", long(secondClient.right),
@@ -269,6 +279,11 @@ int main(int argc, char** argv) {
         ScrollDC(appState.viewDC, 0, -1, &band, &band, uncovered, nullptr);
         GdiFlush();
     };
+    // An upside-down view moves its picture down.
+    auto scrollDown = [&] {
+        ScrollDC(appState.viewDC, 0, 1, &band, &band, uncovered, nullptr);
+        GdiFlush();
+    };
     auto move = [&] { memmove(pixels.data(), pixels.data() + row, bytes); };
     auto nothing = [] {};
     uint8_t fill = 0;
@@ -276,11 +291,13 @@ int main(int argc, char** argv) {
     int hot = smoke ? 3 : 100, cold = smoke ? 3 : 50;
     double scrollHot = medianMs(hot, nothing, scroll), moveHot = medianMs(hot, nothing, move);
     double scrollCold = medianMs(cold, evict, scroll), moveCold = medianMs(cold, evict, move);
+    double downHot = medianMs(hot, nothing, scrollDown), downCold = medianMs(cold, evict, scrollDown);
     DeleteObject(uncovered);
     printf("band %ldx%ld, %.1f MB moved one row: in the cache ScrollDC %.2f ms, memmove %.2f ms; "
            "from memory ScrollDC %.2f ms, memmove %.2f ms\n",
            long(band.right), long(band.bottom - band.top), double(bytes) / 1e6, scrollHot, moveHot,
            scrollCold, moveCold);
+    printf("moved one row down by ScrollDC: in the cache %.2f ms, from memory %.2f ms\n", downHot, downCold);
     // Between two ticks the pixels go out of the cache (see above): the move from memory is what a
     // tick's paint cannot go below.
     printf("paint median / memmove from memory %.2f\n",
