@@ -107,6 +107,17 @@ void onClose(HWND window) {
     DestroyWindow(window);
 }
 
+// The second view has closed: a main window that its own close only hid, the text going on in the
+// second view, closes now (closing the last view ends the program); the display is kept on only while
+// a view shows the moving text.
+void onSecondViewClosed(HWND window) {
+    if (!IsWindowVisible(window)) {
+        onClose(window);
+        return;
+    }
+    updateDisplayRequest();
+}
+
 // The save of the close: the shown document is the outgoing one.
 void saveAsAtClose() {
     memcpy(documentState.previousDocumentName, documentState.documentName, sizeof documentState.documentName);
@@ -166,6 +177,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSCOLORCHANGE: refreshWindowColours(true); break;
     case WM_COPYDATA: return onCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case kOpenHandedOverMessage: openHandedOver(); return 0;
+    case kSecondViewClosedMessage: onSecondViewClosed(window); return 0;
     case WM_KEYDOWN: return onKeyDown(wParam);
     case WM_APPCOMMAND:
         if (onAppCommand(lParam)) return TRUE;

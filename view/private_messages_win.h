@@ -21,3 +21,6 @@ constexpr UINT kToggleAutoscrollMessage = WM_USER + 13;
 // A handed-over document (app/single_instance_win) to the main window: come forward and open the path
 // a second start handed over, once its WM_COPYDATA has returned.
 constexpr UINT kOpenHandedOverMessage = WM_USER + 15;
+// The second view (view/second_view_win) to the main window, when it has closed: the display is kept on
+// only while a view shows the moving text, and a main window hidden by its own close closes now.
+constexpr UINT kSecondViewClosedMessage = WM_USER + 16;

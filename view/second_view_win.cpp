@@ -8,6 +8,7 @@
 #include "base/app_state_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
+#include "view/private_messages_win.h"
 #include "view/second_picture_win.h"
 #include "view/view_handles_win.h"
 #include "view/view_records_win.h"
@@ -43,9 +44,7 @@ LRESULT CALLBACK secondViewProc(HWND window, UINT message, WPARAM wParam, LPARAM
         releaseSecondView(reinterpret_cast<SecondView*>(GetWindowLongPtrA(window, GWLP_USERDATA)));
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         viewHandles.secondView = nullptr;
-        // The main window was closed while this one stayed: closing the last view ends the program.
-        if (appState.mainWindow && !IsWindowVisible(appState.mainWindow))
-            PostMessageA(appState.mainWindow, WM_CLOSE, 0, 0);
+        if (appState.mainWindow) PostMessageA(appState.mainWindow, kSecondViewClosedMessage, 0, 0);
         return 0;
     }
     case WM_PAINT: {

@@ -236,8 +236,12 @@ TEST_F(SecondView, TextMovesWithTheMainWindowMinimised) {
     pumpMessages(400);
     SecondViewTop after = secondViewTop();
     EXPECT_TRUE(after.lineStart != before.lineStart || after.rowsGone != before.rowsGone);
-    closeSecondView();
+    EXPECT_TRUE(viewHandles.displayHeld) << "the display stays on while the second view shows the text";
+    SendMessageA(second, WM_CLOSE, 0, 0);
+    pumpMessages(50);
     EXPECT_FALSE(autoscrollTimerStep()) << "nothing shows the text now";
+    EXPECT_FALSE(viewHandles.displayHeld);
+    EXPECT_TRUE(IsWindow(appState.mainWindow));
     ShowWindow(appState.mainWindow, SW_RESTORE);
 }
 
