@@ -6,6 +6,7 @@
 #include "app/ctl3d_win.h"
 #include "app/find_win.h"
 #include "app/keys_win.h"
+#include "app/main_record_win.h"
 #include "app/messages_win.h"
 #include "app/open_document_win.h"
 #include "view/private_messages_win.h"
@@ -54,6 +55,7 @@ void createChildren(HWND window) {
 }
 
 LRESULT onCreate(HWND window) {
+    if (!makeMainRecord(window)) return -1;
     appState.mainWindow = window;
     viewState.dpi = windowDpi(window);  // before anything is placed or sized
     viewState.tickPhase = 0;
@@ -143,6 +145,7 @@ void onDestroy() {
     if (viewState.lineTable.words) releaseDocument();
     DestroyMenu(appState.mainMenu);
     releaseCtl3d();
+    releaseMainRecord(appState.mainWindow);
     PostQuitMessage(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/main_record_win.h"
 #include "res/resource.h"
 #include "base/app_state_win.h"
 #include "view/autoscroll.h"
@@ -11,9 +12,13 @@
 #include "view/position_win.h"
 #include "view/view_records_win.h"
 
-PositionHistory positionHistory;
-
 namespace {
+
+// The main window's, while there is one.
+PositionHistory* jumpHistory() {
+    MainRecord* record = mainRecord();
+    return record ? &record->history : nullptr;
+}
 
 // Puts line `line` (clamped, the bottom row kept free at the end) at the top, as a scroll does.
 void placeTopLine(uint32_t line) {
@@ -41,7 +46,7 @@ void returnTo(uint32_t offset) { placeTopLine(lineForOffset(viewState.lineTable,
 
 void jumpTo(uint32_t offset, JumpPlace place) {
     if (!viewState.documentReady || viewState.lineCount == 0) return;
-    pushJump(positionHistory, topOffset());
+    if (PositionHistory* history = jumpHistory()) pushJump(*history, topOffset());
     uint32_t line = lineForOffset(viewState.lineTable, offset);
     if (place == JumpPlace::ReadingPosition) {
         uint32_t above = viewState.visibleLines / 3;
@@ -51,17 +56,24 @@ void jumpTo(uint32_t offset, JumpPlace place) {
 }
 
 void noteJumpFrom() {
-    if (viewState.documentReady && viewState.lineCount) pushJump(positionHistory, topOffset());
+    PositionHistory* history = jumpHistory();
+    if (history && viewState.documentReady && viewState.lineCount) pushJump(*history, topOffset());
+}
+
+void clearJumpHistory() {
+    if (PositionHistory* history = jumpHistory()) clearHistory(*history);
 }
 
 void goBackCommand() {
+    PositionHistory* history = jumpHistory();
     uint32_t target = 0;
-    if (viewState.documentReady && goBack(positionHistory, topOffset(), &target)) returnTo(target);
+    if (history && viewState.documentReady && goBack(*history, topOffset(), &target)) returnTo(target);
 }
 
 void goForwardCommand() {
+    PositionHistory* history = jumpHistory();
     uint32_t target = 0;
-    if (viewState.documentReady && goForward(positionHistory, topOffset(), &target)) returnTo(target);
+    if (history && viewState.documentReady && goForward(*history, topOffset(), &target)) returnTo(target);
 }
 
 bool goToOffset(const GoToRequest& request, uint32_t* offset) {

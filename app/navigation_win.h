@@ -8,8 +8,8 @@
 
 #include "view/navigation.h"
 
-// The history of the document shown; an open clears it.
-extern PositionHistory positionHistory;
+// An open: the history of the document shown goes.
+void clearJumpHistory();
 
 enum class JumpPlace : uint8_t { Top, ReadingPosition };
 

@@ -40,7 +40,7 @@ void showOpenReport(const OpenReport& report) {
     tellOfUnsavedSettings();  // a move of the settings the open's save made
     switch (report.outcome) {
     case OpenOutcome::Opened:
-        clearHistory(positionHistory);
+        clearJumpHistory();
         forgetFindMatch();
         makeChapters();
         setDocumentTitle(appState.shownPath);

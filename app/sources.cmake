@@ -23,6 +23,7 @@ list(APPEND SHELL_SOURCES
   app/prompter_dialogs_win.cpp
   app/navigation_win.cpp
   app/find_win.cpp
+  app/main_record_win.cpp
   app/bookmarks_win.cpp
   app/contents_win.cpp
 )
