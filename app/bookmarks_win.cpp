@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "base/app_state_win.h"
+#include "view/view_handles_win.h"
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/reading_note_win.h"
@@ -102,6 +103,7 @@ INT_PTR CALLBACK bookmarksProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 }  // namespace
 
 void bookmarkNameAt(uint32_t offset, char* out, uint32_t size) {
+    const Chapters& chapters = viewHandles.chapters;
     wchar_t name[kTitleUnits + 3 + kNameUnits + 1];
     uint32_t n = 0, words = 0;
     bool inWord = false;

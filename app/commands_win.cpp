@@ -66,7 +66,7 @@ void openRecent(int slot) { openRecentFile(uint32_t(slot)); }
 // back to the very line; the top line's start is taken when the view moved on from it.
 void hyphenationOnOff(int) {
     options.hyphenation = options.hyphenation == 1 ? 0 : 1;
-    viewHyphenation.on = options.hyphenation == 1;
+    viewHandles.hyphenation.on = options.hyphenation == 1;
     uint32_t top = topLineStart(), stored = viewState.topLineOffset;
     const LineTable& table = viewState.lineTable;
     bool onTop = stored >= top && lineForOffset(table, stored) == lineForOffset(table, top);

@@ -12,6 +12,7 @@
 #include "import/document_state_win.h"
 #include "res/resource.h"
 #include "base/app_state_win.h"
+#include "view/view_handles_win.h"
 #include "view/line_table.h"
 #include "view/position_win.h"
 #include "view/reading_note_win.h"
@@ -114,6 +115,7 @@ void contentsCommand() {
 namespace {
 
 void gatherChapters() {
+    Chapters& chapters = viewHandles.chapters;
     const Contents& shown = documentContents.shown;
     releaseChapters(chapters);
     uint32_t count = shown.finished ? shown.count : 0;

@@ -68,7 +68,7 @@ bool loadIntoView(HANDLE file, LoadFailure& failure) {
 }
 
 void presentDocument() {
-    viewHyphenation.declared = hyphenLanguageOfTag(documentState.declaredLanguage);
+    viewHandles.hyphenation.declared = hyphenLanguageOfTag(documentState.declaredLanguage);
     relayout(Relayout::Load);
 }
 

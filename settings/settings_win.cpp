@@ -101,7 +101,7 @@ void fitOntoNearestMonitor(RECT& normal) {
 }
 
 void carryOut(const SettingsEffects& effects) {
-    viewHyphenation.on = options.hyphenation == 1;
+    viewHandles.hyphenation.on = options.hyphenation == 1;
     if (effects.applyPlacement) {
         appState.windowPlacement.length = sizeof appState.windowPlacement;
         fitOntoNearestMonitor(appState.windowPlacement.rcNormalPosition);

@@ -184,7 +184,7 @@ void showBanner() {
     for (uint32_t i = 0; i < kBannerLength; ++i) block[i] = char16_t(uint8_t(kBannerText[i]));
     installDocumentText(DocumentText{block, kBannerLength, block});
     viewState.topLineOffset = 0;
-    viewHyphenation.declared = kNoHyphenation;
+    viewHandles.hyphenation.declared = kNoHyphenation;
     relayout(Relayout::Load);
     viewState.bannerShown = true;
 }

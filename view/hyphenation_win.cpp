@@ -1,15 +1,10 @@
 #include "view/hyphenation_win.h"
 
-ViewHyphenation viewHyphenation;
-
-namespace {
-Hyphenator hyphenator = {};
-}
-
 LineHyphenation* lineHyphenation(LineHyphenation& scratch) {
-    if (!viewHyphenation.on) return nullptr;
+    ViewHyphenation& hyphenation = viewHandles.hyphenation;
+    if (!hyphenation.on) return nullptr;
     scratch = LineHyphenation();
-    scratch.hyphenator = &hyphenator;
-    scratch.declared = viewHyphenation.declared;
+    scratch.hyphenator = &hyphenation.hyphenator;
+    scratch.declared = hyphenation.declared;
     return &scratch;
 }

@@ -2,23 +2,19 @@
 
 #include "view/layout.h"
 #include "view/line_table.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
 
-struct MatchMark {
-    bool on = false;
-    uint32_t start = 0, length = 0;
-    uint32_t firstLine = 0;
-    int32_t firstLineY = 0;
-};
-MatchMark mark;
-
-bool moved() { return viewState.firstLine != mark.firstLine || viewState.firstLineY != mark.firstLineY; }
+bool moved(const MatchMark& mark) {
+    return viewState.firstLine != mark.firstLine || viewState.firstLineY != mark.firstLineY;
+}
 
 }  // namespace
 
 void markMatch(uint32_t start, uint32_t length) {
+    MatchMark& mark = viewHandles.matchMark;
     mark.on = length != 0;
     mark.start = start;
     mark.length = length;
@@ -26,13 +22,14 @@ void markMatch(uint32_t start, uint32_t length) {
     mark.firstLineY = viewState.firstLineY;
 }
 
-void dropMatchMark() { mark.on = false; }
+void dropMatchMark() { viewHandles.matchMark.on = false; }
 
-bool matchMarkShown() { return mark.on; }
+bool matchMarkShown() { return viewHandles.matchMark.on; }
 
 void paintMatchMark(HDC dc, LineAdvances& scratch) {
+    MatchMark& mark = viewHandles.matchMark;
     if (!mark.on) return;
-    if (moved() || !viewState.documentReady || viewState.lineCount == 0) {
+    if (moved(mark) || !viewState.documentReady || viewState.lineCount == 0) {
         mark.on = false;
         return;
     }
@@ -65,7 +62,8 @@ void paintMatchMark(HDC dc, LineAdvances& scratch) {
 }
 
 bool dropMatchMarkForTick() {
-    if (!mark.on || !moved()) return false;
+    MatchMark& mark = viewHandles.matchMark;
+    if (!mark.on || !moved(mark)) return false;
     mark.on = false;
     return true;
 }

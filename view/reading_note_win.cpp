@@ -9,9 +9,8 @@
 #include "view/layout.h"
 #include "view/line_table.h"
 #include "view/navigation.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
-
-Chapters chapters;
 
 namespace {
 
@@ -41,11 +40,13 @@ void appendDuration(wchar_t* out, size_t size, uint32_t seconds) {
 }  // namespace
 
 const char16_t* currentChapterTitle() {
+    const Chapters& chapters = viewHandles.chapters;
     if (!viewState.documentReady || viewState.lineCount == 0) return chapterTitle(chapters, -1);
     return chapterTitle(chapters, chapterIndexAt(chapters, topLineLast()));
 }
 
 void readingNote(bool whereAmI, wchar_t* out, size_t size) {
+    const Chapters& chapters = viewHandles.chapters;
     out[0] = 0;
     if (!viewState.documentReady || viewState.lineCount == 0 || size == 0) return;
     uint32_t first = viewState.firstLine;

@@ -2,14 +2,12 @@
 // the reading line (view/speed_indicator_win.h): the time left at the present speed to the end of the
 // chapter and of the text;
 // for "where am I" (Ctrl+I) also the chapter's title and the percentage. The chapters of the document
-// shown are the view's `chapters`, made by the shell after each open. User-interface thread.
+// shown are viewHandles.chapters, made by the shell after each open. User-interface thread.
 #pragma once
 
 #include <cstddef>
 
 #include "view/chapters.h"
-
-extern Chapters chapters;
 
 // The note, zero-terminated in out (size units). whereAmI adds the chapter and the percentage first.
 void readingNote(bool whereAmI, wchar_t* out, size_t size);

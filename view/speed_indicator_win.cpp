@@ -21,18 +21,17 @@ constexpr int kPaddingX = 14, kPaddingY = 6;
 constexpr int kBottomGap = 24;  // between the indicator and the view's bottom edge
 constexpr COLORREF kFace = RGB(48, 48, 48), kInk = RGB(255, 255, 255), kEdge = RGB(128, 128, 128);
 
-// The indicator window's own record, made with the window and released when it goes.
+// The indicator window's own record, made with the window and released when it goes: its font, and
+// the second line it shows, words per minute and the time left (view/reading_note_win.h), in UTF-16.
 struct IndicatorRecord {
     HFONT font = nullptr;
     UINT fontDpi = 0;  // the resolution font was made for
+    wchar_t note[320] = {};
 };
 
 IndicatorRecord* recordOf(HWND window) {
     return reinterpret_cast<IndicatorRecord*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
-
-// The second line: the time left (view/reading_note_win.h), in UTF-16.
-wchar_t noteText[320] = {};
 
 void paintIndicator(HWND window) {
     PAINTSTRUCT paint;
@@ -47,15 +46,16 @@ void paintIndicator(HWND window) {
     FillRect(dc, &face, HBRUSH(brush));
     char text[96];
     GetWindowTextA(window, text, sizeof text);
-    HGDIOBJ previous = SelectObject(dc, recordOf(window)->font);
+    const IndicatorRecord& record = *recordOf(window);
+    HGDIOBJ previous = SelectObject(dc, record.font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kInk);
-    if (noteText[0]) {
+    if (record.note[0]) {
         // Two lines: the speed above, the note below, each centred in its half.
         RECT upper = face, lower = face;
         upper.bottom = lower.top = (face.top + face.bottom) / 2;
         DrawTextA(dc, text, -1, &upper, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
-        DrawTextW(dc, noteText, -1, &lower, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, record.note, -1, &lower, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     } else {
         DrawTextA(dc, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
@@ -130,12 +130,13 @@ bool createIndicator() {
 // The text's size in the indicator's font, with its padding and edge.
 SIZE indicatorSize(HWND indicator, const char* text) {
     HDC dc = GetDC(indicator);
-    HGDIOBJ previous = SelectObject(dc, recordOf(indicator)->font);
+    const IndicatorRecord& record = *recordOf(indicator);
+    HGDIOBJ previous = SelectObject(dc, record.font);
     SIZE extent = {};
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
-    if (noteText[0]) {
+    if (record.note[0]) {
         SIZE note = {};
-        GetTextExtentPoint32W(dc, noteText, lstrlenW(noteText), &note);
+        GetTextExtentPoint32W(dc, record.note, lstrlenW(record.note), &note);
         if (note.cx > extent.cx) extent.cx = note.cx;
         extent.cy += note.cy;
     }
@@ -182,7 +183,7 @@ void showSpeedIndicatorWith(bool whereAmI) {
     char text[96];
     speedIndicatorText(viewState.scrollMode, viewState.speed, appState.maxTimerPeriod, text, sizeof text,
                        words);
-    readingNote(whereAmI, noteText, sizeof noteText / sizeof noteText[0]);
+    readingNote(whereAmI, record.note, sizeof record.note / sizeof record.note[0]);
     SetWindowTextA(indicator, text);
     SIZE size = indicatorSize(indicator, text);
     RECT view = {};

@@ -10,9 +10,28 @@
 
 #include <atomic>
 
+#include "view/chapters.h"
+#include "view/hyphen_break.h"
 #include "view/widths_cache_win.h"
 
 struct PainterRecord;  // view/painter_win.cpp
+
+// The mark on a search's match (view/match_mark_win.h): the match, and where the text stood when it was
+// marked, since the mark goes when the text moves.
+struct MatchMark {
+    bool on = false;
+    uint32_t start = 0, length = 0;
+    uint32_t firstLine = 0;
+    int32_t firstLineY = 0;
+};
+
+// The view's hyphenation (view/hyphenation_win.h): the program's one Hyphenator, whether the lines are
+// hyphenated and the language the shown document declares.
+struct ViewHyphenation {
+    bool on = false;
+    HyphenLanguage declared = kNoHyphenation;
+    Hyphenator hyphenator = {};
+};
 struct ITaskbarList3;
 
 // The units of one run and their advances: what one ExtTextOutW draws in one font
@@ -70,6 +89,11 @@ struct ViewHandles {
     RunBuffer textRun;
     TaskbarButton taskbar;
     bool highContrast = false;
+    // The view's hyphenation, the chapters of the text on screen as the speed indicator names them
+    // (view/reading_note_win.h), and the mark on a search's match.
+    ViewHyphenation hyphenation;
+    Chapters chapters;
+    MatchMark matchMark;
 };
 
 extern ViewHandles viewHandles;

@@ -37,7 +37,7 @@ TEST_F(Hyphenation, FewerLinesWithHyphensAndTheSameLayoutWhenOff) {
     dropFile(corpusPath("fb2\\pandoc_debian-faq-ru.fb2"), 300);
     ASSERT_GT(viewState.lineCount, 1000u);
     EXPECT_FALSE(hyphenationChecked());
-    EXPECT_EQ(viewHyphenation.declared, kRussian);
+    EXPECT_EQ(viewHandles.hyphenation.declared, kRussian);
     uint32_t linesOff = viewState.lineCount;
     ViewPicture off = captureView();
 

@@ -27,6 +27,7 @@
 #include "view/match_mark_win.h"
 #include "view/position_win.h"
 #include "view/reading_note_win.h"
+#include "view/view_handles_win.h"
 #include "view/view_records_win.h"
 
 namespace {
@@ -164,6 +165,7 @@ TEST_F(Numbered, FindPutsTheLineAtTheReadingPositionAndF3GoesOn) {
 TEST_F(Numbered, PositionFieldNamesTheChapterInAnyAlphabet) {
     // One chapter from line 200, titled in Greek, which no ANSI code page of ours spells.
     static const char16_t kTitle[] = u"Κεφάλαιο 2";
+    Chapters& chapters = viewHandles.chapters;
     releaseChapters(chapters);
     chapters.starts = static_cast<uint32_t*>(malloc(sizeof(uint32_t)));
     chapters.titleAt = static_cast<uint32_t*>(calloc(1, sizeof(uint32_t)));
