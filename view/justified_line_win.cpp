@@ -41,8 +41,8 @@ JustifiedLine justifyLineTo(LineAdvances& scratch, uint32_t start, uint32_t end,
     }
     if (!reserveAdvances(scratch, length)) length = scratch.capacity;
     // A line that ends inside a word is justified to the width less its hyphen's.
-    bool adds =
-        !natural && viewHandles.hyphenation.on && endsInsideWord(documentText.text, documentText.textLength, end);
+    bool adds = !natural && viewHandles.hyphenation.on &&
+                endsInsideWord(documentText.text, documentText.textLength, end);
     if (adds) width -= unitWidth(viewHandles.charWidths, kHyphenMinus);
     justifyLine(line, length, natural, viewHandles.charWidths, width, scratch.advances);
     return JustifiedLine{line, length, lineShowsHyphen(line, length, natural), adds};

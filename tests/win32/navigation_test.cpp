@@ -243,6 +243,40 @@ TEST_F(Numbered, GoToFiftyGoesToTheMiddleAndAltLeftReturns) {
     EXPECT_EQ(topLine(), 299u);
 }
 
+// The search and the way back and forward are the main window's: a window made after another closed
+// starts with neither, and the Find dialog goes with the window that opened it.
+TEST(Navigation, ANewMainWindowHasNoSearchOrHistoryOfTheLastOne) {
+    TempFolder folder;
+    ASSERT_NE(startMainWindow(folder.path), nullptr);
+    installText(numberedLines(400));
+    command(CMD_FIND);
+    ASSERT_TRUE(pumpUntil([] { return findDialogWindow() != nullptr; }, 5000));
+    findInDialog(L"номер 250");
+    uint32_t found = topLine();
+    ASSERT_GT(found, 0u);
+    command(CMD_BACK);  // the way forward now leads to the match
+    ASSERT_EQ(topLine(), 0u);
+    HWND dialog = findDialogWindow();
+    EXPECT_EQ(closeMainWindow(), 0);
+    EXPECT_FALSE(IsWindow(dialog));
+
+    ASSERT_NE(startMainWindow(folder.path), nullptr);
+    installText(numberedLines(400));
+    EXPECT_EQ(findDialogWindow(), nullptr);
+    uint32_t start = 0, length = 0;
+    lastFindMatch(&start, &length);
+    EXPECT_EQ(length, 0u);
+    command(CMD_FORWARD);
+    EXPECT_EQ(topLine(), 0u) << "no way forward in a new window";
+    // F3 with nothing searched for in this window opens the Find dialog instead of searching.
+    command(CMD_FIND_NEXT);
+    EXPECT_TRUE(pumpUntil([] { return findDialogWindow() != nullptr; }, 5000));
+    EXPECT_EQ(topLine(), 0u);
+    SendMessageW(findDialogWindow(), WM_CLOSE, 0, 0);
+    pumpUntil([] { return findDialogWindow() == nullptr; }, 2000);
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
 TEST(Navigation, ABookmarkSurvivesACloseAndAReopen) {
     TempFolder folder;
     copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "tutor.txt");
