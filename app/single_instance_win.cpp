@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "app/command_line.h"
+#include "app/main_record_win.h"
 #include "app/messages_win.h"
 #include "app/open_document_win.h"
 #include "base/app_state_win.h"
@@ -19,10 +20,6 @@ constexpr char kReceiverMark[] = "Tevrano.Receiver";
 constexpr ULONG_PTR kHandOverTag = 0x54564F50;
 // How long the second start waits for the running program's answer before it runs on its own.
 constexpr UINT kAnswerWaitMs = 2000;
-
-HANDLE instanceMutex = nullptr;
-// The last path handed over, opened by openHandedOver (empty: only come forward).
-wchar_t handedOver[kLongestPath];
 
 BOOL CALLBACK findReceiver(HWND window, LPARAM param) {
     char name[64] = {};
@@ -58,9 +55,9 @@ bool handOverToRunningProgram() {
     if (!receiver) return false;
 
     // The document is resolved here, against this start's own folder, as the start-up would.
-    static wchar_t programPath[kLongestPath];
+    wchar_t programPath[kLongestPath];
     GetModuleFileNameW(nullptr, programPath, kLongestPath);
-    static wchar_t named[kPathSize], refused[kRefusedPathSize];
+    wchar_t named[kPathSize], refused[kRefusedPathSize];
     const wchar_t* path = L"";
     switch (parseCommandLine(GetCommandLineW(), programPath, appState.programDirWide, named, refused,
                              kRefusedPathSize)) {
@@ -80,22 +77,24 @@ bool handOverToRunningProgram() {
 }
 
 void becomeTheRunningProgram(HWND mainWindow) {
-    if (!instanceMutex) instanceMutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
+    if (!appState.instanceMutex) appState.instanceMutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
     SetPropA(mainWindow, kReceiverMark, HANDLE(1));
 }
 
 void leaveTheRunningProgram(HWND mainWindow) {
     RemovePropA(mainWindow, kReceiverMark);
-    if (instanceMutex) CloseHandle(instanceMutex);
-    instanceMutex = nullptr;
+    if (appState.instanceMutex) CloseHandle(appState.instanceMutex);
+    appState.instanceMutex = nullptr;
 }
 
 // The block is the other program's: its size is checked, and only the units up to its first zero
 // (or its end) are taken.
 LRESULT onCopyData(const COPYDATASTRUCT* data) {
-    if (!data || data->dwData != kHandOverTag || data->cbData % sizeof(wchar_t) != 0 ||
-        data->cbData > sizeof handedOver || (data->cbData && !data->lpData))
+    MainRecord* record = mainRecord();
+    if (!record || !data || data->dwData != kHandOverTag || data->cbData % sizeof(wchar_t) != 0 ||
+        data->cbData > sizeof record->handedOver || (data->cbData && !data->lpData))
         return FALSE;
+    wchar_t* handedOver = record->handedOver;
     size_t units = data->cbData / sizeof(wchar_t), n = 0;
     const auto* from = static_cast<const wchar_t*>(data->lpData);
     for (; n < units && n + 1 < kLongestPath && from[n]; ++n) handedOver[n] = from[n];
@@ -108,15 +107,16 @@ void openHandedOver() {
     HWND window = appState.mainWindow;
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     SetForegroundWindow(window);
-    if (!handedOver[0]) return;
+    MainRecord* record = mainRecord();
+    if (!record || !record->handedOver[0]) return;
     if (!IsWindowEnabled(window)) {
         SetTimer(window, kWaitForDialogTimer, kWaitForDialogMs, dialogWaitFired);
         return;
     }
     // Taken once: a later request to come forward opens nothing again.
-    static wchar_t path[kLongestPath];
-    lstrcpynW(path, handedOver, kLongestPath);
-    handedOver[0] = 0;
+    wchar_t path[kLongestPath];
+    lstrcpynW(path, record->handedOver, kLongestPath);
+    record->handedOver[0] = 0;
     if (completePath(path))
         openDroppedPath(path);
     else

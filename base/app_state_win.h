@@ -39,6 +39,9 @@ struct AppState {
     // The 3-D controls library, loaded at run time: there is no import library for it, and the
     // program goes on without it.
     HMODULE ctl3dModule = nullptr;
+    // The one-instance mutex this program holds while its window is the one a second start hands
+    // over to (app/single_instance_win.h).
+    HANDLE instanceMutex = nullptr;
     // The command-line text the creation handler reads; null means the process's own (tests set it).
     const wchar_t* commandLine = nullptr;
 };
