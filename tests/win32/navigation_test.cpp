@@ -417,6 +417,29 @@ TEST(Navigation, ABooksContentsLeadToTheirChapters) {
 
 namespace {
 
+// An RTF document's headings, from its paragraphs' outline levels, lead to their paragraphs on
+// screen and name the chapter in the position field.
+TEST(Navigation, AnRtfDocumentsContentsLeadToItsHeadings) {
+    TempFolder folder;
+    copyCorpusFile("rtf/lo_debian-faq-ru_basic-defs.rtf", folder, "faq.rtf");
+    ASSERT_NE(startMainWindow(folder.path, "faq.rtf"), nullptr);
+    setViewClientSize(900, 400);
+    ASSERT_EQ(documentContents.shown.count, 8u);
+    for (uint32_t entry : {1u, 3u, 5u}) {
+        withDialog("Contents", CMD_CONTENTS, [entry](HWND dialog) {
+            SendDlgItemMessageW(dialog, IDC_CONTENTS_LIST, LB_SETCURSEL, entry, 0);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        std::string number = "1." + std::to_string(entry) + ".";
+        EXPECT_EQ(shownLine(viewState.firstLine).find(number), 4u)
+            << entry << ": " << shownLine(viewState.firstLine);
+        std::wstring field = positionField();
+        EXPECT_NE(field.find(L"% · " + std::wstring(number.begin(), number.end())), std::wstring::npos)
+            << narrow(field);
+    }
+    EXPECT_EQ(closeMainWindow(), 0);
+}
+
 TEST(Navigation, AFailedOpenKeepsTheShownDocumentsBookmarks) {
     TempFolder folder;
     copyCorpusFile("txt/vimtutor.ru.cp1251.crlf.txt", folder, "tutor.txt");
