@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "import/cp1251.h"
+#include "import/display_vectors.h"
 #include "import/entities.h"
 #include "import/rtf_codepages.h"
 #include "settings/byte_words.h"
@@ -62,6 +63,8 @@ inline void widen(const uint8_t* from, uint32_t n, char16_t* to, const char16_t*
     uint32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t v = loadWord(from + i);
+        // Unrolled, so that each byte's shift is a constant.
+#pragma GCC unroll 8
         for (uint32_t k = 0; k < 8; ++k) to[i + k] = table[(v >> (8 * k)) & 0xFF];
     }
     for (; i < n; ++i) to[i] = table[from[i]];
@@ -98,25 +101,48 @@ inline void widen1251(const uint8_t* from, uint32_t n, char16_t* to, const char1
     for (; i < n; ++i) to[i] = table[from[i]];
 }
 
-// Single-byte code pages up to `stop`: the stretches between ampersands through the table; an entity
-// that begins before `stop` may end after it.
-void singleByteRange(Cursor& c, const uint8_t* stop, const uint8_t* end, const char16_t* table) {
+struct Conversion {
+    const char16_t* table;  // null for UTF-8
+    bool entities;
+    DisplayVectors vectors;  // what the processor has
+};
+
+// An "&" at the cursor: its entity, or the "&" itself.
+inline void takeAmpersand(Cursor& c, const uint8_t* end) {
+    c.lastStart = c.write;
+    if (!takeEntity(c, end)) {
+        *c.write++ = '&';
+        ++c.read;
+    }
+}
+
+// Single-byte code pages up to `stop`: the stretches between ampersands through the table (Windows-1251
+// sixteen bytes at a time where the processor can); an entity that begins before `stop` may end after
+// it.
+void singleByteRange(Cursor& c, const uint8_t* stop, const uint8_t* end, const Conversion& how) {
+    const char16_t* table = how.table;
+    bool ansi = table == displayTable(ANSI).unit;
     while (c.read < stop) {
+        if (ansi && how.vectors != DisplayVectors::None) {
+            uint32_t done = widen1251Vectors(c.read, uint32_t(stop - c.read), c.write, table);
+            c.read += done;
+            c.write += done;
+            if (c.read < stop && *c.read == '&') {
+                takeAmpersand(c, end);
+                continue;
+            }
+        }
         const auto* amp = static_cast<const uint8_t*>(std::memchr(c.read, '&', size_t(stop - c.read)));
         const uint8_t* runEnd = amp ? amp : stop;
         auto run = uint32_t(runEnd - c.read);
-        if (table == displayTable(ANSI).unit)
+        if (ansi)
             widen1251(c.read, run, c.write, table);
         else
             widen(c.read, run, c.write, table);
         c.write += run;
         c.read = runEnd;
         if (!amp) break;
-        c.lastStart = c.write;
-        if (!takeEntity(c, end)) {
-            *c.write++ = '&';
-            ++c.read;
-        }
+        takeAmpersand(c, end);
     }
 }
 
@@ -175,7 +201,12 @@ constexpr uint64_t kLeadCarry = 0x0020002000200020ull;
 // or two-byte letters (a Russian word, up to four); the same results as the steps one character at a
 // time, without their chain of dependent loads. A word's units are stored whole: the display never
 // runs ahead of the raw text in units, so eight units past the writing lie inside the block.
-void utf8Range(Cursor& c, const uint8_t* stop, const uint8_t* end, bool entities) {
+void utf8Range(Cursor& c, const uint8_t* stop, const uint8_t* end, bool entities, DisplayVectors vectors) {
+    // Sixteen bytes at a time where the processor can, each stop taken one character at a time.
+    while (vectors != DisplayVectors::None && stop - c.read >= kUtf8VectorReach) {
+        c.read += utf8Vectors(c.read, stop, c.write, entities, vectors);
+        if (stop - c.read >= kUtf8VectorReach) utf8Character(c, end, entities);
+    }
     while (stop - c.read >= 8) {
         uint64_t v = loadWord(c.read);
         if (!(v & 0x80)) {
@@ -206,16 +237,11 @@ void utf8Range(Cursor& c, const uint8_t* stop, const uint8_t* end, bool entities
     while (c.read < stop) utf8Character(c, end, entities);
 }
 
-struct Conversion {
-    const char16_t* table;  // null for UTF-8
-    bool entities;
-};
-
 void convertRange(Cursor& c, const uint8_t* stop, const uint8_t* end, const Conversion& how) {
     if (how.table)
-        singleByteRange(c, stop, end, how.table);
+        singleByteRange(c, stop, end, how);
     else
-        utf8Range(c, stop, end, how.entities);
+        utf8Range(c, stop, end, how.entities, how.vectors);
 }
 
 }  // namespace
@@ -230,7 +256,7 @@ const DisplayTable& displayTable(int32_t encoding) {
 uint32_t convertToDisplay(const uint8_t* raw, uint32_t length, int32_t encoding, uint8_t documentFormat,
                           char16_t* display, uint32_t* offsets, uint32_t offsetCount) {
     if (!raw || !display) return 0;
-    Conversion how = {nullptr, true};
+    Conversion how = {nullptr, true, displayVectors()};
     if (encoding == UTF8)
         how.entities = documentFormat == HTML || documentFormat == FB2;
     else

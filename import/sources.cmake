@@ -8,6 +8,7 @@ list(APPEND CORE_SOURCES
   import/declared_language.cpp
   import/display_conversion.cpp
   import/display_text.cpp
+  import/display_vectors.cpp
   import/docx_text.cpp
   import/entities.cpp
   import/format_detection.cpp

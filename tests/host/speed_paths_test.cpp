@@ -10,6 +10,7 @@
 
 #include "import/codepages.h"
 #include "import/display_conversion.h"
+#include "import/display_vectors.h"
 #include "import/entities.h"
 #include "import/markup.h"
 #include "import/output_block.h"
@@ -250,6 +251,47 @@ TEST(SpeedPaths, Utf8ConversionMatchesThePlainDecoder) {
                                           uint32_t(text.size()), UTF8, format, &units[0]));
             ASSERT_TRUE(units == plainWalk(text, UTF8, format).text)
                 << "text of " << text.size() << " bytes, markup " << markupFormat;
+        }
+    }
+}
+
+// Each level of the processor's registers that this one has, on its own (the conversion takes the
+// highest): what it reads is whole characters, their units are the plain walk's, and it reads on to
+// the last block of a text whose only bytes are ASCII letters and well-formed two-byte forms.
+TEST(SpeedPaths, Utf8VectorsOfEachLevelMatchThePlainDecoder) {
+    if (displayVectors() == DisplayVectors::None) GTEST_SKIP() << "no SSE2 on this processor";
+    std::vector<std::string> texts;
+    for (const char* name : kCorpusTexts) texts.push_back(readCorpus(name));
+    for (uint32_t seed = 1; seed <= 300; ++seed) texts.push_back(mixedText(seed, seed % 90));
+    std::string letters;
+    for (uint32_t seed = 1; letters.size() < 5000; ++seed)
+        letters += seed % 5 ? u8"\u0436" : seed % 3 ? "a" : " ";
+    for (size_t shift = 0; shift < 40; ++shift)
+        texts.push_back(std::string(shift, 'b') + letters.substr(0, 300));
+    for (DisplayVectors level : {DisplayVectors::Sse2, DisplayVectors::Ssse3}) {
+        if (level > displayVectors()) continue;
+        for (const std::string& text : texts) {
+            for (uint8_t format : {uint8_t(TXT), uint8_t(HTML)}) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+                std::u16string units(text.size() + 1, u'\0');
+                char16_t* to = &units[0];
+                uint32_t read = utf8Vectors(bytes, bytes + text.size(), to, format == HTML, level);
+                units.resize(size_t(to - units.data()));
+                ASSERT_LE(read, text.size());
+                std::u16string whole = plainWalk(text, UTF8, format).text;
+                ASSERT_TRUE(units == plainWalk(text.substr(0, read), UTF8, format).text &&
+                            whole.compare(0, units.size(), units) == 0)
+                    << "level " << int(level) << ", " << read << " of " << text.size() << " bytes";
+            }
+        }
+        for (size_t shift = 0; shift < 40; ++shift) {
+            const std::string& text = texts[texts.size() - 40 + shift];
+            const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+            std::u16string units(text.size(), u'\0');
+            char16_t* to = &units[0];
+            EXPECT_GT(utf8Vectors(bytes, bytes + text.size(), to, true, level) + kUtf8VectorReach,
+                      text.size())
+                << "level " << int(level) << ", shifted by " << shift;
         }
     }
 }
