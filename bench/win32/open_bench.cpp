@@ -39,6 +39,7 @@
 #include "bench/bench_inputs.h"
 #include "bench/book_archives.h"
 #include "import/containers/spine_reader.h"
+#include "import/display_text.h"
 #include "import/load_document.h"
 #include "import/open_win.h"
 #include "support_win.h"
@@ -150,6 +151,27 @@ double fileLoadMs(const std::string& path) {
         CloseHandle(handle);
         free(text.textBlock);
         if (!loaded) return -1;
+    }
+    return median(times);
+}
+
+// The display conversion alone, as the open command makes the text on screen of what the load gave:
+// milliseconds, the median of kRuns (each after a load of its own, not timed); `units` receives the
+// text's length in units.
+double displayMs(const std::string& file, uint32_t& units) {
+    std::vector<double> times;
+    MemoryDocument memory = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+    for (int i = 0; i < kRuns; ++i) {
+        DocumentState state;
+        RawText text;
+        if (!loadDocument(memoryDocumentFile(memory), state, text, nullptr)) return -1;
+        DocumentText shown;
+        double start = now();
+        bool made = makeDisplayText(text, state.documentEncoding, state.documentFormat, shown);
+        times.push_back(now() - start);
+        units = shown.textLength;
+        free(shown.textBlock);
+        if (!made) return -1;
     }
     return median(times);
 }
@@ -444,5 +466,18 @@ int main(int argc, char** argv) {
     printRow("  to the first paint", docs, &Document::handedOver);
     printRow("  to the handover", docs, &Document::handOverArrived);
     printHandOverRatio(docs);
+    // The display conversion alone: after the load, the largest part of a book's open.
+    const BookArchives& books = bookArchives();
+    uint32_t htmlUnits = 0, fb2Units = 0;
+    double htmlDisplay = displayMs(books.html, htmlUnits), fb2Display = displayMs(books.fb2Zip, fb2Units);
+    if (htmlDisplay < 0 || fb2Display < 0) {
+        std::printf("open benchmark: no text on screen was made\n");
+        return 1;
+    }
+    std::printf(
+        "the display conversion alone, medians of %d: book.html (UTF-8, %.1f MB) %.1f ms, book.fb2.zip "
+        "(Windows-1251, %.1f MB) %.1f ms, into %.1f and %.1f million units\n",
+        kRuns, double(books.html.size()) / 1e6, htmlDisplay, double(books.fb2Size) / 1e6, fb2Display,
+        double(htmlUnits) / 1e6, double(fb2Units) / 1e6);
     return 0;
 }
