@@ -346,6 +346,8 @@ TEST(ConvertToUtf16Display, Languages) {
         {"Russian with stress marks", u8"Он шёл по у\u0301лице, и го\u0301род спал.", {}},
         {"Russian", u8"Она открыла окно и увидела сад, а за ним белые горы.", {"CP1251", "CP866", "KOI8-R"}},
         {"Chinese", u8"我能吞下玻璃而不伤身体。", {}},
+        {"Hebrew, in the order written", u8"שלום עולם, ספר.", {}},
+        {"Arabic, in the order written", u8"الكتاب العربي.", {}},
     };
     for (const Language& l : languages) {
         const std::u16string expected = utf16Of(l.text);

@@ -1,6 +1,6 @@
-// The text on screen beyond Windows-1251: the languages of Europe and Chinese drawn as the book wrote
-// them (not as the best fit of the code page gave them), every character in a font that has it, and
-// the characters with rules drawn as the rules say.
+// The text on screen beyond Windows-1251: the languages of Europe, Chinese, Hebrew and Arabic drawn as
+// the book wrote them (not as the best fit of the code page gave them), every character in a font that
+// has it, and the characters with rules drawn as the rules say.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -38,6 +38,8 @@ const Language kLanguages[] = {
      u"\u0417\u0430\u0301\u043C\u043E\u043A \u0438 \u0437\u0430\u043C\u043E\u0301\u043A, "
      u"\u043C\u0443\u0301\u043A\u0430 \u0438 \u043C\u0443\u043A\u0430\u0301"},
     {"Chinese", u"\u6211\u80FD\u541E\u4E0B\u73BB\u7483\u800C\u4E0D\u4F24\u8EAB\u4F53\u3002"},
+    {"Hebrew", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},
+    {"Arabic", u"\u0627\u0644\u0643\u062A\u0627\u0628 \u0627\u0644\u0639\u0631\u0628\u064A"},
 };
 
 // The text as the Windows-1251 display text showed it: every character its best fit in the code page,
