@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "res/resource.h"
 #include "view/layout.h"
 
@@ -40,7 +41,7 @@ void openLink(HWND link) {
     request.lpVerb = "open";
     request.lpFile = text;
     request.nShow = SW_SHOWNORMAL;
-    ShellExecuteExA(&request);
+    late::ShellExecuteExA(&request);
 }
 
 LRESULT CALLBACK linkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {

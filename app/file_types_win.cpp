@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/messages_win.h"
+#include "base/system_libraries_win.h"
 
 const wchar_t kApplicationKey[] = L"Software\\Classes\\Applications\\tevrano.exe";
 const wchar_t* const kSupportedTypes[7] = {L".txt", L".fb2", L".epub", L".rtf", L".htm", L".html", L".zip"};
@@ -42,7 +43,7 @@ bool registerFileTypes() {
     for (const wchar_t* type : kSupportedTypes) written &= setText(key + L"\\SupportedTypes", type, L"");
     written &= setText(key + L"\\shell\\open\\command", nullptr, L"\"" + program + L"\" \"%1\"");
     written &= setText(key + L"\\DefaultIcon", nullptr, program + L",0");
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    late::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return written;
 }
 
@@ -60,5 +61,5 @@ void unregisterFileTypes() {
         RegCloseKey(opened);
         if (empty) RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
     }
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    late::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }

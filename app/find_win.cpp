@@ -8,6 +8,7 @@
 #include "app/main_record_win.h"
 #include "app/navigation_win.h"
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "view/match_mark_win.h"
 #include "view/text_search.h"
 #include "view/view_records_win.h"
@@ -100,7 +101,7 @@ void findCommand() {
     request.lpstrFindWhat = find->phrase;
     request.wFindWhatLen = sizeof find->phrase / sizeof find->phrase[0];
     request.Flags |= FR_DOWN;
-    find->dialog = FindTextW(&request);
+    find->dialog = late::FindTextW(&request);
 }
 
 void findAgainCommand(bool backward) {

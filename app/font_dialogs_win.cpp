@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "view/dpi_win.h"
 #include "view/font_layout_win.h"
 #include "view/layout.h"
@@ -24,7 +25,7 @@ void chooseViewFont() {
     choice.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     choice.rgbColors = viewState.textColor;
     choice.nFontType = SCREEN_FONTTYPE;
-    if (!ChooseFontA(&choice)) return;
+    if (!late::ChooseFontA(&choice)) return;
     logFont.lfHeight = scaleForDpi(logFont.lfHeight, dialogDpi, viewState.dpi);
     logFont.lfWidth = scaleForDpi(logFont.lfWidth, dialogDpi, viewState.dpi);
     viewState.logFont = fromLogFont(logFont);
@@ -39,7 +40,7 @@ void chooseBackground() {
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = appState.mainWindow;
     choice.lpCustColors = custom;
-    if (!ChooseColorA(&choice)) return;
+    if (!late::ChooseColorA(&choice)) return;
     viewState.backColor = choice.rgbResult;
     refreshWindowColours(true);  // the title bar follows a dark or a light background
 }

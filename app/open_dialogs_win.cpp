@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "settings/document_types.h"
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ FileChoiceOutcome chooseFileToOpen(FileChoice& choice, wchar_t (&unkept)[kPathSi
     dialog.nMaxFileTitle = kPathSize;
     dialog.lpstrTitle = L"Открыть";
     dialog.Flags = OFN_HIDEREADONLY;
-    if (!GetOpenFileNameW(&dialog)) return FileChoiceOutcome::Cancelled;
+    if (!late::GetOpenFileNameW(&dialog)) return FileChoiceOutcome::Cancelled;
     if (!keepPath(file, choice.path, sizeof choice.path)) {
         memcpy(unkept, file, sizeof unkept);
         return FileChoiceOutcome::NameNotKept;

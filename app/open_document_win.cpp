@@ -18,6 +18,7 @@
 #include "settings/recent_files.h"
 #include "settings/settings_win.h"
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "view/autoscroll_win.h"
 #include "view/fullscreen_win.h"
 
@@ -26,7 +27,7 @@ namespace {
 // The shell's recent documents, which the program's jump list shows, in the system's UTF-16 form.
 void addToShellRecentDocuments(const char* path) {
     wchar_t wide[kPathSize * 2];
-    if (widePath(path, wide, kPathSize * 2)) SHAddToRecentDocs(SHARD_PATHW, wide);
+    if (widePath(path, wide, kPathSize * 2)) late::SHAddToRecentDocs(SHARD_PATHW, wide);
 }
 
 // What an open is followed by: autoscroll switched (as the panel's button switches it) and full screen
@@ -80,9 +81,9 @@ void openDocument(OpenOrigin origin) {
 }
 
 void onDropFiles(HDROP drop) {
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT count = late::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count != 1) {
-        DragFinish(drop);  // released on this way out too: the handle is the program's to free
+        late::DragFinish(drop);  // released on this way out too: the handle is the program's to free
         MessageBoxA(appState.mainWindow, "Программа может открыть одновременно только один файл!",
                     kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -90,18 +91,18 @@ void onDropFiles(HDROP drop) {
     // currentPath holds 255 characters; a longer path is refused before it reaches currentPath, which
     // keeps the shown document's path, and the message names it whole. The name is taken in UTF-16,
     // whole, and then kept as the program keeps paths; currentPath changes only when it is kept.
-    UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    UINT length = late::DragQueryFileW(drop, 0, nullptr, 0);
     if (length >= kPathSize) {
         auto* refused = static_cast<wchar_t*>(calloc(length + 1, sizeof(wchar_t)));
-        if (refused) DragQueryFileW(drop, 0, refused, length + 1);
-        DragFinish(drop);
+        if (refused) late::DragQueryFileW(drop, 0, refused, length + 1);
+        late::DragFinish(drop);
         showCannotOpen(refused ? refused : L"");
         free(refused);
         return;
     }
     wchar_t path[kPathSize];
-    DragQueryFileW(drop, 0, path, kPathSize);
-    DragFinish(drop);
+    late::DragQueryFileW(drop, 0, path, kPathSize);
+    late::DragFinish(drop);
     openDroppedPath(path);
 }
 

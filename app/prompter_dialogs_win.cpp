@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "view/prompter_commands_win.h"
 #include "view/view_records_win.h"
 
@@ -16,5 +17,5 @@ void chooseReadingLineColour() {
     choice.lpCustColors = custom;
     choice.rgbResult = viewState.prompter.readingLineColour;
     choice.Flags = CC_RGBINIT | CC_FULLOPEN;
-    if (ChooseColorA(&choice)) setReadingLineColour(choice.rgbResult);
+    if (late::ChooseColorA(&choice)) setReadingLineColour(choice.rgbResult);
 }

@@ -21,12 +21,14 @@ constexpr ULONG_PTR kHandOverTag = 0x54564F50;
 // How long the second start waits for the running program's answer before it runs on its own.
 constexpr UINT kAnswerWaitMs = 2000;
 
-BOOL CALLBACK findReceiver(HWND window, LPARAM param) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, kMainClassName) != 0 || !GetPropA(window, kReceiverMark)) return TRUE;
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
+// The running program's main window: of the main window's class, with the mark. The windows are walked
+// with FindWindowEx rather than EnumWindows, which under Wine loads the display driver first and so
+// costs the second start a third of its time.
+HWND findReceiver() {
+    HWND window = nullptr;
+    while ((window = FindWindowExA(nullptr, window, kMainClassName, nullptr)) != nullptr)
+        if (GetPropA(window, kReceiverMark)) return window;
+    return nullptr;
 }
 
 // While a dialog of the program's is open (its main window disabled), the open waits for it to close.
@@ -50,8 +52,7 @@ bool handOverToRunningProgram() {
     HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutexName);
     if (!mutex) return false;
     CloseHandle(mutex);
-    HWND receiver = nullptr;
-    EnumWindows(findReceiver, LPARAM(&receiver));
+    HWND receiver = findReceiver();
     if (!receiver) return false;
 
     // The document is resolved here, against this start's own folder, as the start-up would.

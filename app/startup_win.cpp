@@ -12,6 +12,7 @@
 #include "res/resource.h"
 #include "settings/settings_win.h"
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void findAppDataSettings() {
     DWORD length = GetEnvironmentVariableW(L"APPDATA", base, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         base[0] = 0;
-        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base))) return;
+        if (FAILED(late::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base))) return;
     }
     for (size_t n = wcslen(base); n > 3 && base[n - 1] == L'\\';) base[--n] = 0;
     char kept[MAX_PATH];
@@ -84,9 +85,6 @@ void initProgramPaths(HINSTANCE instance) {
         keepPath(modulePath, appState.programDir, sizeof appState.programDir);
     }
 
-    TIMECAPS caps = {};
-    if (timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) appState.maxTimerPeriod = caps.wPeriodMax;
-
     joinPath(appState.siblingSettingsPath, sizeof appState.siblingSettingsPath, appState.programDir,
              "\\brenvikor.cfg");
     joinPath(appState.settingsPath, sizeof appState.settingsPath, appState.programDir, "\\tevrano.ini");
@@ -95,8 +93,10 @@ void initProgramPaths(HINSTANCE instance) {
 
 void initAppState(HINSTANCE instance) {
     initProgramPaths(instance);
+    TIMECAPS caps = {};
+    if (late::timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) appState.maxTimerPeriod = caps.wPeriodMax;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&controls);
+    late::InitCommonControlsEx(&controls);
     registerMainClass();
     registerCtl3d();
     appState.mainMenu = LoadMenuA(instance, MAKEINTRESOURCEA(IDM_MAIN));

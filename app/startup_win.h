@@ -8,8 +8,8 @@
 // do).
 void initAppState(HINSTANCE instance);
 
-// The first part of it: the program's folder, the settings paths and the timer's longest period,
-// all a start needs to hand its document over to a running program.
+// The first part of it: the program's folder and the settings paths, all a start needs to hand its
+// document over to a running program (it loads none of the libraries the window needs).
 void initProgramPaths(HINSTANCE instance);
 
 // Creates and shows the main window, then loads the accelerators.

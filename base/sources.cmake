@@ -6,4 +6,5 @@ list(APPEND CORE_SOURCES
 )
 list(APPEND SHELL_SOURCES
   base/app_state_win.cpp
+  base/system_libraries_win.cpp
 )

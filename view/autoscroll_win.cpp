@@ -20,6 +20,7 @@
 
 #include "res/resource.h"
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "view/autoscroll.h"
 #include "view/busy_win.h"
 #include "view/painter_win.h"
@@ -125,7 +126,8 @@ void waitForTimerRoutines() {
 }
 
 UINT startTickTimer(UINT period) {
-    return timeSetEvent(period, kTickResolution, tickTimerFired, 0, TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    return late::timeSetEvent(period, kTickResolution, tickTimerFired, 0,
+                              TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
 }
 
 void redrawAutoscrollButton() {
@@ -140,7 +142,7 @@ void replaceTickTimer(uint32_t period) {
     viewState.tickPeriod = period;
     viewHandles.autoscrollTimer = fresh;
     viewHandles.liveTimer.store(fresh);
-    if (old) timeKillEvent(old);
+    if (old) late::timeKillEvent(old);
     updateDisplayRequest();
 }
 
@@ -199,7 +201,7 @@ void killAutoscrollTimer() {
     UINT timer = viewHandles.autoscrollTimer;
     viewHandles.liveTimer.store(0);
     viewHandles.autoscrollTimer = 0;
-    if (timer) timeKillEvent(timer);
+    if (timer) late::timeKillEvent(timer);
     viewState.autoscrollOn = false;
     stopTaskbarProgress();
     updateDisplayRequest();
@@ -293,9 +295,9 @@ void speedStepCommand(int direction) {
 
 void restartIdleTimer() {
     UINT pending = viewHandles.liveIdleTimer.exchange(0);
-    if (pending) timeKillEvent(pending);  // only a timer that has not fired: a spent one was taken out
-    UINT timer =
-        timeSetEvent(kIdleDelay, kIdleResolution, idleTimerFired, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
+    if (pending) late::timeKillEvent(pending);  // only a timer that has not fired: a spent one was taken out
+    UINT timer = late::timeSetEvent(kIdleDelay, kIdleResolution, idleTimerFired, 0,
+                                    TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
     viewHandles.idleTimer = timer;
     viewHandles.liveIdleTimer.store(timer);
 }
@@ -304,7 +306,7 @@ void stopViewTimers() {
     KillTimer(appState.viewWindow, kCountdownTimer);
     viewState.prompterRun.countdownLeft = 0;
     UINT pending = viewHandles.liveIdleTimer.exchange(0);
-    if (pending) timeKillEvent(pending);
+    if (pending) late::timeKillEvent(pending);
     viewHandles.idleTimer = 0;
     killAutoscrollTimer();
 }

@@ -3,6 +3,7 @@
 #include <shobjidl.h>
 
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "view/busy_win.h"
 #include "view/line_table.h"
 #include "view/view_handles_win.h"
@@ -16,10 +17,10 @@ constexpr UINT kProgressPeriodMs = 500;
 void makeTaskbar() {
     TaskbarButton& button = viewHandles.taskbar;
     if (button.list) return;
-    if (!button.comStarted) button.comStarted = SUCCEEDED(CoInitialize(nullptr));
+    if (!button.comStarted) button.comStarted = SUCCEEDED(late::CoInitialize(nullptr));
     void* made = nullptr;
-    if (SUCCEEDED(
-            CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &made)) &&
+    if (SUCCEEDED(late::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                         &made)) &&
         made) {
         button.list = static_cast<ITaskbarList3*>(made);
         if (FAILED(button.list->HrInit())) {

@@ -20,6 +20,7 @@
 //
 // open_bench            the runs, the results
 // open_bench --spine    the spine rows alone
+// open_bench --handover the drops and the handovers alone
 // open_bench --smoke    one open of each document made of a 200 KB text (the test suite's, so that the
 //                       benchmark cannot rot); it fails when a document did not show, never on a time
 #include <windows.h>
@@ -54,8 +55,8 @@ constexpr DWORD kShowTimeoutMs = 60000;
 struct Document {
     explicit Document(const char* file) : name(file) {}
     const char* name;
-    std::vector<double> started, opened, command, paint, handedOver,
-        handOverArrived;  // milliseconds, one per run
+    std::vector<double> started, opened, command, paint, handedOver, handOverArrived,
+        handOverWaited;  // milliseconds, one per run
 };
 
 LARGE_INTEGER frequency;
@@ -272,6 +273,7 @@ bool handOverOnce(const TempFolder& folder, const TempFolder& second, Document& 
         return false;
     doc.handedOver.push_back(end - start);
     doc.handOverArrived.push_back(copyDataAt - start);
+    doc.handOverWaited.push_back(commandStart - copyDataAt);
     return true;
 }
 
@@ -347,14 +349,8 @@ void printSpineRows(bool smoke) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
-    if (smoke) _putenv("TEVRANO_BENCH_SMALL=1");
-    QueryPerformanceFrequency(&frequency);
-    TempFolder folder, programFolder, secondFolder;
-    writeDocuments(folder, smoke);
+// The loads alone, in memory and from the files; false when a book did not load.
+bool printLoadRows(const TempFolder& folder) {
     const BookArchives& book = bookArchives();
     double epubLoad = loadMs(book.epub), htmlLoad = loadMs(book.html), inflateOnly = bareInflateMs(book);
     // The same load with the book's documents read one by one on the loading thread, no helper threads.
@@ -373,7 +369,7 @@ int main(int argc, char** argv) {
     if (epubLoad < 0 || htmlLoad < 0 || epubFile < 0 || htmlFile < 0 || epubAlone < 0 || docxLoad < 0 ||
         docxFile < 0) {
         std::printf("open benchmark: a book did not load\n");
-        return 1;
+        return false;
     }
     std::printf(
         "the load alone (loadDocument on the bytes in memory), medians of %d: book.epub %.0f ms, "
@@ -388,19 +384,17 @@ int main(int argc, char** argv) {
     std::printf("the DOCX's load, medians of %d: in memory %.0f ms (%.2f times the HTML's), from the file "
                 "%.0f ms (%.2f times the HTML's); zlib's bare inflate of its document part %.0f ms\n",
                 kRuns, docxLoad, docxLoad / htmlLoad, docxFile, docxFile / htmlFile, docxInflate);
-    printSpineRows(smoke);
-    if (argc > 1 && strcmp(argv[1], "--spine") == 0) return 0;
-    std::vector<Document> docs;
-    for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip", "book.docx"})
-        docs.emplace_back(name);
-    int runs = smoke ? 1 : kRuns;
+    return true;
+}
 
+// The program's start with each document, by turns; false when one did not show.
+bool printStartRows(const TempFolder& folder, std::vector<Document>& docs, int runs) {
     for (int i = 0; i < runs; ++i)
         for (Document& d : docs) {
             double t = startOnce(folder, d.name);
             if (t < 0) {
                 std::printf("open benchmark: %s did not show\n", d.name);
-                return 1;
+                return false;
             }
             d.started.push_back(t);
         }
@@ -408,6 +402,29 @@ int main(int argc, char** argv) {
     printRow("  shown", docs, &Document::started);
     printRatio("the start", docs, &Document::started);
     printRatio("the start", docs, &Document::started, "book.docx", "DOCX");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool smoke = argc > 1 && strcmp(argv[1], "--smoke") == 0;
+    if (smoke) _putenv("TEVRANO_BENCH_SMALL=1");
+    QueryPerformanceFrequency(&frequency);
+    TempFolder folder, programFolder, secondFolder;
+    writeDocuments(folder, smoke);
+    bool handOverOnly = argc > 1 && strcmp(argv[1], "--handover") == 0;
+    if (!handOverOnly) {
+        if (!printLoadRows(folder)) return 1;
+        printSpineRows(smoke);
+        if (argc > 1 && strcmp(argv[1], "--spine") == 0) return 0;
+    }
+    std::vector<Document> docs;
+    for (const char* name : {"empty.txt", "book.rtf", "book.html", "book.epub", "book.fb2.zip", "book.docx"})
+        docs.emplace_back(name);
+    int runs = smoke ? 1 : kRuns;
+
+    if (!handOverOnly && !printStartRows(folder, docs, runs)) return 1;
 
     if (!startMainWindow(programFolder.path)) {
         std::printf("open benchmark: no main window\n");
@@ -435,7 +452,7 @@ int main(int argc, char** argv) {
     std::vector<Document> texts = {Document("empty.txt"), Document("large.crlf.txt"),
                                    Document("large.lf.txt")};
     std::vector<double> privateAfter[3];
-    int textRuns = smoke ? 1 : 3;
+    int textRuns = handOverOnly ? 0 : smoke ? 1 : 3;
     for (int i = 0; i < textRuns && ok; ++i)
         for (size_t k = 1; k < texts.size() && ok; ++k) {
             ok = openOnce(folder, texts[0]) && openOnce(folder, texts[k]);
@@ -446,12 +463,15 @@ int main(int argc, char** argv) {
     SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mainProc));
     closeMainWindow();
     if (!ok) return 1;
-    std::printf("a text of %.0f million line ends, CR LF and bare LF, opened in the window, medians of %d:\n",
-                double(smoke ? kSmokeLineEnds : kLineEnds) / 1e6, textRuns);
-    printRow("  to the first paint", texts, &Document::opened);
-    double crlf = median(texts[1].opened), lf = median(texts[2].opened);
-    std::printf("  LF / CR LF %.2f; private bytes after the open: CR LF %.0f MB, LF %.0f MB\n",
-                crlf > 0 ? lf / crlf : 0.0, median(privateAfter[1]), median(privateAfter[2]));
+    if (textRuns > 0) {
+        std::printf(
+            "a text of %.0f million line ends, CR LF and bare LF, opened in the window, medians of %d:\n",
+            double(smoke ? kSmokeLineEnds : kLineEnds) / 1e6, textRuns);
+        printRow("  to the first paint", texts, &Document::opened);
+        double crlf = median(texts[1].opened), lf = median(texts[2].opened);
+        std::printf("  LF / CR LF %.2f; private bytes after the open: CR LF %.0f MB, LF %.0f MB\n",
+                    crlf > 0 ? lf / crlf : 0.0, median(privateAfter[1]), median(privateAfter[2]));
+    }
     std::printf("the open command in the window (a drop on the view), medians of %d:\n", runs);
     printRow("  to the first paint", docs, &Document::opened);
     printRow("  the command", docs, &Document::command);
@@ -465,6 +485,7 @@ int main(int argc, char** argv) {
                 runs);
     printRow("  to the first paint", docs, &Document::handedOver);
     printRow("  to the handover", docs, &Document::handOverArrived);
+    printRow("  then to the command", docs, &Document::handOverWaited);
     printHandOverRatio(docs);
     // The display conversion alone: after the load, the largest part of a book's open.
     const BookArchives& books = bookArchives();

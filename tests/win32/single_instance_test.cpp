@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 
 #include "app/single_instance_win.h"
@@ -158,6 +160,28 @@ TEST_F(OneInstance, OnlyAWellFormedHandOverIsTaken) {
         EXPECT_EQ(SendMessageW(appState.mainWindow, WM_COPYDATA, 0, LPARAM(&data)), LRESULT(c.taken))
             << c.name;
     }
+}
+
+// What a second start costs is mostly the libraries the system loads before the program runs: the
+// program imports only those a start that hands its document over needs, and loads the common
+// controls and dialogs, the shell, COM and the multimedia timers when it first calls them.
+TEST(SecondStart, ImportsOnlyTheLibrariesAHandOverNeeds) {
+    HMODULE image = LoadLibraryExA(TEVRANO_EXE_PATH, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(image, nullptr) << GetLastError();
+    auto* base = reinterpret_cast<const BYTE*>(image);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    IMAGE_DATA_DIRECTORY imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::set<std::string> names;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         imports.VirtualAddress && d->Name; ++d) {
+        std::string name = reinterpret_cast<const char*>(base + d->Name);
+        for (char& c : name) c = char(tolower(static_cast<unsigned char>(c)));
+        names.insert(name);
+    }
+    FreeLibrary(image);
+    EXPECT_EQ(names, (std::set<std::string>{"advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
+                                            "user32.dll"}));
 }
 
 }  // namespace

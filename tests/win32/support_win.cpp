@@ -649,7 +649,9 @@ void withDialog(const char* caption, WPARAM command, std::function<void(HWND)> a
     EXPECT_TRUE(d.ran) << "no dialog \"" << caption << "\" after " << d.ticks << " ticks";
 }
 
-bool replaceImport(const char* dll, const char* function, void* replacement, void** original) {
+namespace {
+
+bool replaceImportEntry(const char* dll, const char* function, void* replacement, void** original) {
     auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -674,6 +676,55 @@ bool replaceImport(const char* dll, const char* function, void* replacement, voi
         }
     }
     return found;
+}
+
+// The routines the program loads late (base/system_libraries_win) are looked up by name at each call,
+// never through the import table: a replacement of one is answered by a layer in front of
+// GetProcAddress, put into the import table once.
+struct LateReplacement {
+    HMODULE module;
+    std::string name;
+    void* replacement;
+};
+std::vector<LateReplacement> lateReplacements;
+FARPROC(WINAPI* systemProcAddress)(HMODULE, LPCSTR) = nullptr;
+
+FARPROC WINAPI answeredProcAddress(HMODULE module, LPCSTR name) {
+    if (HIWORD(name))
+        for (const LateReplacement& late : lateReplacements)
+            if (late.module == module && late.name == name)
+                return reinterpret_cast<FARPROC>(late.replacement);
+    return systemProcAddress(module, name);
+}
+
+// *original is set only when `set`; false when `dll` has no such routine. The routine is answered only
+// when it is asked of that library, so that a layer tried on each of two libraries (the soak test's)
+// never takes itself for the original.
+bool replaceLateRoutine(const char* dll, const char* function, void* replacement, void** original, bool set) {
+    if (!systemProcAddress &&
+        !replaceImportEntry("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(answeredProcAddress),
+                            reinterpret_cast<void**>(&systemProcAddress)))
+        return false;
+    HMODULE module = LoadLibraryA(dll);
+    if (!module) return false;
+    for (LateReplacement& late : lateReplacements)
+        if (late.module == module && late.name == function) {
+            if (set) *original = late.replacement;
+            late.replacement = replacement;
+            return true;
+        }
+    FARPROC system = systemProcAddress(module, function);
+    if (!system) return false;
+    if (set) *original = reinterpret_cast<void*>(system);
+    lateReplacements.push_back({module, function, replacement});
+    return true;
+}
+
+}  // namespace
+
+bool replaceImport(const char* dll, const char* function, void* replacement, void** original) {
+    bool entry = replaceImportEntry(dll, function, replacement, original);
+    return replaceLateRoutine(dll, function, replacement, original, !entry) || entry;
 }
 
 BOOL CALLBACK findProgramWindows(HWND window, LPARAM param) {

@@ -179,8 +179,9 @@ void dropFile(const std::string& path, DWORD pumpMs);
 void dropFile(const std::wstring& path, DWORD pumpMs);
 
 // A counting layer in front of a system function: the entry for `function` of `dll` in this
-// executable's import table (the program's code is linked into it) is replaced by `replacement`; the
-// original is stored in *original. Whether an entry was found.
+// executable's import table (the program's code is linked into it) is replaced by `replacement`, and so
+// is what GetProcAddress answers for it, which is how the program finds the routines of the libraries
+// it loads late; the original is stored in *original. Whether either was found.
 bool replaceImport(const char* dll, const char* function, void* replacement, void** original);
 
 // The visible windows of another process: its main window and its message box, found by
