@@ -1,5 +1,6 @@
 #include "base/system_libraries_win.h"
 
+#include <dwmapi.h>
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -36,6 +37,7 @@ HMODULE commonDialogs() { return library(L"comdlg32.dll"); }
 HMODULE shell() { return library(L"shell32.dll"); }
 HMODULE com() { return library(L"ole32.dll"); }
 HMODULE multimedia() { return library(L"winmm.dll"); }
+HMODULE windowManager() { return library(L"dwmapi.dll"); }
 
 }  // namespace
 
@@ -123,6 +125,11 @@ MMRESULT timeKillEvent(UINT timer) {
 MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK routine, DWORD_PTR user, UINT flags) {
     auto* system = SYSTEM_ROUTINE(multimedia(), timeSetEvent);
     return system ? system(delay, resolution, routine, user, flags) : 0;
+}
+
+HRESULT DwmSetWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size) {
+    auto* routine = SYSTEM_ROUTINE(windowManager(), DwmSetWindowAttribute);
+    return routine ? routine(window, attribute, value, size) : E_FAIL;
 }
 
 }  // namespace late

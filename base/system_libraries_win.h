@@ -1,5 +1,6 @@
 // The system routines of the libraries the program loads when it first calls them, not at its start:
-// the common controls and dialogs, the shell, COM and the multimedia timers. A second start that only
+// the common controls and dialogs, the shell, COM, the multimedia timers and the desktop window
+// manager (which systems before Vista lack). A second start that only
 // hands its document to the running program then loads no more than user32 and gdi32, which under
 // Wine halves the time it takes. Each routine has the system's name and signature, calls the system's
 // own and answers the system's failure when the library or the routine cannot be loaded. Nothing is
@@ -36,5 +37,7 @@ HRESULT CoCreateInstance(REFCLSID type, IUnknown* outer, DWORD context, REFIID i
 MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);  // TIMERR_NOCANDO on failure
 MMRESULT timeKillEvent(UINT timer);
 MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK routine, DWORD_PTR user, UINT flags);  // 0
+
+HRESULT DwmSetWindowAttribute(HWND window, DWORD attribute, const void* value, DWORD size);  // E_FAIL
 
 }  // namespace late

@@ -1,6 +1,7 @@
 #include "view/window_colours_win.h"
 
 #include "base/app_state_win.h"
+#include "base/system_libraries_win.h"
 #include "view/contrast.h"
 #include "view/view_handles_win.h"
 #include "view/view_records_win.h"
@@ -10,16 +11,10 @@ namespace {
 // DWMWA_USE_IMMERSIVE_DARK_MODE, which headers for older systems do not name.
 constexpr DWORD kDarkModeAttribute = 20;
 
-using SetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-
 void askForTitleBar(bool dark) {
-    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
-    if (!dwm) return;
-    auto set = reinterpret_cast<SetWindowAttribute>(
-        reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
     BOOL value = dark ? TRUE : FALSE;
-    if (set && appState.mainWindow) set(appState.mainWindow, kDarkModeAttribute, &value, sizeof value);
-    FreeLibrary(dwm);
+    if (appState.mainWindow)
+        late::DwmSetWindowAttribute(appState.mainWindow, kDarkModeAttribute, &value, sizeof value);
 }
 
 }  // namespace
