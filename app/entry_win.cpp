@@ -1,4 +1,5 @@
 // The program's entry: prepare, create the main window, pump messages until it is destroyed.
+#include "app/file_types_win.h"
 #include "app/single_instance_win.h"
 #include "app/startup_win.h"
 #include "base/app_state_win.h"
@@ -12,5 +13,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     initAppState(instance);
     HWND window = createMainWindow();
     if (window && options.singleInstance) becomeTheRunningProgram(window);
+    if (window) followMovedProgram();
     return runMessageLoop();
 }

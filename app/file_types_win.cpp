@@ -28,20 +28,47 @@ bool setText(const std::wstring& key, const wchar_t* name, const std::wstring& v
     return set == ERROR_SUCCESS;
 }
 
-}  // namespace
+// The program's own path, whole; empty when the system cannot give it.
+std::wstring programPath() {
+    std::wstring program(kLongestPath, L'\0');
+    DWORD length = GetModuleFileNameW(nullptr, &program[0], kLongestPath);
+    program.resize(length < kLongestPath ? length : 0);
+    return program;
+}
 
 // The command is the program's own path in quotes and the document's in quotes ("%1"), so that a
 // path with blanks, the program's or the document's, stays one argument and nothing of it is read
 // as anything else.
+std::wstring openCommandOf(const std::wstring& program) { return L"\"" + program + L"\" \"%1\""; }
+
+// The default value of a key, when it is a string; false when there is none.
+bool readText(const std::wstring& key, std::wstring& value) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    bool read =
+        RegQueryValueExW(opened, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ;
+    if (read) {
+        value.assign(size / sizeof(wchar_t) + 1, L'\0');
+        read = RegQueryValueExW(opened, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(&value[0]), &size) ==
+                   ERROR_SUCCESS &&
+               type == REG_SZ;
+        value.resize(wcsnlen(value.c_str(), value.size()));
+    }
+    RegCloseKey(opened);
+    return read;
+}
+
+}  // namespace
+
 bool registerFileTypes() {
-    std::wstring program(kLongestPath, L'\0');
-    DWORD length = GetModuleFileNameW(nullptr, &program[0], kLongestPath);
-    if (length == 0 || length >= kLongestPath) return false;
-    program.resize(length);
+    const std::wstring program = programPath();
+    if (program.empty()) return false;
     const std::wstring key = kApplicationKey;
     bool written = setText(key, L"FriendlyAppName", kFriendlyName);
     for (const wchar_t* type : kSupportedTypes) written &= setText(key + L"\\SupportedTypes", type, L"");
-    written &= setText(key + L"\\shell\\open\\command", nullptr, L"\"" + program + L"\" \"%1\"");
+    written &= setText(key + L"\\shell\\open\\command", nullptr, openCommandOf(program));
     written &= setText(key + L"\\DefaultIcon", nullptr, program + L",0");
     late::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return written;
@@ -62,4 +89,12 @@ void unregisterFileTypes() {
         if (empty) RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
     }
     late::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+}
+
+void followMovedProgram() {
+    const std::wstring program = programPath();
+    std::wstring command;
+    if (program.empty() || !readText(std::wstring(kApplicationKey) + L"\\shell\\open\\command", command))
+        return;
+    if (lstrcmpiW(command.c_str(), openCommandOf(program).c_str()) != 0) registerFileTypes();
 }

@@ -137,4 +137,51 @@ TEST_F(MainWindowTest, EveryOpenedDocumentGoesToTheShellsRecentDocuments) {
     EXPECT_EQ(recentDocuments[1], wide(folder.file("second.txt")));
 }
 
+// A key's default value as a string, or "" when there is none.
+std::wstring defaultValue(const std::wstring& key) {
+    wchar_t value[2048] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
+        return L"";
+    return value;
+}
+
+// The program registered at a place it has left: its next start, from where it is now, writes the
+// entry again for itself; a program never registered writes nothing at its start.
+TEST(FileTypes, AMovedProgramWritesItsEntryAgainWhenItStarts) {
+    const std::wstring key = kApplicationKey;
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "registered at its old place" : "never registered");
+        unregisterFileTypes();
+        if (registered) {
+            HKEY opened = nullptr;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (key + L"\\shell\\open\\command").c_str(), 0,
+                                      nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr),
+                      ERROR_SUCCESS);
+            const wchar_t old[] = L"\"C:\\Old place\\tevrano.exe\" \"%1\"";
+            RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(old), sizeof old);
+            RegCloseKey(opened);
+        }
+        const std::set<std::wstring> before = classes();
+        TempFolder folder;
+        Program program;
+        ASSERT_TRUE(program.start(folder.path, ""));
+        HWND window = program.findMainWindow();
+        ASSERT_NE(window, nullptr);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.wait(), 0u);
+        const std::wstring exe = wide(folder.path) + L"\\tevrano.exe";
+        if (registered) {
+            EXPECT_EQ(narrow(defaultValue(key + L"\\shell\\open\\command")),
+                      narrow(L"\"" + exe + L"\" \"%1\""));
+            EXPECT_EQ(narrow(defaultValue(key + L"\\DefaultIcon")), narrow(exe + L",0"));
+            EXPECT_TRUE(classes().count(key + L"\\SupportedTypes|.epub="));
+        } else {
+            EXPECT_EQ(classes(), before);
+        }
+    }
+    unregisterFileTypes();
+}
+
 }  // namespace
