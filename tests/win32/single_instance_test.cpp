@@ -32,29 +32,43 @@ DWORD waitPumping(Program& second, DWORD* ranMs) {
     return second.wait(0);
 }
 
-// The settings of the second start decide: a new settings file hands over, and so does SI=1; SI=0,
-// and a file written before the switch existed, run side by side as before.
+// The settings of the second start decide, beside it or in %APPDATA% (when none are beside it): a new
+// settings file hands over, and so does SI=1; SI=0, and a file written before the switch existed, run
+// side by side as before.
 TEST_F(OneInstance, TheSecondStartHandsItsDocumentOverOrRunsBesideIt) {
     struct Case {
         const char* name;
         const char* ini;  // nullptr: no settings file
         bool handsOver;
+        bool inAppData;  // the file in %APPDATA%\Tevrano, none beside the program
     };
     const Case cases[] = {
-        {"a new settings file", nullptr, true},
-        {"SI=1", "\r\nSI=1", true},
-        {"SI=0", "\r\nSI=0", false},
-        {"a file without SI", "", false},
+        {"a new settings file", nullptr, true, false},
+        {"SI=1", "\r\nSI=1", true, false},
+        {"SI=0", "\r\nSI=0", false, false},
+        {"a file without SI", "", false, false},
+        {"SI=1 in %APPDATA%", "\r\nSI=1", true, true},
+        {"SI=0 in %APPDATA%", "\r\nSI=0", false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder other;
-        if (c.ini) writeFile(other.file("tevrano.ini"), std::string(kHeader) + c.ini);
+        TempFolder other, appData;
+        std::string settingsDir = other.path;
+        if (c.inAppData) {
+            settingsDir = appData.file("Tevrano");
+            CreateDirectoryA(settingsDir.c_str(), nullptr);
+        }
+        if (c.ini) writeFile(settingsDir + "\\tevrano.ini", std::string(kHeader) + c.ini);
         const std::string name = "handed" + std::to_string(++n) + ".txt";
         writeFile(folder.file(name.c_str()), "a document handed over: " + name);
         Program second;
-        ASSERT_TRUE(second.start(other.path, "\"" + folder.file(name.c_str()) + "\""));
+        char savedAppData[MAX_PATH] = {};
+        DWORD saved = GetEnvironmentVariableA("APPDATA", savedAppData, MAX_PATH);
+        SetEnvironmentVariableA("APPDATA", appData.path.c_str());  // the second start's, as it inherits it
+        bool started = second.start(other.path, "\"" + folder.file(name.c_str()) + "\"");
+        SetEnvironmentVariableA("APPDATA", saved && saved < MAX_PATH ? savedAppData : nullptr);
+        ASSERT_TRUE(started);
         if (c.handsOver) {
             DWORD ranMs = 0;
             EXPECT_EQ(waitPumping(second, &ranMs), 0u);
@@ -63,7 +77,10 @@ TEST_F(OneInstance, TheSecondStartHandsItsDocumentOverOrRunsBesideIt) {
                 pumpUntil([&] { return windowText(appState.mainWindow) == "Tevrano - " + name; }, 5000))
                 << windowText(appState.mainWindow);
         } else {
-            HWND own = second.findMainWindow();
+            // This window answers meanwhile, so that a second start that handed over would be taken
+            // at once and not run on its own after its wait.
+            HWND own = nullptr;
+            pumpUntil([&] { return (own = second.findMainWindow(0)) != nullptr; }, 20000);
             ASSERT_NE(own, nullptr) << "a window of its own";
             EXPECT_TRUE(pumpUntil([&] { return quietWindowText(own) == "Tevrano - " + name; }, 10000));
             pumpMessages(100);
