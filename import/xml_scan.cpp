@@ -23,8 +23,10 @@ bool startsWith(const uint8_t* p, const uint8_t* end, const char* text, uint32_t
     return end - p >= std::ptrdiff_t(n) && std::memcmp(p, text, n) == 0;
 }
 
+}  // namespace
+
 // The ">" that ends the tag opened at `open`, outside quoted attribute values; null when the bytes end.
-const uint8_t* tagEnd(const uint8_t* open, const uint8_t* end) {
+const uint8_t* xmlTagEnd(const uint8_t* open, const uint8_t* end) {
     const uint8_t* q = open + 1;
     for (;;) {
         const auto* gt = static_cast<const uint8_t*>(std::memchr(q, '>', size_t(end - q)));
@@ -39,8 +41,6 @@ const uint8_t* tagEnd(const uint8_t* open, const uint8_t* end) {
         q = close + 1;
     }
 }
-
-}  // namespace
 
 bool nextXmlStep(const uint8_t*& at, const uint8_t* end, XmlStep& step) {
     for (;;) {
@@ -79,7 +79,7 @@ bool nextXmlStep(const uint8_t*& at, const uint8_t* end, XmlStep& step) {
             at = stop ? stop + 3 : end;
             return true;
         }
-        const uint8_t* close = tagEnd(open, end);
+        const uint8_t* close = xmlTagEnd(open, end);
         if (!close) {
             at = end;
             return false;

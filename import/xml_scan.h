@@ -30,6 +30,9 @@ struct XmlStep {
 };
 bool nextXmlStep(const uint8_t*& at, const uint8_t* end, XmlStep& step);
 
+// The ">" that ends the tag opened at `open`, outside quoted attribute values; null when the bytes end.
+const uint8_t* xmlTagEnd(const uint8_t* open, const uint8_t* end);
+
 // Whether the tag's qualified name is `name`.
 bool isXmlName(const XmlTag& tag, const char* name);
 

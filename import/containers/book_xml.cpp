@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "import/xml_scan.h"
+
 namespace book_xml {
 
 // The next piece from p on; comments, declarations and processing instructions are passed over.
@@ -20,16 +22,8 @@ bool nextPiece(const uint8_t*& p, const uint8_t* end, Piece& piece) {
             p = q + 3 <= end ? q + 3 : end;
             continue;
         }
-        const uint8_t* q = p + 1;
-        uint8_t quote = 0;
-        while (q < end && (quote || *q != '>')) {
-            if (quote && *q == quote)
-                quote = 0;
-            else if (!quote && (*q == '"' || *q == '\''))
-                quote = *q;
-            q++;
-        }
-        if (q == end) return false;
+        const uint8_t* q = xmlTagEnd(p, end);
+        if (!q) return false;
         const uint8_t* start = p + 1;
         piece = Piece();
         piece.begin = p;

@@ -7,6 +7,7 @@
 #include "base/ascii.h"
 
 #include "import/hex_digit.h"
+#include "import/xml_scan.h"
 
 namespace {
 
@@ -69,16 +70,8 @@ bool nextStartTag(const uint8_t*& p, const uint8_t* end, Tag& tag) {
             p = stop + 3;
             continue;
         }
-        const uint8_t* q = p + 1;
-        uint8_t quote = 0;
-        while (q < end && (quote || *q != '>')) {
-            if (quote && *q == quote)
-                quote = 0;
-            else if (!quote && (*q == '"' || *q == '\''))
-                quote = *q;
-            ++q;
-        }
-        if (q == end) return false;
+        const uint8_t* q = xmlTagEnd(p, end);
+        if (!q) return false;
         const uint8_t* start = p + 1;
         p = q + 1;
         if (start == q || *start == '/' || *start == '?' || *start == '!') continue;
