@@ -33,14 +33,25 @@ void chooseViewFont() {
     applyFont();
 }
 
-void chooseBackground() {
+bool chooseColour(uint32_t& colour, bool fromColour) {
     COLORREF custom[16];
     for (COLORREF& c : custom) c = RGB(255, 255, 255);
     CHOOSECOLORA choice = {};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = appState.mainWindow;
     choice.lpCustColors = custom;
-    if (!late::ChooseColorA(&choice)) return;
-    viewState.backColor = choice.rgbResult;
+    if (fromColour) {
+        choice.rgbResult = colour;
+        choice.Flags = CC_RGBINIT | CC_FULLOPEN;
+    }
+    if (!late::ChooseColorA(&choice)) return false;
+    colour = choice.rgbResult;
+    return true;
+}
+
+void chooseBackground() {
+    uint32_t colour = 0;
+    if (!chooseColour(colour, false)) return;
+    viewState.backColor = colour;
     refreshWindowColours(true);  // the title bar follows a dark or a light background
 }

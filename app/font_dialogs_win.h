@@ -3,5 +3,11 @@
 // a cancel changes nothing. User-interface thread.
 #pragma once
 
+#include <cstdint>
+
 void chooseViewFont();
 void chooseBackground();
+
+// The system's colour dialog, its custom colours white; with `fromColour` it opens in full at `colour`.
+// False on a cancel, with `colour` as it was.
+bool chooseColour(uint32_t& colour, bool fromColour);
