@@ -9,6 +9,16 @@ namespace {
 
 void redrawView() { InvalidateRect(appState.viewWindow, nullptr, FALSE); }
 
+// A switch whose value 0 is off: off keeps the value in `last`, on brings it back.
+void toggleKeepingLast(uint32_t& value, uint32_t& last) {
+    if (value) {
+        last = value;
+        value = 0;
+    } else {
+        value = last;
+    }
+}
+
 int32_t viewHeight() {
     RECT client = {};
     GetClientRect(appState.viewWindow, &client);
@@ -24,12 +34,7 @@ void toggleMirror(bool upsideDown) {
 }
 
 void toggleReadingLine() {
-    if (viewState.prompter.readingLine) {
-        viewState.prompterRun.lastReadingLine = viewState.prompter.readingLine;
-        viewState.prompter.readingLine = 0;
-    } else {
-        viewState.prompter.readingLine = viewState.prompterRun.lastReadingLine;
-    }
+    toggleKeepingLast(viewState.prompter.readingLine, viewState.prompterRun.lastReadingLine);
     redrawView();
 }
 
@@ -59,24 +64,14 @@ void setReadingLineColour(uint32_t colour) {
 }
 
 void toggleHeldRate() {
-    if (viewState.prompter.wordsPerMinute) {
-        viewState.prompterRun.lastHeldRate = viewState.prompter.wordsPerMinute;
-        viewState.prompter.wordsPerMinute = 0;
-    } else {
-        viewState.prompter.wordsPerMinute = viewState.prompterRun.lastHeldRate;
-    }
+    toggleKeepingLast(viewState.prompter.wordsPerMinute, viewState.prompterRun.lastHeldRate);
     restartAutoscrollTimer();
 }
 
 void toggleRemoteKeys() { viewState.prompter.remoteKeys = viewState.prompter.remoteKeys == 1 ? 0 : 1; }
 
 void toggleCountdown() {
-    if (viewState.prompter.countdown) {
-        viewState.prompterRun.lastCountdown = viewState.prompter.countdown;
-        viewState.prompter.countdown = 0;
-    } else {
-        viewState.prompter.countdown = viewState.prompterRun.lastCountdown;
-    }
+    toggleKeepingLast(viewState.prompter.countdown, viewState.prompterRun.lastCountdown);
 }
 
 bool prompterKeyPress(WPARAM key) {
