@@ -22,28 +22,9 @@ namespace {
 
 constexpr COLORREF kMarker = RGB(255, 0, 0);
 
-std::string paragraphs(int count) {
-    const char* words[] = {"Мороз",     "и",    "солнце;",    "день",  "чудесный!",  "Еще",      "ты",
-                           "дремлешь,", "друг", "прелестный", "Пора,", "красавица,", "проснись:"};
-    std::string text;
-    for (int p = 0; p < count; ++p) {
-        for (int w = 0; w < 25 + p % 4 * 9; ++w) text += std::string(words[(p * 5 + w) % 13]) + " ";
-        text += p % 3 ? "конец.\r\n" : "конец.\r\n\r\n";
-    }
-    return text;
-}
-
 // The autoscroll tick's work on the view, the timer routine's own step: the text moved under busy,
 // then the request for its picture.
 void tick() { ASSERT_TRUE(autoscrollTimerStep()); }
-
-// What the message loop does next: the waiting tick paint, then any WM_PAINT.
-void paintNow() {
-    MSG msg;
-    while (PeekMessageA(&msg, appState.viewWindow, kTickPaintMessage, kTickPaintMessage, PM_REMOVE))
-        DispatchMessageA(&msg);
-    UpdateWindow(appState.viewWindow);
-}
 
 // Ticks, each painted before the next.
 void paintedTicks(int count = 1) {
@@ -78,7 +59,7 @@ struct IncrementalPaint : MainWindowTest {
         setViewClientSize(700, 430);
         viewState.logFont.height = -16;
         applyFont();
-        installText(paragraphs(12));
+        installText(verseParagraphs(12));
         ASSERT_GT(viewState.lineCount, viewState.visibleLines + 5);
         viewState.autoscrollOn = true;  // the wrap to the first line, without the timer's ticks
         captureView();

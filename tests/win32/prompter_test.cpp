@@ -20,26 +20,7 @@
 
 namespace {
 
-std::string paragraphs(int count) {
-    const char* words[] = {"Мороз",     "и",    "солнце;",    "день",  "чудесный!",  "Еще",      "ты",
-                           "дремлешь,", "друг", "прелестный", "Пора,", "красавица,", "проснись:"};
-    std::string text;
-    for (int p = 0; p < count; ++p) {
-        for (int w = 0; w < 25 + p % 4 * 9; ++w) text += std::string(words[(p * 5 + w) % 13]) + " ";
-        text += p % 3 ? "конец.\r\n" : "конец.\r\n\r\n";
-    }
-    return text;
-}
-
 void command(WORD number) { SendMessageA(appState.mainWindow, WM_COMMAND, number, 0); }
-
-// What the message loop does next: the waiting tick paint, then any WM_PAINT.
-void paintNow() {
-    MSG msg;
-    while (PeekMessageA(&msg, appState.viewWindow, kTickPaintMessage, kTickPaintMessage, PM_REMOVE))
-        DispatchMessageA(&msg);
-    UpdateWindow(appState.viewWindow);
-}
 
 // The picture turned round: left to right (flop), upside down (flip), or both.
 ViewPicture turned(const ViewPicture& p, bool flop, bool flip) {
@@ -67,7 +48,7 @@ struct Prompter : MainWindowTest {
         setViewClientSize(640, 420);
         viewState.logFont.height = -16;
         applyFont();
-        installText(paragraphs(12));
+        installText(verseParagraphs(12));
         ASSERT_GT(viewState.lineCount, viewState.visibleLines + 5);
     }
     void TearDown() override {

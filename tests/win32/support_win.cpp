@@ -25,6 +25,7 @@
 #include "view/document_text_win.h"
 #include "view/font_layout_win.h"
 #include "view/fullscreen_win.h"
+#include "view/private_messages_win.h"
 #include "view/view_handles_win.h"
 
 namespace {
@@ -519,6 +520,24 @@ std::string numberedLines(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += "Строка номер " + std::to_string(i) + "\r\n";
     return text;
+}
+
+std::string verseParagraphs(int count) {
+    const char* words[] = {"Мороз",     "и",    "солнце;",    "день",  "чудесный!",  "Еще",      "ты",
+                           "дремлешь,", "друг", "прелестный", "Пора,", "красавица,", "проснись:"};
+    std::string text;
+    for (int p = 0; p < count; ++p) {
+        for (int w = 0; w < 25 + p % 4 * 9; ++w) text += std::string(words[(p * 5 + w) % 13]) + " ";
+        text += p % 3 ? "конец.\r\n" : "конец.\r\n\r\n";
+    }
+    return text;
+}
+
+void paintNow() {
+    MSG msg;
+    while (PeekMessageA(&msg, appState.viewWindow, kTickPaintMessage, kTickPaintMessage, PM_REMOVE))
+        DispatchMessageA(&msg);
+    UpdateWindow(appState.viewWindow);
 }
 
 Placed placement() {

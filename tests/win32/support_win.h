@@ -151,6 +151,12 @@ std::string shownLine(uint32_t i);
 // count one-line paragraphs, "Строка номер 0" on.
 std::string numberedLines(int count);
 
+// count paragraphs of verse words, 25 to 52 words long by turns, every third followed by an empty one.
+std::string verseParagraphs(int count);
+
+// What the message loop does next: the waiting tick paint, then any WM_PAINT of the view.
+void paintNow();
+
 // The first line and its y as an autoscroll tick leaves them, read under busy so that no step is half
 // done.
 struct Placed {
